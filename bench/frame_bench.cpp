@@ -1,0 +1,59 @@
+// Cost of one headless frame of a busy scene: a few hundred objects, many of them tweening.
+#include <benchmark/benchmark.h>
+
+#include "engine/engine.hpp"
+#include "engine/headless/null_backend.hpp"
+#include "game/shell/startup.hpp"
+
+namespace {
+
+void BM_HeadlessFrame(benchmark::State& state) {
+  eng::NullRenderer renderer;
+  eng::NullMixer mixer;
+  eng::EngineConfig config;
+  config.renderer = &renderer;
+  config.mixer = &mixer;
+  config.documentsDir = "/nonexistent-bench-documents";
+  config.resourceDir = RVH_RESOURCE_DIR;
+  eng::Engine engine(config);
+  game::startUp(engine);
+
+  const int objects = static_cast<int>(state.range(0));
+  std::vector<eng::Obj> layers;
+  for (int l = 0; l < 8; ++l) layers.push_back(engine.newLayer("layer" + std::to_string(l)));
+  std::vector<eng::Obj> all;
+  for (int i = 0; i < objects; ++i) {
+    const auto& layer = layers[static_cast<std::size_t>(i) % layers.size()];
+    const float x = static_cast<float>(i % 30) * 32, y = static_cast<float>(i / 30) * 24;
+    eng::Obj o;
+    switch (i % 4) {
+      case 0: o = engine.newImage(layer, "images/i-" + std::to_string(i % 8 + 1) + ".png", x, y); break;
+      case 1: o = engine.newRoundedRect(layer, x, y, 30, 20, 6); break;
+      case 2: o = engine.newCircle(layer, x, y, 10); break;
+      default:
+        o = engine.newText(layer, {.text = "$" + std::to_string(i * 37), .x = x, .y = y,
+                                   .font = game::mainFont, .fontSize = 18});
+    }
+    o->setTouch([](const eng::TouchEvent&) { return true; });
+    all.push_back(o);
+  }
+  // A bobbing half of the scene: tweens that restart as they complete, as the game's do.
+  std::function<void(const eng::Obj&, bool)> bob = [&](const eng::Obj& o, bool up) {
+    engine.tweens.to(o, {.y = o->y + (up ? -10.0f : 10.0f), .alpha = up ? 0.5f : 1.0f}, 150, 0,
+                     [&bob, o, up] { bob(o, !up); });
+  };
+  for (std::size_t i = 0; i < all.size(); i += 2) bob(all[i], true);
+  engine.enterFrame.add([&] { layers[0]->x = layers[0]->x > 100 ? 0 : layers[0]->x + 1; });
+
+  for (auto _ : state) {
+    engine.frame();
+    engine.draw();
+  }
+  state.counters["objects"] = objects;
+  state.counters["tweens"] = static_cast<double>(engine.tweens.count());
+}
+BENCHMARK(BM_HeadlessFrame)->Arg(300)->Arg(600)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,121 @@
+// Command line, program location and the session that both run loops share.
+#include "engine/app.hpp"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "engine/script.hpp"
+
+namespace eng {
+
+std::string usage() {
+  return "usage: rvhustle [--headless] [--offscreen] [--script FILE] [--documents DIR] [--seed N]\n"
+         "\n"
+         "  --headless       no window and no sound card; needs --script; runs as fast as it can\n"
+         "  --offscreen      a real renderer without a display or sound card (for screenshots)\n"
+         "  --script FILE    run an automation script; the exit status tells how it went\n"
+         "  --documents DIR  where the save file lives (default: the per-user data folder)\n"
+         "  --seed N         seed the random generator (default: from the clock)\n"
+         "  --help           this text\n"
+         "\n"
+         "script commands, one a line ('#' starts a comment):\n"
+         "  seed N | frames N | wait MS\n"
+         "  tap \"TEXT\" | tap-at X Y | tap-image FILE | tap-name NAME\n"
+         "  touch began|moved|ended|cancelled ID X Y | key down|up NAME\n"
+         "  expect-text \"TEXT\" | expect-no-text \"TEXT\"\n"
+         "  print texts|objects|state|runtime | screenshot FILE | quit\n"
+         "exit status: 0 all held, 1 an expectation or tap failed, 2 a bad script or flag\n";
+}
+
+std::optional<AppOptions> parseCommandLine(int argc, char** argv, int& exitCode) {
+  AppOptions o;
+  auto bad = [&](const std::string& why) -> std::optional<AppOptions> {
+    std::cerr << "rvhustle: " << why << "\n" << usage();
+    exitCode = 2;
+    return std::nullopt;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (a == "--help" || a == "-h") {
+      std::cout << usage();
+      exitCode = 0;
+      return std::nullopt;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--offscreen") {
+      o.offscreen = true;
+    } else if (a == "--script" || a == "--documents" || a == "--seed") {
+      const char* v = value();
+      if (!v || !*v) return bad(a + " needs a value");
+      if (a == "--script") o.script = v;
+      if (a == "--documents") o.documentsDir = v;
+      if (a == "--seed") {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long n = std::strtoull(v, &end, 10);
+        if (*end != '\0' || errno == ERANGE || *v == '-') return bad("--seed needs a whole number");
+        o.seed = n;
+      }
+    } else {
+      return bad("unknown flag " + a);
+    }
+  }
+  if (o.headless && o.script.empty()) return bad("--headless needs --script");
+  if (o.documentsDir.empty()) o.documentsDir = Files::defaultDocumentsDir();
+  if (o.resourceDir.empty()) o.resourceDir = executableDir() + "/resources";
+  exitCode = 0;
+  return o;
+}
+
+std::string executableDir() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return ".";
+  return exe.parent_path().string();
+}
+
+AppSession::AppSession(const AppOptions& options, const Game& game, Renderer& renderer,
+                       Mixer& mixer, const std::string& platform) {
+  std::optional<Script> script;
+  if (!options.script.empty()) {
+    auto text = readWholeFile(options.script);
+    if (!text) {
+      std::cerr << "rvhustle: cannot read script " << options.script << "\n";
+      exitCode_ = 2;
+      return;
+    }
+    std::string error;
+    script = parseScript(*text, error);
+    if (!script) {
+      std::cerr << options.script << ":" << error << "\n";
+      exitCode_ = 2;
+      return;
+    }
+  }
+  EngineConfig config;
+  config.renderer = &renderer;
+  config.mixer = &mixer;
+  config.documentsDir = options.documentsDir;
+  config.resourceDir = options.resourceDir;
+  config.platform = platform;
+  config.seed = options.seed ? *options.seed
+                             : static_cast<std::uint64_t>(
+                                   std::chrono::steady_clock::now().time_since_epoch().count());
+  engine_ = std::make_unique<Engine>(config);
+  if (script) {
+    runner_ = std::make_unique<ScriptRunner>(*engine_, std::move(*script), std::cout, std::cerr);
+    runner_->printState = game.printState;
+    runner_->printRuntime = game.printRuntime;
+  }
+  if (game.start) game.start(*engine_);
+}
+
+AppSession::~AppSession() = default;
+
+}  // namespace eng

@@ -1,0 +1,68 @@
+// The program's command line and the run loops that backends provide.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/engine.hpp"
+
+namespace eng {
+
+struct AppOptions {
+  bool headless = false;
+  bool offscreen = false;  // no display and no sound card: SDL's offscreen video, dummy audio
+  std::string script;      // automation script to run, "" for none
+  std::string documentsDir;
+  std::string resourceDir;
+  std::optional<std::uint64_t> seed;  // from the clock when absent
+};
+
+// Parses the command line. On a bad flag prints the usage to standard error and returns
+// nullopt with exitCode 2; on --help prints it to standard output and returns nullopt with 0.
+std::optional<AppOptions> parseCommandLine(int argc, char** argv, int& exitCode);
+std::string usage();
+
+// The folder that holds the running program; resources live in "resources" beside it.
+std::string executableDir();
+
+// What the game does once the engine exists: register fonts, build the title, and so on.
+struct Game {
+  std::function<void(Engine&)> start;
+  std::function<std::string()> printState;    // savedData as one line of JSON
+  std::function<std::string()> printRuntime;  // the transient values as one line of JSON
+};
+
+// Run loops. Both return the process exit status (the script's, when one runs).
+int runHeadless(const AppOptions& options, const Game& game);
+int runDesktop(const AppOptions& options, const Game& game);
+
+}  // namespace eng
+
+namespace eng {
+
+class ScriptRunner;
+
+// What both run loops share: the script read and parsed before anything runs, then the engine
+// with the game started in it.
+class AppSession {
+ public:
+  AppSession(const AppOptions& options, const Game& game, Renderer& renderer, Mixer& mixer,
+             const std::string& platform);
+  ~AppSession();
+
+  // False when the script could not be read or parsed; exitCode() then says why (2).
+  bool ok() const { return engine_ != nullptr; }
+  Engine& engine() { return *engine_; }
+  ScriptRunner* script() { return runner_.get(); }
+  int exitCode() const { return exitCode_; }
+
+ private:
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<ScriptRunner> runner_;
+  int exitCode_ = 0;
+};
+
+}  // namespace eng

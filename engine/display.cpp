@@ -1,0 +1,130 @@
+// Display objects: transforms, tree edits, removal and text layout.
+#include "engine/display.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/engine.hpp"
+
+namespace eng {
+
+Affine Affine::then(const Affine& o) const {
+  return {o.a * a + o.c * b,       o.b * a + o.d * b,       o.a * c + o.c * d,
+          o.b * c + o.d * d,       o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
+}
+
+void Affine::apply(float px, float py, float& ox, float& oy) const {
+  ox = a * px + c * py + tx;
+  oy = b * px + d * py + ty;
+}
+
+bool Affine::invert(Affine& out) const {
+  const float det = a * d - b * c;
+  if (std::fabs(det) < 1e-12f) return false;
+  const float k = 1.0f / det;
+  out = {d * k, -b * k, -c * k, a * k, (c * ty - d * tx) * k, (b * tx - a * ty) * k};
+  return true;
+}
+
+Affine Node::localTransform() const {
+  const float r = rotation * std::numbers::pi_v<float> / 180.0f;
+  const float cs = std::cos(r), sn = std::sin(r);
+  return {cs * xScale, sn * xScale, -sn * yScale, cs * yScale, x, y};
+}
+
+Affine Node::worldTransform() const {
+  Affine m = localTransform();
+  for (const Node* p = parent_; p; p = p->parent_) m = m.then(p->localTransform());
+  return m;
+}
+
+bool Node::isShown() const {
+  for (const Node* n = this; n; n = n->parent_)
+    if (!n->isVisible || n->alpha <= 0) return false;
+  return !removed_;
+}
+
+void Node::markRemoved() {
+  removed_ = true;
+  listener_ = nullptr;  // listeners often hold handles to their screen: let it go
+  for (auto& c : children_) {
+    c->parent_ = nullptr;
+    c->markRemoved();
+  }
+  children_.clear();
+}
+
+void Node::removeSelf() {
+  if (removed_) return;
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    auto self = shared_from_this();  // keeps this alive while it leaves its parent
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
+    parent_ = nullptr;
+    markRemoved();
+    return;
+  }
+  markRemoved();
+}
+
+void Node::toFront() {
+  if (!parent_ || removed_) return;
+  auto& s = parent_->children_;
+  auto it = std::find_if(s.begin(), s.end(), [this](const Obj& o) { return o.get() == this; });
+  if (it != s.end()) std::rotate(it, it + 1, s.end());
+}
+
+void Node::toBack() {
+  if (!parent_ || removed_) return;
+  auto& s = parent_->children_;
+  auto it = std::find_if(s.begin(), s.end(), [this](const Obj& o) { return o.get() == this; });
+  if (it != s.end()) std::rotate(s.begin(), it, it + 1);
+}
+
+void Node::insert(const Obj& child) {
+  if (!child || removed_ || child->removed_ || child.get() == this) return;
+  if (kind_ != Kind::Group && kind_ != Kind::Container) return;
+  for (const Node* p = this; p; p = p->parent_)
+    if (p == child.get()) return;  // no cycles
+  Obj keep = child;
+  if (child->parent_) {
+    auto& s = child->parent_->children_;
+    s.erase(std::remove(s.begin(), s.end(), keep), s.end());
+  }
+  child->parent_ = this;
+  children_.push_back(std::move(keep));
+}
+
+void Node::setText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  layoutText();
+}
+
+void Node::setFont(std::string font, float size) {
+  font_ = std::move(font);
+  fontSize_ = size;
+  layoutText();
+}
+
+void Node::setAlign(Align align) { align_ = align; }
+
+void Node::setBox(float boxWidth, float boxHeight) {
+  boxWidth_ = std::max(0.0f, boxWidth);
+  boxHeight_ = std::max(0.0f, boxHeight);
+  layoutText();
+}
+
+void Node::layoutText() {
+  if (kind_ != Kind::Text || !engine_) return;
+  Fonts& fonts = engine_->fonts;
+  lines_ = fonts.wrap(font_, fontSize_, text_, boxWidth_);
+  lineHeight_ = fonts.lineHeight(font_, fontSize_);
+  float widest = 0;
+  for (const auto& l : lines_) widest = std::max(widest, l.width);
+  width = boxWidth_ > 0 ? boxWidth_ : widest;
+  height = boxHeight_ > 0 ? boxHeight_ : lineHeight_ * static_cast<float>(lines_.size());
+}
+
+}  // namespace eng

@@ -1,0 +1,483 @@
+// Engine: object creation, input dispatch, the fixed frame and drawing the tree as triangles.
+#include "engine/engine.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/log.hpp"
+
+namespace eng {
+
+Engine::Engine(const EngineConfig& config)
+    : audio(*config.mixer, nowMs_),
+      files(config.documentsDir, config.resourceDir),
+      random(config.seed),
+      renderer_(config.renderer),
+      mixer_(config.mixer),
+      platform_(config.platform),
+      stage_(std::make_shared<Node>(this, Kind::Group)) {
+  audio.setResourceDir(config.resourceDir);
+  int w = 960, h = 640;
+  renderer_->outputSize(w, h);
+  viewport_ = Viewport::fit(w, h);
+}
+
+Engine::~Engine() {
+  // Break the handle cycles that listeners and completions may hold before members go.
+  stage_->markRemoved();
+}
+
+Obj Engine::make(const Obj& parent, Kind kind) {
+  auto n = std::make_shared<Node>(this, kind);
+  (parent ? parent : stage_)->insert(n);
+  return n;
+}
+
+Obj Engine::newLayer(const std::string& name) {
+  auto layer = make(stage_, Kind::Group);
+  layer->name = name;
+  return layer;
+}
+
+Obj Engine::findLayer(const std::string& name) const {
+  const auto& layers = stage_->children();
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+    if ((*it)->name == name) return *it;
+  return nullptr;
+}
+
+Obj Engine::newGroup(const Obj& parent) { return make(parent, Kind::Group); }
+
+Obj Engine::newContainer(const Obj& parent, float width, float height) {
+  auto n = make(parent, Kind::Container);
+  n->width = width;
+  n->height = height;
+  return n;
+}
+
+const ImageInfo& Engine::image(const std::string& file) {
+  auto it = images_.find(file);
+  if (it != images_.end()) return it->second;
+  ImageInfo info = renderer_->loadImage(files.resourcePath(file));
+  if (!info.ok) report("missing or undecodable image " + file + "; it is not drawn");
+  return images_.emplace(file, info).first->second;
+}
+
+Obj Engine::newImage(const Obj& parent, const std::string& file, float x, float y) {
+  const ImageInfo& info = image(file);
+  auto n = make(parent, Kind::Image);
+  n->file_ = file;
+  n->texture_ = info.texture;
+  n->width = static_cast<float>(info.width);
+  n->height = static_cast<float>(info.height);
+  n->x = x;
+  n->y = y;
+  return n;
+}
+
+Obj Engine::newImageRect(const Obj& parent, const std::string& file, float width,
+                         float height) {
+  auto n = newImage(parent, file);
+  n->width = width;
+  n->height = height;
+  return n;
+}
+
+Obj Engine::newRect(const Obj& parent, float x, float y, float width, float height) {
+  auto n = make(parent, Kind::Rect);
+  n->x = x;
+  n->y = y;
+  n->width = width;
+  n->height = height;
+  return n;
+}
+
+Obj Engine::newRoundedRect(const Obj& parent, float x, float y, float width, float height,
+                           float radius) {
+  auto n = newRect(parent, x, y, width, height);
+  n->kind_ = Kind::RoundedRect;
+  n->cornerRadius = radius;
+  return n;
+}
+
+Obj Engine::newCircle(const Obj& parent, float x, float y, float radius) {
+  auto n = newRect(parent, x, y, radius * 2, radius * 2);
+  n->kind_ = Kind::Circle;
+  return n;
+}
+
+Obj Engine::newText(const Obj& parent, const TextOptions& o) {
+  auto n = make(parent, Kind::Text);
+  n->x = o.x;
+  n->y = o.y;
+  n->text_ = o.text;
+  n->font_ = o.font;
+  n->fontSize_ = o.fontSize;
+  n->align_ = o.align;
+  n->boxWidth_ = std::max(0.0f, o.width);
+  n->boxHeight_ = std::max(0.0f, o.height);
+  n->layoutText();
+  return n;
+}
+
+// --- input -----------------------------------------------------------------------------
+
+void Engine::pushTouch(TouchPhase phase, int id, float x, float y) {
+  input_.push_back({false, phase, id, x, y, {}, false});
+}
+
+void Engine::pushKey(const std::string& name, bool down) {
+  input_.push_back({true, TouchPhase::Began, 0, 0, 0, name, down});
+}
+
+ListenerId Engine::addKeyListener(std::function<void(const KeyEvent&)> listener) {
+  keyListeners_.emplace_back(nextKeyListener_, std::move(listener));
+  return nextKeyListener_++;
+}
+
+void Engine::removeKeyListener(ListenerId id) {
+  for (auto& [lid, fn] : keyListeners_)
+    if (lid == id) fn = nullptr;
+}
+
+namespace {
+
+// Whether a point in content coordinates lies on the node's own box (or disc).
+bool containsPoint(const Node& n, float x, float y) {
+  Affine inv;
+  if (!n.worldTransform().invert(inv)) return false;
+  float lx, ly;
+  inv.apply(x, y, lx, ly);
+  const float left = n.boxLeft(), top = n.boxTop();
+  if (n.kind() == Kind::Circle) {
+    const float rx = n.width / 2, ry = n.height / 2;
+    if (rx <= 0 || ry <= 0) return false;
+    const float dx = (lx - (left + rx)) / rx, dy = (ly - (top + ry)) / ry;
+    return dx * dx + dy * dy <= 1;
+  }
+  return lx >= left && lx <= left + n.width && ly >= top && ly <= top + n.height;
+}
+
+bool subtreeContains(const Node& n, float x, float y) {
+  if (n.kind() != Kind::Group) return containsPoint(n, x, y);
+  for (const auto& c : n.children())
+    if (subtreeContains(*c, x, y)) return true;
+  return false;
+}
+
+}  // namespace
+
+// Front to back: a group's children (front-most first) come before the group itself.
+void Engine::collectHits(const Obj& node, float x, float y, std::vector<Obj>& out) {
+  if (!node->isVisible && !node->isHitTestable) return;
+  const bool isParent = node->kind() == Kind::Group || node->kind() == Kind::Container;
+  if (isParent) {
+    if (node->kind() == Kind::Container && !containsPoint(*node, x, y)) return;
+    const auto& kids = node->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) collectHits(*it, x, y, out);
+  }
+  if (!node->listens()) return;
+  const bool shown = node->isVisible && node->alpha > 0;
+  if (!shown && !node->isHitTestable) return;
+  if (node->kind() == Kind::Group ? subtreeContains(*node, x, y) : containsPoint(*node, x, y))
+    out.push_back(node);
+}
+
+void Engine::dispatchTouch(const QueuedInput& in) {
+  if (in.phase == TouchPhase::Began) touches_[in.id] = TouchState{in.x, in.y, {}, false};
+  auto found = touches_.find(in.id);
+  if (found == touches_.end()) return;  // a later phase of a touch we never saw begin
+  TouchState& state = found->second;
+  const bool last = in.phase == TouchPhase::Ended || in.phase == TouchPhase::Cancelled;
+  TouchEvent ev{in.phase, in.id, in.x, in.y, state.xStart, state.yStart, nullptr};
+
+  if (state.owned) {
+    Obj owner = state.owner.lock();
+    if (owner && !owner->removed() && owner->listens()) {
+      ev.target = owner;
+      owner->listener()(ev);
+    }
+    if (last || !owner || owner->removed()) touches_.erase(in.id);
+    return;
+  }
+
+  std::vector<Obj> hits;  // a snapshot: objects made by the listeners take touches later
+  collectHits(stage_, in.x, in.y, hits);
+  for (const Obj& target : hits) {
+    if (target->removed() || !target->listens()) continue;
+    ev.target = target;
+    TouchListener listener = target->listener();  // the object may be removed by its own call
+    if (!listener(ev)) continue;
+    if (in.phase == TouchPhase::Began) {
+      state.owner = target;
+      state.owned = true;
+    }
+    break;
+  }
+  if (last) touches_.erase(in.id);
+}
+
+// --- time ------------------------------------------------------------------------------
+
+void Engine::frame() {
+  ++frameCount_;
+  nowMs_ = static_cast<double>(frameCount_) * kFrameMs;
+  inputNow_.swap(input_);
+  for (const auto& in : inputNow_) {
+    if (!in.isKey) {
+      dispatchTouch(in);
+      continue;
+    }
+    const KeyEvent ev{in.key, in.down};
+    for (std::size_t i = 0; i < keyListeners_.size(); ++i) {
+      auto fn = keyListeners_[i].second;
+      if (fn) fn(ev);
+    }
+  }
+  inputNow_.clear();
+  std::erase_if(keyListeners_, [](const auto& l) { return !l.second; });
+  enterFrame.run();
+  timers.update();
+  audio.update(nowMs_);
+  tweens.update();
+}
+
+// --- output ----------------------------------------------------------------------------
+
+void Engine::setOutputSize(int pixelWidth, int pixelHeight) {
+  viewport_ = Viewport::fit(pixelWidth, pixelHeight);
+}
+
+void Engine::flush() {
+  if (!indices_.empty())
+    renderer_->drawTriangles(batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                             indices_.data(), static_cast<int>(indices_.size()));
+  vertices_.clear();
+  indices_.clear();
+}
+
+void Engine::setClip(const IntRect* clip) {
+  flush();
+  renderer_->setClip(clip);
+}
+
+namespace {
+
+std::uint8_t channel(float v) {
+  return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// Outline of a rounded rectangle (or, with radius = half the size, an ellipse), clockwise.
+void outline(float left, float top, float w, float h, float radius, float inset,
+             std::vector<float>& xs, std::vector<float>& ys) {
+  xs.clear();
+  ys.clear();
+  left += inset;
+  top += inset;
+  w -= 2 * inset;
+  h -= 2 * inset;
+  radius = std::clamp(radius - inset, 0.0f, std::min(w, h) / 2);
+  if (w <= 0 || h <= 0) return;
+  const int steps = radius <= 0 ? 1 : std::clamp(static_cast<int>(radius / 2), 4, 16);
+  const float cx[4] = {left + w - radius, left + w - radius, left + radius, left + radius};
+  const float cy[4] = {top + radius, top + h - radius, top + h - radius, top + radius};
+  const float pi = std::numbers::pi_v<float>;
+  for (int corner = 0; corner < 4; ++corner) {
+    const float start = -pi / 2 + corner * pi / 2;
+    for (int s = 0; s <= steps; ++s) {
+      if (radius <= 0 && s > 0) break;
+      const float t = start + (pi / 2) * static_cast<float>(s) / static_cast<float>(steps);
+      xs.push_back(cx[corner] + radius * std::cos(t));
+      ys.push_back(cy[corner] + radius * std::sin(t));
+    }
+  }
+}
+
+}  // namespace
+
+void Engine::emitQuad(TextureId texture, const float (&xs)[4], const float (&ys)[4],
+                      const Color& c, float u0, float v0, float u1, float v1) {
+  if (texture != batchTexture_) {
+    flush();
+    batchTexture_ = texture;
+  }
+  const int base = static_cast<int>(vertices_.size());
+  const std::uint8_t r = channel(c.r), g = channel(c.g), b = channel(c.b), a = channel(c.a);
+  const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+  for (int i = 0; i < 4; ++i) vertices_.push_back({xs[i], ys[i], r, g, b, a, us[i], vs[i]});
+  for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+}
+
+void Engine::emitImage(const Node& n, const Affine& m, float alpha) {
+  if (n.texture_ == 0 || n.width == 0 || n.height == 0) return;
+  const float l = n.boxLeft(), t = n.boxTop(), r = l + n.width, b = t + n.height;
+  float xs[4], ys[4];
+  m.apply(l, t, xs[0], ys[0]);
+  m.apply(r, t, xs[1], ys[1]);
+  m.apply(r, b, xs[2], ys[2]);
+  m.apply(l, b, xs[3], ys[3]);
+  Color c = n.fillColor;
+  c.a *= alpha;
+  emitQuad(n.texture_, xs, ys, c, 0, 0, 1, 1);
+}
+
+void Engine::emitShape(const Node& n, const Affine& m, float alpha) {
+  static thread_local std::vector<float> ox, oy, ix, iy;
+  const float radius = n.kind() == Kind::Circle      ? std::max(n.width, n.height)
+                       : n.kind() == Kind::RoundedRect ? n.cornerRadius
+                                                       : 0;
+  auto emitPolygon = [&](const Color& color, bool ring) {
+    if (color.a * alpha <= 0 || ox.size() < 3) return;
+    if (batchTexture_ != 0) {
+      flush();
+      batchTexture_ = 0;
+    }
+    const std::uint8_t r = channel(color.r), g = channel(color.g), b = channel(color.b),
+                       a = channel(color.a * alpha);
+    const int base = static_cast<int>(vertices_.size());
+    const int count = static_cast<int>(ox.size());
+    auto put = [&](float x, float y) {
+      float px, py;
+      m.apply(x, y, px, py);
+      vertices_.push_back({px, py, r, g, b, a, 0, 0});
+    };
+    for (int i = 0; i < count; ++i) put(ox[i], oy[i]);
+    if (!ring) {
+      for (int i = 1; i + 1 < count; ++i) {
+        indices_.push_back(base);
+        indices_.push_back(base + i);
+        indices_.push_back(base + i + 1);
+      }
+      return;
+    }
+    for (int i = 0; i < count; ++i) put(ix[i], iy[i]);
+    for (int i = 0; i < count; ++i) {
+      const int j = (i + 1) % count;
+      for (int k : {base + i, base + j, base + count + j, base + i, base + count + j,
+                    base + count + i})
+        indices_.push_back(k);
+    }
+  };
+  const float l = n.boxLeft(), t = n.boxTop();
+  outline(l, t, n.width, n.height, radius, 0, ox, oy);
+  emitPolygon(n.fillColor, false);
+  if (n.strokeWidth > 0) {
+    const float half = n.strokeWidth / 2;
+    outline(l, t, n.width, n.height, radius, -half, ox, oy);
+    outline(l, t, n.width, n.height, radius, half, ix, iy);
+    if (ix.size() == ox.size()) emitPolygon(n.strokeColor, true);
+  }
+}
+
+void Engine::emitText(const Node& n, const Affine& m, float alpha) {
+  if (n.lines_.empty()) return;
+  Color c = n.fillColor;
+  c.a *= alpha;
+  if (c.a <= 0) return;
+  // Rasterize at the size the text covers on the output, so it stays sharp when scaled.
+  const float outputScale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+  const int pixelSize = static_cast<int>(std::lround(n.fontSize_ * outputScale));
+  if (pixelSize <= 0) return;
+  const float toContent = n.fontSize_ / static_cast<float>(pixelSize);
+  const float ascent = fonts.ascent(n.font_, n.fontSize_);
+  float lineTop = n.boxTop();
+  for (const auto& line : n.lines_) {
+    float pen = n.boxLeft();
+    if (n.align_ == Align::Center) pen += (n.width - line.width) / 2;
+    if (n.align_ == Align::Right) pen += n.width - line.width;
+    const float baseline = lineTop + ascent;
+    std::size_t i = 0;
+    const std::string_view s = line.text;
+    while (i < s.size()) {
+      const std::uint32_t cp = nextCodepoint(s, i);
+      std::size_t j = i;
+      const std::uint32_t next = j < s.size() ? nextCodepoint(s, j) : 0;
+      const Fonts::Glyph& g = fonts.glyph(*renderer_, n.font_, pixelSize, cp);
+      if (!g.empty) {
+        const float l = pen + g.x0 * toContent, r = pen + g.x1 * toContent;
+        const float t = baseline + g.y0 * toContent, b = baseline + g.y1 * toContent;
+        float xs[4], ys[4];
+        m.apply(l, t, xs[0], ys[0]);
+        m.apply(r, t, xs[1], ys[1]);
+        m.apply(r, b, xs[2], ys[2]);
+        m.apply(l, b, xs[3], ys[3]);
+        emitQuad(g.texture, xs, ys, c, g.u0, g.v0, g.u1, g.v1);
+      }
+      pen += fonts.advance(n.font_, n.fontSize_, cp, next);
+    }
+    lineTop += n.lineHeight_;
+  }
+}
+
+void Engine::drawNode(const Node& n, const Affine& parent, float parentAlpha) {
+  if (!n.isVisible || n.alpha <= 0) return;
+  const float alpha = parentAlpha * std::min(n.alpha, 1.0f);
+  const Affine m = n.localTransform().then(parent);
+  switch (n.kind()) {
+    case Kind::Group:
+      for (const auto& c : n.children_) drawNode(*c, m, alpha);
+      return;
+    case Kind::Container: {
+      float xs[4], ys[4];
+      const float l = n.boxLeft(), t = n.boxTop();
+      m.apply(l, t, xs[0], ys[0]);
+      m.apply(l + n.width, t, xs[1], ys[1]);
+      m.apply(l + n.width, t + n.height, xs[2], ys[2]);
+      m.apply(l, t + n.height, xs[3], ys[3]);
+      auto [minX, maxX] = std::minmax({xs[0], xs[1], xs[2], xs[3]});
+      auto [minY, maxY] = std::minmax({ys[0], ys[1], ys[2], ys[3]});
+      IntRect clip{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)),
+                   static_cast<int>(std::ceil(maxX) - std::floor(minX)),
+                   static_cast<int>(std::ceil(maxY) - std::floor(minY))};
+      if (!clipStack_.empty()) {  // nested containers clip to the overlap
+        const IntRect& o = clipStack_.back();
+        const int x0 = std::max(clip.x, o.x), y0 = std::max(clip.y, o.y);
+        const int x1 = std::min(clip.x + clip.w, o.x + o.w), y1 = std::min(clip.y + clip.h, o.y + o.h);
+        clip = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+      }
+      clipStack_.push_back(clip);
+      setClip(&clipStack_.back());
+      for (const auto& c : n.children_) drawNode(*c, m, alpha);
+      clipStack_.pop_back();
+      setClip(clipStack_.empty() ? nullptr : &clipStack_.back());
+      return;
+    }
+    case Kind::Image:
+      emitImage(n, m, alpha);
+      return;
+    case Kind::Text:
+      emitText(n, m, alpha);
+      return;
+    case Kind::Rect:
+    case Kind::RoundedRect:
+    case Kind::Circle:
+      emitShape(n, m, alpha);
+      return;
+  }
+}
+
+void Engine::drawScene() {
+  int w = viewport_.pixelWidth, h = viewport_.pixelHeight;
+  renderer_->outputSize(w, h);
+  if (w != viewport_.pixelWidth || h != viewport_.pixelHeight) setOutputSize(w, h);
+  renderer_->beginFrame();
+  const Affine view{viewport_.scale, 0, 0, viewport_.scale, viewport_.offsetX, viewport_.offsetY};
+  clipStack_.clear();
+  drawNode(*stage_, view, 1);
+  flush();
+}
+
+void Engine::draw() {
+  drawScene();
+  renderer_->endFrame();
+}
+
+bool Engine::screenshot(const std::string& path) {
+  drawScene();
+  const bool ok = renderer_->saveScreenshot(path);
+  renderer_->endFrame();
+  return ok;
+}
+
+}  // namespace eng

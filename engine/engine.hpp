@@ -1,0 +1,164 @@
+// The engine: stage and layers, object creation, input, the fixed frame, drawing. Knows no game.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio.hpp"
+#include "engine/display.hpp"
+#include "engine/files.hpp"
+#include "engine/frame_clock.hpp"
+#include "engine/random.hpp"
+#include "engine/render.hpp"
+#include "engine/text.hpp"
+#include "engine/tween.hpp"
+#include "engine/viewport.hpp"
+
+namespace eng {
+
+struct KeyEvent {
+  std::string name;  // "left", "right", "up", "down", "escape", "space", "return", "f11", or the letter
+  bool down;
+};
+
+struct EngineConfig {
+  Renderer* renderer = nullptr;  // required; the headless backend has a null one
+  Mixer* mixer = nullptr;        // required; likewise
+  std::string documentsDir;
+  std::string resourceDir;
+  std::uint64_t seed = 1;
+  std::string platform = "headless";
+};
+
+struct TextOptions {
+  std::string text;
+  float x = 0, y = 0;
+  std::string font;
+  float fontSize = 20;
+  float width = 0;   // wrap box width, 0 for one line per "\n"
+  float height = 0;  // wrap box height, 0 to fit the lines
+  Align align = Align::Left;
+};
+
+class Engine {
+  // First, so that the members below that keep a reference to the clock see it initialised.
+  std::uint64_t frameCount_ = 0;
+  double nowMs_ = 0;
+
+ public:
+  explicit Engine(const EngineConfig& config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // --- display tree -------------------------------------------------------------------
+  const Obj& stage() const { return stage_; }
+  // A new named layer, in front of every layer.
+  Obj newLayer(const std::string& name);
+  // The front-most layer of that name, or nullptr.
+  Obj findLayer(const std::string& name) const;
+
+  // parent is a group, container or layer; nullptr means the stage. The new object goes in
+  // front of its siblings.
+  Obj newGroup(const Obj& parent);
+  // Children are placed relative to the container's centre and drawn clipped to its box.
+  Obj newContainer(const Obj& parent, float width, float height);
+  // At the file's natural pixel size in content units; a missing file keeps size 0 x 0.
+  Obj newImage(const Obj& parent, const std::string& file, float x = 0, float y = 0);
+  // Drawn stretched to width x height; a missing file keeps the requested size for touches.
+  Obj newImageRect(const Obj& parent, const std::string& file, float width, float height);
+  Obj newRect(const Obj& parent, float x, float y, float width, float height);
+  Obj newRoundedRect(const Obj& parent, float x, float y, float width, float height,
+                     float radius);
+  Obj newCircle(const Obj& parent, float x, float y, float radius);
+  Obj newText(const Obj& parent, const TextOptions& options);
+
+  // --- input (queued by backends, scripts and tests; handled at the start of a frame) ---
+  void pushTouch(TouchPhase phase, int id, float contentX, float contentY);
+  void pushKey(const std::string& name, bool down);
+  ListenerId addKeyListener(std::function<void(const KeyEvent&)> listener);
+  void removeKeyListener(ListenerId id);
+
+  // --- time ---------------------------------------------------------------------------
+  // One fixed frame: queued input, enter-frame listeners, timers due, audio completions,
+  // tweens. Never blocks.
+  void frame();
+  std::uint64_t frameCount() const { return frameCount_; }
+  double nowMs() const { return nowMs_; }
+  FrameListeners enterFrame;
+  Timers timers{nowMs_};
+  Tweens tweens{nowMs_};
+
+  // --- the rest of the platform -------------------------------------------------------
+  Audio audio;
+  Files files;
+  Fonts fonts;
+  Random random;
+  const std::string& platformName() const { return platform_; }
+
+  // --- output -------------------------------------------------------------------------
+  void setOutputSize(int pixelWidth, int pixelHeight);
+  const Viewport& viewport() const { return viewport_; }
+  // Draws the stage and presents it; nothing outside the content area is clipped.
+  void draw();
+  // Draws the stage and writes it to a PNG file; false when the backend has no pixels.
+  bool screenshot(const std::string& path);
+  Renderer& renderer() const { return *renderer_; }
+
+  // An image file, loaded once through the renderer; ok is false when missing or undecodable.
+  const ImageInfo& image(const std::string& file);
+
+ private:
+  friend class Node;
+  struct TouchState {
+    float xStart = 0, yStart = 0;
+    std::weak_ptr<Node> owner;
+    bool owned = false;
+  };
+  struct QueuedInput {
+    bool isKey;
+    TouchPhase phase;
+    int id;
+    float x, y;
+    std::string key;
+    bool down;
+  };
+  Obj make(const Obj& parent, Kind kind);
+  void dispatchTouch(const QueuedInput& in);
+  void collectHits(const Obj& node, float x, float y, std::vector<Obj>& out);
+  void drawScene();
+  void drawNode(const Node& node, const Affine& parentTransform, float parentAlpha);
+  void flush();
+  void emitQuad(TextureId texture, const float (&xs)[4], const float (&ys)[4], const Color& c,
+                float u0, float v0, float u1, float v1);
+  void emitShape(const Node& node, const Affine& m, float alpha);
+  void emitText(const Node& node, const Affine& m, float alpha);
+  void emitImage(const Node& node, const Affine& m, float alpha);
+  void setClip(const IntRect* clip);
+
+  Renderer* renderer_;
+  Mixer* mixer_;
+  std::string platform_;
+  Obj stage_;
+  Viewport viewport_;
+
+  std::vector<QueuedInput> input_, inputNow_;
+  std::map<int, TouchState> touches_;
+  std::vector<std::pair<ListenerId, std::function<void(const KeyEvent&)>>> keyListeners_;
+  ListenerId nextKeyListener_ = 1;
+
+  std::unordered_map<std::string, ImageInfo> images_;
+
+  // Draw batching: one renderer call per run of triangles on the same texture and clip.
+  TextureId batchTexture_ = 0;
+  std::vector<Vertex> vertices_;
+  std::vector<int> indices_;
+  std::vector<IntRect> clipStack_;
+};
+
+}  // namespace eng

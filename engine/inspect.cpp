@@ -1,0 +1,98 @@
+// Walks the tree front to back for scripts and tests.
+#include "engine/inspect.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.hpp"
+
+namespace eng {
+
+namespace {
+
+// Front-most first: a group's children in reverse before the group itself.
+template <typename Visit>
+void frontToBack(const Obj& node, Visit&& visit) {
+  const auto& kids = node->children();
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it) frontToBack(*it, visit);
+  visit(node);
+}
+
+bool parentsVisible(const Node& n) {
+  for (const Node* p = n.parent(); p; p = p->parent())
+    if (!p->isVisible) return false;
+  return true;
+}
+
+float rounded(float v) { return std::round(v * 100) / 100; }
+
+}  // namespace
+
+void contentBounds(const Node& n, float& cx, float& cy, float& w, float& h) {
+  const Affine m = n.worldTransform();
+  const float l = n.boxLeft(), t = n.boxTop();
+  float xs[4], ys[4];
+  m.apply(l, t, xs[0], ys[0]);
+  m.apply(l + n.width, t, xs[1], ys[1]);
+  m.apply(l + n.width, t + n.height, xs[2], ys[2]);
+  m.apply(l, t + n.height, xs[3], ys[3]);
+  auto [x0, x1] = std::minmax({xs[0], xs[1], xs[2], xs[3]});
+  auto [y0, y1] = std::minmax({ys[0], ys[1], ys[2], ys[3]});
+  cx = (x0 + x1) / 2;
+  cy = (y0 + y1) / 2;
+  w = x1 - x0;
+  h = y1 - y0;
+}
+
+std::string layerOf(const Node& node) {
+  const Node* n = &node;
+  while (n->parent() && n->parent()->parent()) n = n->parent();
+  return n->parent() ? n->name : "";
+}
+
+std::vector<SeenText> visibleTexts(const Engine& engine) {
+  std::vector<SeenText> out;
+  frontToBack(engine.stage(), [&](const Obj& n) {
+    if (n->kind() != Kind::Text || !n->isShown()) return;
+    float cx, cy, w, h;
+    contentBounds(*n, cx, cy, w, h);
+    out.push_back({n, n->text(), cx, cy, layerOf(*n)});
+  });
+  return out;
+}
+
+std::vector<SeenObject> touchableObjects(const Engine& engine) {
+  std::vector<SeenObject> out;
+  frontToBack(engine.stage(), [&](const Obj& n) {
+    if (!n->listens() || n->removed()) return;
+    if (!n->isShown() && !(n->isHitTestable && parentsVisible(*n))) return;
+    SeenObject o{n, 0, 0, 0, 0, layerOf(*n)};
+    contentBounds(*n, o.x, o.y, o.w, o.h);
+    out.push_back(std::move(o));
+  });
+  return out;
+}
+
+Obj frontMostImage(const Engine& engine, const std::string& file) {
+  Obj found;
+  frontToBack(engine.stage(), [&](const Obj& n) {
+    if (!found && n->kind() == Kind::Image && n->file() == file && n->isShown()) found = n;
+  });
+  return found;
+}
+
+std::string textJson(const SeenText& t) {
+  nlohmann::ordered_json j = {{"text", t.text}, {"x", rounded(t.x)}, {"y", rounded(t.y)}, {"layer", t.layer}};
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::string objectJson(const SeenObject& o) {
+  const Node& n = *o.node;
+  nlohmann::ordered_json j = {{"name", n.name},        {"myType", n.myType},   {"id", n.id},
+                      {"image", n.file()},     {"x", rounded(o.x)},    {"y", rounded(o.y)},
+                      {"w", rounded(o.w)},     {"h", rounded(o.h)},    {"layer", o.layer}};
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace eng

@@ -1,0 +1,44 @@
+// What a script or a test can see of the display tree: visible texts and touchable objects.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/display.hpp"
+
+namespace eng {
+
+class Engine;
+
+struct SeenText {
+  Obj node;
+  std::string text;
+  float x, y;  // centre, content coordinates
+  std::string layer;
+};
+
+struct SeenObject {
+  Obj node;
+  float x, y, w, h;  // centre and size of the bounding box, content coordinates
+  std::string layer;
+};
+
+// Every shown text, front to back.
+std::vector<SeenText> visibleTexts(const Engine& engine);
+// Every object that can take a touch now, front to back: it listens and is shown or
+// hit-testable, with its parents visible.
+std::vector<SeenObject> touchableObjects(const Engine& engine);
+
+// The front-most shown image of that file, or nullptr.
+Obj frontMostImage(const Engine& engine, const std::string& file);
+
+// Centre and size of a node's box on the stage (the bounding box when rotated).
+void contentBounds(const Node& node, float& cx, float& cy, float& w, float& h);
+// Name of the layer (child of the stage) that holds a node, "" for the stage itself.
+std::string layerOf(const Node& node);
+
+// One JSON object a line, as the script's print commands write them.
+std::string textJson(const SeenText& t);
+std::string objectJson(const SeenObject& o);
+
+}  // namespace eng

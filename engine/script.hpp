@@ -1,0 +1,58 @@
+// The automation script: a text file of commands that drives the game and checks what it shows.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/engine.hpp"
+
+namespace eng {
+
+struct ScriptCommand {
+  int line = 0;
+  std::string name;               // "frames", "tap", "print", ...
+  std::vector<std::string> args;  // quoted arguments arrive unquoted
+};
+
+struct Script {
+  std::vector<ScriptCommand> commands;
+};
+
+// Parses a whole script. On an error returns nullopt with "line N: what is wrong" in error.
+std::optional<Script> parseScript(const std::string& text, std::string& error);
+
+// Runs a parsed script against an engine, one fixed frame at a time: call beforeFrame() before
+// every engine.frame(); it runs commands until one needs frames to pass.
+class ScriptRunner {
+ public:
+  ScriptRunner(Engine& engine, Script script, std::ostream& out, std::ostream& err);
+
+  std::function<std::string()> printState;
+  std::function<std::string()> printRuntime;
+
+  // False when the script has ended (every line ran, a "quit", or a failure).
+  bool beforeFrame();
+  int exitCode() const { return exitCode_; }
+
+ private:
+  void runCommand(const ScriptCommand& c);
+  void fail(const ScriptCommand& c, const std::string& what);
+  void tapAt(float x, float y);
+
+  Engine& engine_;
+  Script script_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::size_t next_ = 0;
+  long long framesLeft_ = 0;  // frames the current command still waits
+  int pendingRelease_ = 0;    // a tap's touch id to end on the next frame, 0 for none
+  float releaseX_ = 0, releaseY_ = 0;
+  int nextTouchId_ = 1000;
+  bool done_ = false;
+  int exitCode_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,245 @@
+// TrueType metrics, word wrap and glyph rasterization through stb_truetype.
+#include "engine/text.hpp"
+
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/files.hpp"
+#include "engine/log.hpp"
+
+namespace eng {
+
+std::uint32_t nextCodepoint(std::string_view s, std::size_t& i) {
+  const auto c = static_cast<unsigned char>(s[i++]);
+  if (c < 0x80) return c;
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+  if (extra < 0 || c >= 0xF8) return 0xFFFD;
+  std::uint32_t cp = c & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) {
+    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+  }
+  return cp;
+}
+
+struct Fonts::Face {
+  std::string path;
+  bool tried = false;
+  bool ok = false;
+  std::string bytes;
+  stbtt_fontinfo info{};
+  float unitsPerEm = 1;
+  int ascent = 0, descent = 0, lineGap = 0;
+
+  bool load() {
+    if (tried) return ok;
+    tried = true;
+    auto data = readWholeFile(path);
+    if (!data) {
+      report("missing font " + path + "; its texts are not drawn");
+      return false;
+    }
+    bytes = std::move(*data);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const int offset = stbtt_GetFontOffsetForIndex(p, 0);
+    if (offset < 0 || !stbtt_InitFont(&info, p, offset)) {
+      report("undecodable font " + path + "; its texts are not drawn");
+      return false;
+    }
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
+    unitsPerEm = 1.0f / stbtt_ScaleForMappingEmToPixels(&info, 1.0f);
+    ok = true;
+    return true;
+  }
+  float scale(float size) const { return size / unitsPerEm; }
+};
+
+// Shelf-packed coverage pages. When they are full the cache starts again from empty pages.
+struct Fonts::Atlas {
+  static constexpr int kSize = 1024;
+  static constexpr int kMaxPages = 4;
+  Renderer* renderer = nullptr;
+  std::vector<TextureId> pages;
+  int page = 0, penX = 0, penY = 0, shelf = 0;
+  std::map<std::tuple<const Face*, int, std::uint32_t>, Glyph> glyphs;
+
+  bool place(int w, int h, int& x, int& y) {
+    if (w > kSize || h > kSize) return false;
+    if (pages.empty()) pages.push_back(renderer->createAlphaTexture(kSize, kSize));
+    if (penX + w > kSize) {
+      penX = 0;
+      penY += shelf + 1;
+      shelf = 0;
+    }
+    if (penY + h > kSize) {
+      if (++page == kMaxPages) {
+        page = 0;
+        glyphs.clear();
+      }
+      if (page == static_cast<int>(pages.size()))
+        pages.push_back(renderer->createAlphaTexture(kSize, kSize));
+      penX = penY = shelf = 0;
+    }
+    x = penX;
+    y = penY;
+    penX += w + 1;
+    shelf = std::max(shelf, h);
+    return true;
+  }
+};
+
+Fonts::Fonts() = default;
+Fonts::~Fonts() = default;
+
+void Fonts::add(const std::string& name, const std::string& path) {
+  auto f = std::make_unique<Face>();
+  f->path = path;
+  faces_[name] = std::move(f);
+}
+
+Fonts::Face* Fonts::face(const std::string& name) {
+  auto it = faces_.find(name);
+  if (it == faces_.end()) {
+    reportOnce("unknown font " + name + "; its texts are not drawn");
+    return nullptr;
+  }
+  return it->second->load() ? it->second.get() : nullptr;
+}
+
+// A missing font still lays out, with a plain monospace guess, so touches land somewhere sane.
+float Fonts::advance(const std::string& font, float size, std::uint32_t cp, std::uint32_t next) {
+  Face* f = face(font);
+  if (!f) return size * 0.6f;
+  int adv = 0, lsb = 0;
+  stbtt_GetCodepointHMetrics(&f->info, static_cast<int>(cp), &adv, &lsb);
+  int kern = next ? stbtt_GetCodepointKernAdvance(&f->info, static_cast<int>(cp),
+                                                  static_cast<int>(next))
+                  : 0;
+  return (adv + kern) * f->scale(size);
+}
+
+float Fonts::measure(const std::string& font, float size, std::string_view text) {
+  float w = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::uint32_t cp = nextCodepoint(text, i);
+    std::size_t j = i;
+    const std::uint32_t next = j < text.size() ? nextCodepoint(text, j) : 0;
+    w += advance(font, size, cp, next);
+  }
+  return w;
+}
+
+float Fonts::lineHeight(const std::string& font, float size) {
+  Face* f = face(font);
+  if (!f) return size * 1.2f;
+  return (f->ascent - f->descent + f->lineGap) * f->scale(size);
+}
+
+float Fonts::ascent(const std::string& font, float size) {
+  Face* f = face(font);
+  if (!f) return size;
+  return f->ascent * f->scale(size);
+}
+
+std::vector<TextLine> Fonts::wrap(const std::string& font, float size, std::string_view text,
+                                  float maxWidth) {
+  std::vector<TextLine> lines;
+  std::string line;
+  auto flush = [&] {
+    lines.push_back({line, measure(font, size, line)});
+    line.clear();
+  };
+  // Starts a line with a word, breaking it between characters when even alone it is too wide.
+  auto startLine = [&](std::string_view word) {
+    std::size_t k = 0;
+    while (k < word.size()) {
+      std::size_t next = k;
+      nextCodepoint(word, next);
+      std::string grown = line + std::string(word.substr(k, next - k));
+      if (!line.empty() && measure(font, size, grown) > maxWidth) {
+        flush();
+        line = std::string(word.substr(k, next - k));
+      } else {
+        line = std::move(grown);
+      }
+      k = next;
+    }
+  };
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    const std::string_view para =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (maxWidth <= 0) {
+      line = std::string(para);
+    } else {
+      std::size_t i = 0;
+      bool first = true;
+      while (i <= para.size()) {
+        std::size_t sp = para.find(' ', i);
+        if (sp == std::string_view::npos) sp = para.size();
+        const std::string_view word = para.substr(i, sp - i);
+        i = sp + 1;
+        if (first) {
+          startLine(word);
+          first = false;
+        } else if (measure(font, size, line + " " + std::string(word)) <= maxWidth) {
+          line += " ";
+          line += word;
+        } else {
+          flush();
+          startLine(word);
+        }
+      }
+    }
+    flush();
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+const Fonts::Glyph& Fonts::glyph(Renderer& renderer, const std::string& font, int pixelSize,
+                                 std::uint32_t cp) {
+  static const Glyph kNone;
+  Face* f = face(font);
+  if (!f || pixelSize <= 0) return kNone;
+  if (!atlas_ || atlas_->renderer != &renderer) {
+    atlas_ = std::make_unique<Atlas>();
+    atlas_->renderer = &renderer;
+  }
+  auto key = std::make_tuple(static_cast<const Face*>(f), pixelSize, cp);
+  auto it = atlas_->glyphs.find(key);
+  if (it != atlas_->glyphs.end()) return it->second;
+
+  Glyph g;
+  const float scale = f->scale(static_cast<float>(pixelSize));
+  int x0, y0, x1, y1;
+  stbtt_GetCodepointBitmapBox(&f->info, static_cast<int>(cp), scale, scale, &x0, &y0, &x1, &y1);
+  const int w = x1 - x0, h = y1 - y0;
+  int ax, ay;
+  if (w > 0 && h > 0 && atlas_->place(w, h, ax, ay)) {
+    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(w) * h);
+    stbtt_MakeCodepointBitmap(&f->info, coverage.data(), w, h, w, scale, scale,
+                              static_cast<int>(cp));
+    g.texture = atlas_->pages[atlas_->page];
+    renderer.updateAlphaTexture(g.texture, {ax, ay, w, h}, coverage.data(), w);
+    const float s = 1.0f / Atlas::kSize;
+    g.u0 = ax * s;
+    g.v0 = ay * s;
+    g.u1 = (ax + w) * s;
+    g.v1 = (ay + h) * s;
+    g.x0 = static_cast<float>(x0);
+    g.y0 = static_cast<float>(y0);
+    g.x1 = static_cast<float>(x1);
+    g.y1 = static_cast<float>(y1);
+    g.empty = false;
+  }
+  return atlas_->glyphs.emplace(key, g).first->second;
+}
+
+}  // namespace eng

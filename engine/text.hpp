@@ -1,0 +1,60 @@
+// Fonts: the one source of text metrics and line wrapping for every backend, and the glyph atlas.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/display.hpp"
+#include "engine/render.hpp"
+
+namespace eng {
+
+// Decodes one UTF-8 code point at i and advances i; bad bytes decode as U+FFFD.
+std::uint32_t nextCodepoint(std::string_view s, std::size_t& i);
+
+class Fonts {
+ public:
+  Fonts();
+  ~Fonts();
+
+  // Makes a font name known, with its TrueType file; the file is read on first use.
+  void add(const std::string& name, const std::string& path);
+
+  // Width of one line of text at a font size in content units (the size is the em height).
+  float measure(const std::string& font, float size, std::string_view text);
+  float lineHeight(const std::string& font, float size);
+  float ascent(const std::string& font, float size);
+  // Breaks text at spaces (and at "\n") into lines no wider than maxWidth; a word wider than
+  // maxWidth is broken between characters. maxWidth 0 breaks only at "\n".
+  std::vector<TextLine> wrap(const std::string& font, float size, std::string_view text,
+                             float maxWidth);
+
+  // One glyph placed for drawing: a quad relative to the pen on the baseline, in pixels.
+  struct Glyph {
+    TextureId texture = 0;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty = true;
+  };
+  // Rasterizes (once) a code point at a pixel size into the atlas of the given renderer.
+  const Glyph& glyph(Renderer& renderer, const std::string& font, int pixelSize,
+                     std::uint32_t codepoint);
+  // Kerning and advance at a pixel size, in pixels.
+  float advance(const std::string& font, float size, std::uint32_t codepoint, std::uint32_t next);
+
+ private:
+  struct Face;
+  Face* face(const std::string& name);
+  struct Atlas;
+
+  std::unordered_map<std::string, std::unique_ptr<Face>> faces_;
+  std::unique_ptr<Atlas> atlas_;
+};
+
+}  // namespace eng

@@ -1,0 +1,110 @@
+// Test harness implementation.
+#include "tests/harness.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/frame_clock.hpp"
+#include "game/shell/startup.hpp"
+
+namespace test {
+
+namespace fs = std::filesystem;
+
+void GameTest::SetUp() {
+  std::string pattern = (fs::temp_directory_path() / "rvhustle-test-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  documents_ = pattern;
+  eng::EngineConfig config;
+  config.renderer = &renderer_;
+  config.mixer = &mixer_;
+  config.documentsDir = documents_;
+  config.resourceDir = RVH_RESOURCE_DIR;
+  config.seed = seed;
+  engine_ = std::make_unique<eng::Engine>(config);
+  startGame(*engine_);
+}
+
+void GameTest::TearDown() {
+  engine_.reset();
+  std::error_code ec;
+  fs::remove_all(documents_, ec);
+}
+
+void GameTest::startGame(eng::Engine& engine) { game::startUp(engine); }
+
+void GameTest::runFrames(int n) {
+  for (int i = 0; i < n; ++i) engine_->frame();
+}
+
+void GameTest::runMs(double ms) {
+  runFrames(static_cast<int>(std::ceil(ms / eng::kFrameMs - 1e-9)));
+}
+
+void GameTest::tapAt(float x, float y) {
+  const int id = nextTouchId_++;
+  engine_->pushTouch(eng::TouchPhase::Began, id, x, y);
+  runFrames(1);
+  engine_->pushTouch(eng::TouchPhase::Ended, id, x, y);
+  runFrames(1);
+}
+
+bool GameTest::tapText(const std::string& text) {
+  for (const auto& t : eng::visibleTexts(*engine_))
+    if (t.text == text) {
+      tapAt(t.x, t.y);
+      return true;
+    }
+  ADD_FAILURE() << "no visible text reads \"" << text << "\"";
+  return false;
+}
+
+bool GameTest::tapName(const std::string& name) {
+  for (const auto& o : eng::touchableObjects(*engine_))
+    if (o.node->name == name) {
+      tapAt(o.x, o.y);
+      return true;
+    }
+  ADD_FAILURE() << "nothing that takes a touch is named " << name;
+  return false;
+}
+
+bool GameTest::tapImage(const std::string& file) {
+  if (eng::Obj image = eng::frontMostImage(*engine_, file)) {
+    float x, y, w, h;
+    eng::contentBounds(*image, x, y, w, h);
+    tapAt(x, y);
+    return true;
+  }
+  ADD_FAILURE() << "no visible image shows " << file;
+  return false;
+}
+
+void GameTest::touch(eng::TouchPhase phase, int id, float x, float y) {
+  engine_->pushTouch(phase, id, x, y);
+}
+
+std::vector<std::string> GameTest::texts() {
+  std::vector<std::string> out;
+  for (const auto& t : eng::visibleTexts(*engine_)) out.push_back(t.text);
+  return out;
+}
+
+bool GameTest::showsText(const std::string& text) {
+  for (const auto& t : eng::visibleTexts(*engine_))
+    if (t.text == text) return true;
+  return false;
+}
+
+std::vector<eng::SeenObject> GameTest::objects() { return eng::touchableObjects(*engine_); }
+
+std::vector<std::string> GameTest::soundsPlayed() {
+  std::vector<std::string> out;
+  const std::string prefix = std::string(RVH_RESOURCE_DIR) + "/";
+  for (const auto& p : mixer_.played())
+    out.push_back(p.file.rfind(prefix, 0) == 0 ? p.file.substr(prefix.size()) : p.file);
+  return out;
+}
+
+}  // namespace test

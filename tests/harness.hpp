@@ -1,0 +1,57 @@
+// Test harness: the game started headless in a fresh documents folder with a fixed seed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "engine/headless/null_backend.hpp"
+#include "engine/inspect.hpp"
+
+namespace test {
+
+class GameTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // What the engine runs when a test starts; the game's start-up unless a test says otherwise.
+  virtual void startGame(eng::Engine& engine);
+
+  eng::Engine& engine() { return *engine_; }
+  eng::NullMixer& mixer() { return mixer_; }
+  eng::NullRenderer& renderer() { return renderer_; }
+  const std::string& documents() const { return documents_; }
+
+  void runFrames(int n);
+  void runMs(double ms);  // the frames that ms milliseconds take, rounded up
+
+  // A tap is a began and, one frame later, an ended on the same point: two frames in all.
+  // The text, name or image tapped must be there; otherwise the test fails and false returns.
+  void tapAt(float x, float y);
+  bool tapText(const std::string& text);
+  bool tapName(const std::string& name);
+  bool tapImage(const std::string& file);
+  // One raw touch, handled in the next frame.
+  void touch(eng::TouchPhase phase, int id, float x, float y);
+
+  std::vector<std::string> texts();
+  bool showsText(const std::string& text);
+  std::vector<eng::SeenObject> objects();
+  // Files of the sounds played so far, in order ("audio/select.mp3", ...).
+  std::vector<std::string> soundsPlayed();
+
+  std::uint64_t seed = 1;
+
+ private:
+  std::string documents_;
+  eng::NullRenderer renderer_;
+  eng::NullMixer mixer_;
+  std::unique_ptr<eng::Engine> engine_;
+  int nextTouchId_ = 500;
+};
+
+}  // namespace test
