@@ -93,7 +93,7 @@ AppSession::AppSession(const AppOptions& options, const Game& game, Renderer& re
     std::string error;
     script = parseScript(*text, error);
     if (!script) {
-      std::cerr << options.script << ":" << error << "\n";
+      std::cerr << options.script << ": " << error << "\n";
       exitCode_ = 2;
       return;
     }

@@ -12,7 +12,7 @@ namespace eng {
 
 // Target values; the fields left empty are not animated.
 struct TweenTo {
-  std::optional<float> x, y, rotation, alpha, xScale, yScale, width, height;
+  std::optional<float> x{}, y{}, rotation{}, alpha{}, xScale{}, yScale{}, width{}, height{};
 };
 
 using TweenId = std::uint64_t;

@@ -1,4 +1,4 @@
-// Frame clock semantics: timers, tweens and enter-frame listeners on the 60 Hz clock.
+// The frame clock: tweens, timers, enter-frame listeners and sound completions at 60 Hz.
 #include "tests/harness.hpp"
 
 namespace {
@@ -19,6 +19,131 @@ TEST_F(GameTest, DelayedTweenLandsOnItsFrame) {
   runFrames(1);
   EXPECT_TRUE(done);
   EXPECT_FLOAT_EQ(box->x, 120);
+}
+
+TEST_F(GameTest, TweenStartsFromTheValueItFindsWhenItsDelayEnds) {
+  auto box = engine().newRect(nullptr, 0, 0, 10, 10);
+  engine().tweens.to(box, {.y = 100}, 100, 50);
+  box->y = 50;  // moved by the game before the delay ran out
+  runMs(100);
+  EXPECT_NEAR(box->y, 75, 1e-3);
+  runMs(50);
+  EXPECT_FLOAT_EQ(box->y, 100);
+}
+
+TEST_F(GameTest, CompletionsFireOnceEvenAfterTheirObjectWasRemoved) {
+  auto layer = engine().newLayer("screen");
+  auto box = engine().newRect(layer, 0, 0, 10, 10);
+  int tweenDone = 0, timerDone = 0;
+  engine().tweens.to(box, {.alpha = 0}, 300, 0, [&] { ++tweenDone; });
+  engine().timers.after(300, [&] { ++timerDone; });
+  runFrames(3);
+  layer->removeSelf();  // the screen closes mid-animation
+  runMs(1000);
+  EXPECT_EQ(tweenDone, 1);
+  EXPECT_EQ(timerDone, 1);
+  EXPECT_TRUE(box->removed());
+  box->x = 5;  // handles of removed objects stay usable
+  box->toFront();
+}
+
+TEST_F(GameTest, CancelledTweensAndTimersNeverComplete) {
+  auto box = engine().newRect(nullptr, 0, 0, 10, 10);
+  bool fired = false;
+  auto tween = engine().tweens.to(box, {.x = 50}, 100, 0, [&] { fired = true; });
+  auto timer = engine().timers.after(100, [&] { fired = true; });
+  runFrames(2);
+  engine().tweens.cancel(tween);
+  engine().timers.cancel(timer);
+  runMs(500);
+  EXPECT_FALSE(fired);
+  EXPECT_LT(box->x, 50);
+}
+
+TEST_F(GameTest, TimersFireInDueOrderAndTimersMadeThenWait) {
+  std::vector<std::string> order;
+  engine().timers.after(50, [&] { order.push_back("b"); });
+  engine().timers.after(0, [&] {
+    order.push_back("a");
+    engine().timers.after(0, [&] { order.push_back("later"); });
+  });
+  runFrames(1);
+  EXPECT_EQ(order, (std::vector<std::string>{"a"}));
+  runFrames(1);
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "later"}));
+  runMs(50);
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "later", "b"}));
+}
+
+TEST_F(GameTest, EnterFrameListenerRemovedMidFrameIsNotCalledAgain) {
+  std::vector<std::string> calls;
+  eng::ListenerId second = 0;
+  engine().enterFrame.add([&] {
+    calls.push_back("first");
+    engine().enterFrame.remove(second);  // a teardown during the tick
+    engine().enterFrame.add([&] { calls.push_back("added"); });
+  });
+  second = engine().enterFrame.add([&] { calls.push_back("second"); });
+  runFrames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+  calls.clear();
+  runFrames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
+}
+
+TEST_F(GameTest, FrameOrderIsInputThenTickThenTimersThenTweens) {
+  std::vector<std::string> order;
+  auto r = engine().newRect(nullptr, 100, 100, 50, 50);
+  r->setTouch([&](const eng::TouchEvent&) {
+    order.push_back("touch");
+    return true;
+  });
+  engine().enterFrame.add([&] { order.push_back("tick"); });
+  engine().timers.after(0, [&] { order.push_back("timer"); });
+  engine().tweens.to(r, {.x = 0}, 0, 0, [&] { order.push_back("tween"); });
+  touch(eng::TouchPhase::Began, 1, 100, 100);
+  runFrames(1);
+  EXPECT_EQ(order, (std::vector<std::string>{"touch", "tick", "timer", "tween"}));
+}
+
+TEST_F(GameTest, SoundCompletesWhenItsFileEnds) {
+  const auto info = mixer().load(std::string(RVH_RESOURCE_DIR) + "/audio/arrival.mp3", false);
+  ASSERT_GT(info.durationMs, 500);
+  double doneAt = -1;
+  // One repeat: two plays, completing in the first frame after both.
+  const int channel = engine().audio.play("audio/arrival.mp3",
+                                          {.loops = 1, .onComplete = [&](bool completed) {
+                                             EXPECT_TRUE(completed);
+                                             doneAt = engine().nowMs();
+                                           }});
+  EXPECT_GE(channel, 3);  // 1 and 2 are kept for music and footsteps
+  runMs(info.durationMs * 3);
+  EXPECT_GE(doneAt, 2 * info.durationMs);
+  EXPECT_LT(doneAt, 2 * info.durationMs + eng::kFrameMs);
+  EXPECT_EQ(soundsPlayed(), (std::vector<std::string>{"audio/arrival.mp3"}));
+}
+
+TEST_F(GameTest, LoopsAndStopsOnFixedChannels) {
+  int completions = 0;
+  engine().audio.play("audio/driving.mp3",
+                      {.channel = 31, .loops = -1, .onComplete = [&](bool) { ++completions; }});
+  runMs(60000);
+  EXPECT_TRUE(engine().audio.isPlaying(31));
+  EXPECT_EQ(completions, 0);
+  engine().audio.setVolume(31, 0);
+  EXPECT_FLOAT_EQ(mixer().volume(31), 0);
+  engine().audio.stop(31);
+  EXPECT_FALSE(engine().audio.isPlaying(31));
+  EXPECT_EQ(completions, 1);  // stopped, not completed
+}
+
+TEST_F(GameTest, MissingSoundIsSilentAndCompletesAtOnce) {
+  bool done = false;
+  engine().audio.play("audio/no-such-sound.mp3", {.onComplete = [&](bool) { done = true; }});
+  EXPECT_FALSE(done);
+  runFrames(1);
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(mixer().played().empty());
 }
 
 }  // namespace

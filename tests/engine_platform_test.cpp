@@ -1,0 +1,118 @@
+// Files, the random generator, the slider and the asset files the build generates.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/files.hpp"
+#include "engine/media_info.hpp"
+#include "engine/random.hpp"
+#include "engine/slider.hpp"
+#include "tests/harness.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::GameTest;
+
+TEST_F(GameTest, DocumentWritesReplaceTheWholeFile) {
+  auto& files = engine().files;
+  ASSERT_TRUE(files.writeDocument("savedData.txt", "{\"money\":500}"));
+  ASSERT_TRUE(files.writeDocument("savedData.txt", "{}"));
+  EXPECT_EQ(files.readDocument("savedData.txt"), "{}");
+  EXPECT_FALSE(fs::exists(files.documentPath("savedData.txt.tmp")));
+  EXPECT_EQ(files.readResource("fonts/Silkscreen-OFL.txt").has_value(), true);
+  EXPECT_FALSE(files.readDocument("missing.txt").has_value());
+}
+
+TEST_F(GameTest, FailedWriteLeavesThePreviousFileWhole) {
+  auto& files = engine().files;
+  ASSERT_TRUE(files.writeDocument("savedData.txt", "{\"money\":500}"));
+  // The temporary file cannot be made: the write fails before the old file is touched.
+  fs::create_directory(files.documentPath("savedData.txt.tmp"));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(files.writeDocument("savedData.txt", "{\"money\":0}"));
+  EXPECT_FALSE(files.writeDocument("savedData.txt", "{\"money\":1}"));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(files.readDocument("savedData.txt"), "{\"money\":500}");
+  // Said once, naming the file.
+  EXPECT_NE(err.find("savedData.txt"), std::string::npos);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+}
+
+TEST(Files, UnwritableDocumentsFolderIsReportedAndTheGameGoesOn) {
+  const std::string blocker = (fs::temp_directory_path() / "rvhustle-not-a-folder").string();
+  std::ofstream(blocker) << "a file where the folder should be";
+  eng::Files files(blocker + "/documents", ".");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(files.writeDocument("savedData.txt", "{}"));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write"), std::string::npos);
+  fs::remove(blocker);
+}
+
+TEST(Random, BoundsAreWholeTruncatedAndIncluded) {
+  struct Case {
+    double lo, hi;
+    long long min, max;
+  };
+  const Case cases[] = {{1, 8, 1, 8}, {0.9, 3.7, 0, 3}, {-2.5, 2.5, -2, 2}, {5, 5, 5, 5}, {4, 1, 1, 4}};
+  eng::Random random(42);
+  for (const auto& c : cases) {
+    std::set<long long> seen;
+    for (int i = 0; i < 2000; ++i) seen.insert(random.random(c.lo, c.hi));
+    EXPECT_EQ(*seen.begin(), c.min) << c.lo << ".." << c.hi;
+    EXPECT_EQ(*seen.rbegin(), c.max) << c.lo << ".." << c.hi;
+    EXPECT_EQ(static_cast<long long>(seen.size()), c.max - c.min + 1);
+  }
+}
+
+TEST(Random, SameSeedSameDraws) {
+  eng::Random a(7), b(7), c(8);
+  std::vector<long long> da, db, dc;
+  for (int i = 0; i < 50; ++i) {
+    da.push_back(a.random(1, 600));
+    db.push_back(b.random(1, 600));
+    dc.push_back(c.random(1, 600));
+  }
+  EXPECT_EQ(da, db);
+  EXPECT_NE(da, dc);
+}
+
+TEST_F(GameTest, SliderReportsWholePositionsWhileDragged) {
+  std::vector<int> reported;
+  auto slider = eng::newSlider(engine(), engine().newLayer("dialog"),
+                               {.x = 480, .y = 400, .width = 300, .start = 100,
+                                .onChange = [&](int p) { reported.push_back(p); }});
+  EXPECT_EQ(slider.value(), 100);
+  touch(eng::TouchPhase::Began, 1, 630, 400);  // on the handle at the right end
+  touch(eng::TouchPhase::Moved, 1, 480, 400);
+  touch(eng::TouchPhase::Moved, 1, 480 - 150 + 3 * 1.01f, 450);  // off the track: still dragging
+  touch(eng::TouchPhase::Moved, 1, 100, 400);                     // past the left end
+  touch(eng::TouchPhase::Ended, 1, 100, 400);
+  runFrames(1);
+  EXPECT_EQ(reported, (std::vector<int>{50, 1, 0}));
+  EXPECT_EQ(slider.value(), 0);
+  slider.setValue(30);
+  EXPECT_EQ(slider.value(), 30);
+  EXPECT_EQ(reported.size(), 3u);
+}
+
+TEST(MediaInfo, GeneratedAssetsHaveTheirSizesAndDurations) {
+  const std::string dir = RVH_RESOURCE_DIR;
+  for (const auto& entry : fs::directory_iterator(dir + "/images")) {
+    const auto bytes = eng::readWholeFile(entry.path().string());
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(eng::imageSize(*bytes)) << entry.path();
+  }
+  for (const auto& entry : fs::directory_iterator(dir + "/audio")) {
+    const auto bytes = eng::readWholeFile(entry.path().string());
+    ASSERT_TRUE(bytes);
+    const auto ms = eng::mp3DurationMs(*bytes);
+    ASSERT_TRUE(ms) << entry.path();
+    EXPECT_GT(*ms, 20) << entry.path();
+  }
+  EXPECT_FALSE(eng::imageSize("not an image"));
+  EXPECT_FALSE(eng::mp3DurationMs(std::string(4000, 'x')));
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// Display tree: layers, stacking, removal, text layout and letterboxing.
+#include "tests/harness.hpp"
+
+#include "engine/viewport.hpp"
+#include "game/shell/startup.hpp"
+
+namespace {
+
+using test::GameTest;
+
+TEST_F(GameTest, NewLayerGoesInFrontAndToFrontReorders) {
+  auto a = engine().newLayer("a");
+  auto b = engine().newLayer("b");
+  auto& layers = engine().stage()->children();
+  EXPECT_EQ(layers.back(), b);
+  a->toFront();
+  EXPECT_EQ(layers.back(), a);
+  EXPECT_EQ(engine().findLayer("b"), b);
+}
+
+TEST_F(GameTest, RemovingALayerRemovesItsContentAndItsListeners) {
+  auto layer = engine().newLayer("store");
+  auto card = engine().newGroup(layer);
+  auto picture = engine().newImage(card, "images/i-1.png");
+  int touched = 0;
+  picture->setTouch([&](const eng::TouchEvent&) { return ++touched > 0; });
+  layer->removeSelf();
+  EXPECT_TRUE(card->removed());
+  EXPECT_TRUE(picture->removed());
+  EXPECT_FALSE(picture->listens());
+  EXPECT_EQ(engine().findLayer("store"), nullptr);
+  tapAt(picture->x, picture->y);
+  EXPECT_EQ(touched, 0);
+  EXPECT_TRUE(texts().empty());
+  auto again = engine().newLayer("store");  // made anew, empty
+  EXPECT_TRUE(again->children().empty());
+  layer->insert(engine().newRect(nullptr, 0, 0, 1, 1));  // a no-op on a removed layer
+  EXPECT_TRUE(layer->children().empty());
+}
+
+TEST_F(GameTest, ImagesKeepTheirFileAndTrueSize) {
+  struct Case {
+    const char* file;
+    float w, h;
+  };
+  for (const Case& c : {Case{"images/bg.png", 2333, 425}, Case{"images/sky2.jpg", 960, 640}}) {
+    auto image = engine().newImage(nullptr, c.file);
+    EXPECT_EQ(image->file(), c.file);
+    EXPECT_FLOAT_EQ(image->width, c.w) << c.file;
+    EXPECT_FLOAT_EQ(image->height, c.h) << c.file;
+  }
+}
+
+TEST_F(GameTest, MissingImageDrawsNothingButKeepsItsRequestedSizeForTouches) {
+  auto image = engine().newImageRect(nullptr, "images/not-there.png", 120, 80);
+  image->x = 200;
+  image->y = 200;
+  bool touched = false;
+  image->setTouch([&](const eng::TouchEvent&) { return touched = true; });
+  engine().draw();
+  EXPECT_EQ(renderer().trianglesDrawn(), 0);
+  tapAt(250, 230);
+  EXPECT_TRUE(touched);
+}
+
+TEST_F(GameTest, TextWrapsWithinItsBoxAndKeepsItsLaidOutSize) {
+  const std::string story =
+      "Congrats on your gently used RV purchase! Earn your fortune on the road, one trade at a "
+      "time, and mind the mob cars.";
+  auto t = engine().newText(nullptr, {.text = story, .font = game::mainFont, .fontSize = 24,
+                                      .width = 400});
+  ASSERT_GT(t->lines().size(), 2u);
+  for (const auto& line : t->lines()) EXPECT_LE(line.width, 400) << line.text;
+  EXPECT_FLOAT_EQ(t->width, 400);
+  EXPECT_FLOAT_EQ(t->height, t->lineHeight() * static_cast<float>(t->lines().size()));
+  std::string joined;
+  for (const auto& line : t->lines()) joined += (joined.empty() ? "" : " ") + line.text;
+  EXPECT_EQ(joined, story);
+
+  auto one = engine().newText(nullptr, {.text = "NEW GAME", .font = game::mainFont, .fontSize = 70});
+  EXPECT_EQ(one->lines().size(), 1u);
+  EXPECT_FLOAT_EQ(one->width, engine().fonts.measure(game::mainFont, 70, "NEW GAME"));
+  EXPECT_GT(one->width, 200);  // a real font, not the fallback guess
+  one->setText("NEW GAME!!");
+  EXPECT_GT(one->width, engine().fonts.measure(game::mainFont, 70, "NEW GAME"));
+}
+
+TEST_F(GameTest, OverlongWordBreaksBetweenCharacters) {
+  auto lines = engine().fonts.wrap(game::mainFont, 30, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA B", 200);
+  ASSERT_GT(lines.size(), 2u);
+  for (const auto& l : lines) EXPECT_LE(l.width, 200) << l.text;
+}
+
+TEST_F(GameTest, UnknownFontStillLaysOut) {
+  auto t = engine().newText(nullptr, {.text = "abc", .font = "No Such Font", .fontSize = 10});
+  EXPECT_GT(t->width, 0);
+}
+
+TEST(Viewport, LetterboxesTheContentAndKnowsTheScreenOrigin) {
+  struct Case {
+    int w, h;
+    float scale, originX, originY, viewW, viewH;
+  };
+  const Case cases[] = {
+      {960, 640, 1, 0, 0, 960, 640},
+      {1920, 1280, 2, 0, 0, 960, 640},
+      {1920, 1080, 1.6875f, -(1920 - 1620) / 2 / 1.6875f, 0, 1920 / 1.6875f, 640},
+      {800, 800, 800 / 960.0f, 0, -(800 - 640 * 800 / 960.0f) / 2 / (800 / 960.0f), 960, 960},
+  };
+  for (const auto& c : cases) {
+    const auto v = eng::Viewport::fit(c.w, c.h);
+    EXPECT_FLOAT_EQ(v.scale, c.scale) << c.w << "x" << c.h;
+    EXPECT_NEAR(v.screenOriginX(), c.originX, 1e-3) << c.w << "x" << c.h;
+    EXPECT_NEAR(v.screenOriginY(), c.originY, 1e-3) << c.w << "x" << c.h;
+    EXPECT_NEAR(v.viewableContentWidth(), c.viewW, 1e-3) << c.w << "x" << c.h;
+    EXPECT_NEAR(v.viewableContentHeight(), c.viewH, 1e-3) << c.w << "x" << c.h;
+    float cx, cy;
+    v.toContent(c.w / 2.0f, c.h / 2.0f, cx, cy);
+    EXPECT_NEAR(cx, 480, 1e-3);
+    EXPECT_NEAR(cy, 320, 1e-3);
+  }
+}
+
+}  // namespace

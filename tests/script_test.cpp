@@ -1,0 +1,113 @@
+// The automation script through the real binary: exit statuses, messages and printed JSON.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+class ScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "rvhustle-script-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Outcome run(const std::string& script, const std::string& flags = "--headless") {
+    const std::string file = dir_ + "/test.script";
+    std::ofstream(file) << script;
+    const std::string cmd = std::string(RVH_BINARY) + " " + flags + " --script " + file +
+                            " --documents " + dir_ + "/docs --seed 3 >" + dir_ + "/out 2>" +
+                            dir_ + "/err";
+    const int raw = std::system(cmd.c_str());
+    auto slurp = [](const std::string& path) {
+      std::ostringstream s;
+      s << std::ifstream(path).rdbuf();
+      return s.str();
+    };
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir_ + "/out"), slurp(dir_ + "/err")};
+  }
+
+  std::string dir_;
+};
+
+TEST_F(ScriptTest, BadScriptsExit2NamingTheLineBeforeAnythingRuns) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"frames 1\nscreenshoot x.png\n", "line 3: unknown command screenshoot"},
+      {"tap \"NEW GAME\n", "line 2: unterminated quote"},
+      {"# comment\n\ntouch began 1 10\n", "line 4: usage: touch"},
+      {"frames many\n", "line 2: frames needs a whole number"},
+      {"print everything\n", "line 2: print needs"},
+      {"key sideways left\n", "line 2: key needs down or up"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = run(std::string("print texts\n") + c.script);
+    EXPECT_EQ(r.status, 2) << c.script;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << " gave " << r.err;
+    EXPECT_EQ(r.out, "") << "nothing runs before the whole script is read";
+  }
+}
+
+TEST_F(ScriptTest, FailedExpectationExits1WithWhatWasSeen) {
+  const Outcome r = run("frames 2\nexpect-text \"NO SUCH BUTTON\"\nprint texts\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("line 2: expect-text failed"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "") << "the run stops at the failed line";
+  const Outcome tap = run("tap-name nav\n");
+  EXPECT_EQ(tap.status, 1);
+  EXPECT_NE(tap.err.find("line 1: tap-name failed"), std::string::npos) << tap.err;
+}
+
+TEST_F(ScriptTest, HeadlessScreenshotFailsClearly) {
+  const Outcome r = run("screenshot " + dir_ + "/shot.png\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("--offscreen"), std::string::npos) << r.err;
+}
+
+TEST_F(ScriptTest, PrintsOneJsonObjectALine) {
+  const Outcome ok = run("frames 3\nprint state\nprint runtime\nexpect-no-text \"x\"\nquit\n");
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  std::istringstream lines(ok.out);
+  std::string line;
+  int count = 0;
+  while (std::getline(lines, line)) {
+    EXPECT_TRUE(nlohmann::json::parse(line, nullptr, false).is_object()) << line;
+    ++count;
+  }
+  EXPECT_EQ(count, 2);
+}
+
+TEST_F(ScriptTest, WrongFlagsPrintTheUsageAndExit2) {
+  for (const char* flags : {"--headless --bogus", "--headless --seed -4", "--headless --seed",
+                            "--headless --documents"}) {
+    const Outcome r = run("frames 1\n", flags);
+    EXPECT_EQ(r.status, 2) << flags;
+    EXPECT_NE(r.err.find("usage: rvhustle"), std::string::npos) << flags;
+  }
+  const std::string cmd = std::string(RVH_BINARY) + " --help >" + dir_ + "/help";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  std::ostringstream help;
+  help << std::ifstream(dir_ + "/help").rdbuf();
+  for (const char* word : {"--headless", "--script", "--documents", "--seed", "tap-image",
+                           "print texts|objects|state|runtime", "expect-no-text"})
+    EXPECT_NE(help.str().find(word), std::string::npos) << word;
+}
+
+}  // namespace
