@@ -104,9 +104,10 @@ AppSession::AppSession(const AppOptions& options, const Game& game, Renderer& re
   config.documentsDir = options.documentsDir;
   config.resourceDir = options.resourceDir;
   config.platform = platform;
-  config.seed = options.seed ? *options.seed
-                             : static_cast<std::uint64_t>(
-                                   std::chrono::steady_clock::now().time_since_epoch().count());
+  config.seed =
+      options.seed
+          ? *options.seed
+          : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   engine_ = std::make_unique<Engine>(config);
   if (script) {
     runner_ = std::make_unique<ScriptRunner>(*engine_, std::move(*script), std::cout, std::cerr);

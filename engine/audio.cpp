@@ -8,7 +8,9 @@
 namespace eng {
 
 namespace {
-bool validChannel(int c) { return c >= 1 && c <= kChannelCount; }
+bool validChannel(int c) {
+  return c >= 1 && c <= kChannelCount;
+}
 }  // namespace
 
 const SoundInfo& Audio::sound(const std::string& file, bool stream) {
@@ -19,7 +21,9 @@ const SoundInfo& Audio::sound(const std::string& file, bool stream) {
   return sounds_.emplace(file, info).first->second;
 }
 
-void Audio::preload(const std::string& file, bool stream) { sound(file, stream); }
+void Audio::preload(const std::string& file, bool stream) {
+  sound(file, stream);
+}
 
 int Audio::play(const std::string& file, PlayOptions options) {
   int channel = options.channel;

@@ -10,8 +10,8 @@
 namespace eng {
 
 Affine Affine::then(const Affine& o) const {
-  return {o.a * a + o.c * b,       o.b * a + o.d * b,       o.a * c + o.c * d,
-          o.b * c + o.d * d,       o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
+  return {o.a * a + o.c * b, o.b * a + o.d * b,          o.a * c + o.c * d,
+          o.b * c + o.d * d, o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
 }
 
 void Affine::apply(float px, float py, float& ox, float& oy) const {
@@ -108,7 +108,9 @@ void Node::setFont(std::string font, float size) {
   layoutText();
 }
 
-void Node::setAlign(Align align) { align_ = align; }
+void Node::setAlign(Align align) {
+  align_ = align;
+}
 
 void Node::setBox(float boxWidth, float boxHeight) {
   boxWidth_ = std::max(0.0f, boxWidth);

@@ -1,6 +1,7 @@
 // Display objects: the tree of groups, images, shapes and texts that the engine draws and touches.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,9 +40,16 @@ struct Affine {
   bool invert(Affine& out) const;
 };
 
+// A glyph of a laid-out line: its code point and its pen position from the line's start.
+struct PlacedGlyph {
+  std::uint32_t codepoint;
+  float x;
+};
+
 struct TextLine {
   std::string text;
   float width;
+  std::vector<PlacedGlyph> glyphs;
 };
 
 class Node : public std::enable_shared_from_this<Node> {

@@ -47,7 +47,9 @@ Obj Engine::findLayer(const std::string& name) const {
   return nullptr;
 }
 
-Obj Engine::newGroup(const Obj& parent) { return make(parent, Kind::Group); }
+Obj Engine::newGroup(const Obj& parent) {
+  return make(parent, Kind::Group);
+}
 
 Obj Engine::newContainer(const Obj& parent, float width, float height) {
   auto n = make(parent, Kind::Container);
@@ -76,8 +78,7 @@ Obj Engine::newImage(const Obj& parent, const std::string& file, float x, float 
   return n;
 }
 
-Obj Engine::newImageRect(const Obj& parent, const std::string& file, float width,
-                         float height) {
+Obj Engine::newImageRect(const Obj& parent, const std::string& file, float width, float height) {
   auto n = newImage(parent, file);
   n->width = width;
   n->height = height;
@@ -268,9 +269,23 @@ std::uint8_t channel(float v) {
   return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+// Quarter-circle table, so shapes cost no trigonometry per frame.
+constexpr int kQuarterSteps = 16;
+struct Quarter {
+  float cos[kQuarterSteps + 1], sin[kQuarterSteps + 1];
+  Quarter() {
+    for (int i = 0; i <= kQuarterSteps; ++i) {
+      const float t = std::numbers::pi_v<float> / 2 * static_cast<float>(i) / kQuarterSteps;
+      cos[i] = std::cos(t);
+      sin[i] = std::sin(t);
+    }
+  }
+};
+
 // Outline of a rounded rectangle (or, with radius = half the size, an ellipse), clockwise.
 void outline(float left, float top, float w, float h, float radius, float inset,
              std::vector<float>& xs, std::vector<float>& ys) {
+  static const Quarter quarter;
   xs.clear();
   ys.clear();
   left += inset;
@@ -279,25 +294,26 @@ void outline(float left, float top, float w, float h, float radius, float inset,
   h -= 2 * inset;
   radius = std::clamp(radius - inset, 0.0f, std::min(w, h) / 2);
   if (w <= 0 || h <= 0) return;
-  const int steps = radius <= 0 ? 1 : std::clamp(static_cast<int>(radius / 2), 4, 16);
+  const int stride = radius <= 0 ? kQuarterSteps : radius < 8 ? 4 : radius < 24 ? 2 : 1;
   const float cx[4] = {left + w - radius, left + w - radius, left + radius, left + radius};
   const float cy[4] = {top + radius, top + h - radius, top + h - radius, top + radius};
-  const float pi = std::numbers::pi_v<float>;
+  // Corner k sweeps a quarter turn from -90 + 90 k degrees: (cos, sin) of the table, turned.
   for (int corner = 0; corner < 4; ++corner) {
-    const float start = -pi / 2 + corner * pi / 2;
-    for (int s = 0; s <= steps; ++s) {
-      if (radius <= 0 && s > 0) break;
-      const float t = start + (pi / 2) * static_cast<float>(s) / static_cast<float>(steps);
-      xs.push_back(cx[corner] + radius * std::cos(t));
-      ys.push_back(cy[corner] + radius * std::sin(t));
+    for (int i = 0; i <= kQuarterSteps; i += stride) {
+      if (radius <= 0 && i > 0) break;
+      const float qc = quarter.cos[i], qs = quarter.sin[i];
+      const float c = corner == 0 ? qs : corner == 1 ? qc : corner == 2 ? -qs : -qc;
+      const float sn = corner == 0 ? -qc : corner == 1 ? qs : corner == 2 ? qc : -qs;
+      xs.push_back(cx[corner] + radius * c);
+      ys.push_back(cy[corner] + radius * sn);
     }
   }
 }
 
 }  // namespace
 
-void Engine::emitQuad(TextureId texture, const float (&xs)[4], const float (&ys)[4],
-                      const Color& c, float u0, float v0, float u1, float v1) {
+void Engine::emitQuad(TextureId texture, const float (&xs)[4], const float (&ys)[4], const Color& c,
+                      float u0, float v0, float u1, float v1) {
   if (texture != batchTexture_) {
     flush();
     batchTexture_ = texture;
@@ -324,7 +340,7 @@ void Engine::emitImage(const Node& n, const Affine& m, float alpha) {
 
 void Engine::emitShape(const Node& n, const Affine& m, float alpha) {
   static thread_local std::vector<float> ox, oy, ix, iy;
-  const float radius = n.kind() == Kind::Circle      ? std::max(n.width, n.height)
+  const float radius = n.kind() == Kind::Circle        ? std::max(n.width, n.height)
                        : n.kind() == Kind::RoundedRect ? n.cornerRadius
                                                        : 0;
   auto emitPolygon = [&](const Color& color, bool ring) {
@@ -354,8 +370,8 @@ void Engine::emitShape(const Node& n, const Affine& m, float alpha) {
     for (int i = 0; i < count; ++i) put(ix[i], iy[i]);
     for (int i = 0; i < count; ++i) {
       const int j = (i + 1) % count;
-      for (int k : {base + i, base + j, base + count + j, base + i, base + count + j,
-                    base + count + i})
+      for (int k :
+           {base + i, base + j, base + count + j, base + i, base + count + j, base + count + i})
         indices_.push_back(k);
     }
   };
@@ -387,24 +403,17 @@ void Engine::emitText(const Node& n, const Affine& m, float alpha) {
     if (n.align_ == Align::Center) pen += (n.width - line.width) / 2;
     if (n.align_ == Align::Right) pen += n.width - line.width;
     const float baseline = lineTop + ascent;
-    std::size_t i = 0;
-    const std::string_view s = line.text;
-    while (i < s.size()) {
-      const std::uint32_t cp = nextCodepoint(s, i);
-      std::size_t j = i;
-      const std::uint32_t next = j < s.size() ? nextCodepoint(s, j) : 0;
-      const Fonts::Glyph& g = fonts.glyph(*renderer_, n.font_, pixelSize, cp);
-      if (!g.empty) {
-        const float l = pen + g.x0 * toContent, r = pen + g.x1 * toContent;
-        const float t = baseline + g.y0 * toContent, b = baseline + g.y1 * toContent;
-        float xs[4], ys[4];
-        m.apply(l, t, xs[0], ys[0]);
-        m.apply(r, t, xs[1], ys[1]);
-        m.apply(r, b, xs[2], ys[2]);
-        m.apply(l, b, xs[3], ys[3]);
-        emitQuad(g.texture, xs, ys, c, g.u0, g.v0, g.u1, g.v1);
-      }
-      pen += fonts.advance(n.font_, n.fontSize_, cp, next);
+    for (const PlacedGlyph& placed : line.glyphs) {
+      const Fonts::Glyph& g = fonts.glyph(*renderer_, n.font_, pixelSize, placed.codepoint);
+      if (g.empty) continue;
+      const float l = pen + placed.x + g.x0 * toContent, r = pen + placed.x + g.x1 * toContent;
+      const float t = baseline + g.y0 * toContent, b = baseline + g.y1 * toContent;
+      float xs[4], ys[4];
+      m.apply(l, t, xs[0], ys[0]);
+      m.apply(r, t, xs[1], ys[1]);
+      m.apply(r, b, xs[2], ys[2]);
+      m.apply(l, b, xs[3], ys[3]);
+      emitQuad(g.texture, xs, ys, c, g.u0, g.v0, g.u1, g.v1);
     }
     lineTop += n.lineHeight_;
   }
@@ -433,7 +442,8 @@ void Engine::drawNode(const Node& n, const Affine& parent, float parentAlpha) {
       if (!clipStack_.empty()) {  // nested containers clip to the overlap
         const IntRect& o = clipStack_.back();
         const int x0 = std::max(clip.x, o.x), y0 = std::max(clip.y, o.y);
-        const int x1 = std::min(clip.x + clip.w, o.x + o.w), y1 = std::min(clip.y + clip.h, o.y + o.h);
+        const int x1 = std::min(clip.x + clip.w, o.x + o.w),
+                  y1 = std::min(clip.y + clip.h, o.y + o.h);
         clip = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
       }
       clipStack_.push_back(clip);

@@ -22,7 +22,8 @@
 namespace eng {
 
 struct KeyEvent {
-  std::string name;  // "left", "right", "up", "down", "escape", "space", "return", "f11", or the letter
+  std::string
+      name;  // "left", "right", "up", "down", "escape", "space", "return", "f11", or the letter
   bool down;
 };
 
@@ -73,8 +74,7 @@ class Engine {
   // Drawn stretched to width x height; a missing file keeps the requested size for touches.
   Obj newImageRect(const Obj& parent, const std::string& file, float width, float height);
   Obj newRect(const Obj& parent, float x, float y, float width, float height);
-  Obj newRoundedRect(const Obj& parent, float x, float y, float width, float height,
-                     float radius);
+  Obj newRoundedRect(const Obj& parent, float x, float y, float width, float height, float radius);
   Obj newCircle(const Obj& parent, float x, float y, float radius);
   Obj newText(const Obj& parent, const TextOptions& options);
 

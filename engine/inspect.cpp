@@ -25,7 +25,9 @@ bool parentsVisible(const Node& n) {
   return true;
 }
 
-float rounded(float v) { return std::round(v * 100) / 100; }
+float rounded(float v) {
+  return std::round(v * 100) / 100;
+}
 
 }  // namespace
 
@@ -83,15 +85,16 @@ Obj frontMostImage(const Engine& engine, const std::string& file) {
 }
 
 std::string textJson(const SeenText& t) {
-  nlohmann::ordered_json j = {{"text", t.text}, {"x", rounded(t.x)}, {"y", rounded(t.y)}, {"layer", t.layer}};
+  nlohmann::ordered_json j = {
+      {"text", t.text}, {"x", rounded(t.x)}, {"y", rounded(t.y)}, {"layer", t.layer}};
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::string objectJson(const SeenObject& o) {
   const Node& n = *o.node;
-  nlohmann::ordered_json j = {{"name", n.name},        {"myType", n.myType},   {"id", n.id},
-                      {"image", n.file()},     {"x", rounded(o.x)},    {"y", rounded(o.y)},
-                      {"w", rounded(o.w)},     {"h", rounded(o.h)},    {"layer", o.layer}};
+  nlohmann::ordered_json j = {{"name", n.name},    {"myType", n.myType}, {"id", n.id},
+                              {"image", n.file()}, {"x", rounded(o.x)},  {"y", rounded(o.y)},
+                              {"w", rounded(o.w)}, {"h", rounded(o.h)},  {"layer", o.layer}};
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

@@ -6,7 +6,9 @@
 
 namespace eng {
 
-void report(const std::string& line) { std::fprintf(stderr, "rvhustle: %s\n", line.c_str()); }
+void report(const std::string& line) {
+  std::fprintf(stderr, "rvhustle: %s\n", line.c_str());
+}
 
 void reportOnce(const std::string& line) {
   static std::set<std::string> seen;

@@ -12,7 +12,9 @@ std::uint32_t be32(const unsigned char* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
          p[3];
 }
-int be16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
+int be16(const unsigned char* p) {
+  return (p[0] << 8) | p[1];
+}
 
 std::optional<PixelSize> pngSize(const unsigned char* p, std::size_t n) {
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -69,7 +71,8 @@ std::optional<FrameHeader> parseFrame(const unsigned char* p) {
   if (versionBits == 1 || layerBits != 1 || bitrateIndex == 0 || bitrateIndex == 15 ||
       rateIndex == 3)
     return std::nullopt;
-  static const int kBitrateV1[15] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+  static const int kBitrateV1[15] = {0,   32,  40,  48,  56,  64,  80, 96,
+                                     112, 128, 160, 192, 224, 256, 320};
   static const int kBitrateV2[15] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
   static const int kRates[3] = {44100, 48000, 32000};
   const bool v1 = versionBits == 3;
@@ -120,8 +123,9 @@ std::optional<double> mp3DurationMs(std::string_view bytes) {
   const std::size_t n = bytes.size();
   std::size_t i = 0;
   if (n >= 10 && std::memcmp(p, "ID3", 3) == 0) {
-    const std::size_t tagSize = (std::size_t{p[6]} & 0x7F) << 21 | (std::size_t{p[7]} & 0x7F) << 14 |
-                                (std::size_t{p[8]} & 0x7F) << 7 | (std::size_t{p[9]} & 0x7F);
+    const std::size_t tagSize = (std::size_t{p[6]} & 0x7F) << 21 |
+                                (std::size_t{p[7]} & 0x7F) << 14 | (std::size_t{p[8]} & 0x7F) << 7 |
+                                (std::size_t{p[9]} & 0x7F);
     i = 10 + tagSize;
   }
   bool first = true;

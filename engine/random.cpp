@@ -1,4 +1,5 @@
-// Uniform whole draws by rejection, so results do not depend on the standard library's distributions.
+// Uniform whole draws by rejection, so results do not depend on the standard library's
+// distributions.
 #include "engine/random.hpp"
 
 #include <cmath>

@@ -270,8 +270,7 @@ void ScriptRunner::runCommand(const ScriptCommand& c) {
     for (const auto& t : visibleTexts(engine_)) seen = seen || t.text == a[0];
     const bool wanted = c.name == "expect-text";
     if (seen != wanted)
-      fail(c, "\"" + a[0] + "\" is " + (seen ? "shown" : "not shown") + "; " +
-                  shownTexts(engine_));
+      fail(c, "\"" + a[0] + "\" is " + (seen ? "shown" : "not shown") + "; " + shownTexts(engine_));
   } else if (c.name == "print") {
     if (a[0] == "texts")
       for (const auto& t : visibleTexts(engine_)) out_ << textJson(t) << "\n";
@@ -281,8 +280,9 @@ void ScriptRunner::runCommand(const ScriptCommand& c) {
     if (a[0] == "runtime") out_ << (printRuntime ? printRuntime() : "{}") << "\n";
   } else if (c.name == "screenshot") {
     if (!engine_.screenshot(a[0]))
-      fail(c, "no picture of the screen (the headless build draws nothing; run the game "
-              "without --headless, with --offscreen where there is no display)");
+      fail(c,
+           "no picture of the screen (the headless build draws nothing; run the game "
+           "without --headless, with --offscreen where there is no display)");
   } else if (c.name == "quit") {
     done_ = true;
   }

@@ -21,7 +21,9 @@ struct Slider::State {
   }
 };
 
-int Slider::value() const { return state ? state->value : 0; }
+int Slider::value() const {
+  return state ? state->value : 0;
+}
 
 void Slider::setValue(int position) const {
   if (!state) return;

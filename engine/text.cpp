@@ -33,6 +33,14 @@ struct Fonts::Face {
   stbtt_fontinfo info{};
   float unitsPerEm = 1;
   int ascent = 0, descent = 0, lineGap = 0;
+  int id = 0;  // small and unique, for atlas keys
+  std::unordered_map<std::uint32_t, int> glyphIndex;
+
+  int indexOf(std::uint32_t cp) {
+    auto it = glyphIndex.find(cp);
+    if (it != glyphIndex.end()) return it->second;
+    return glyphIndex[cp] = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+  }
 
   bool load() {
     if (tried) return ok;
@@ -64,7 +72,7 @@ struct Fonts::Atlas {
   Renderer* renderer = nullptr;
   std::vector<TextureId> pages;
   int page = 0, penX = 0, penY = 0, shelf = 0;
-  std::map<std::tuple<const Face*, int, std::uint32_t>, Glyph> glyphs;
+  std::unordered_map<std::uint64_t, Glyph> glyphs;  // by face id, pixel size and code point
 
   bool place(int w, int h, int& x, int& y) {
     if (w > kSize || h > kSize) return false;
@@ -97,6 +105,7 @@ Fonts::~Fonts() = default;
 void Fonts::add(const std::string& name, const std::string& path) {
   auto f = std::make_unique<Face>();
   f->path = path;
+  f->id = static_cast<int>(faces_.size()) + 1;
   faces_[name] = std::move(f);
 }
 
@@ -110,27 +119,33 @@ Fonts::Face* Fonts::face(const std::string& name) {
 }
 
 // A missing font still lays out, with a plain monospace guess, so touches land somewhere sane.
-float Fonts::advance(const std::string& font, float size, std::uint32_t cp, std::uint32_t next) {
+float Fonts::layoutLine(const std::string& font, float size, std::string_view text,
+                        std::vector<PlacedGlyph>* glyphs) {
   Face* f = face(font);
-  if (!f) return size * 0.6f;
-  int adv = 0, lsb = 0;
-  stbtt_GetCodepointHMetrics(&f->info, static_cast<int>(cp), &adv, &lsb);
-  int kern = next ? stbtt_GetCodepointKernAdvance(&f->info, static_cast<int>(cp),
-                                                  static_cast<int>(next))
-                  : 0;
-  return (adv + kern) * f->scale(size);
-}
-
-float Fonts::measure(const std::string& font, float size, std::string_view text) {
-  float w = 0;
+  const float scale = f ? f->scale(size) : 0;
+  float pen = 0;
+  int previous = 0;
   std::size_t i = 0;
   while (i < text.size()) {
     const std::uint32_t cp = nextCodepoint(text, i);
-    std::size_t j = i;
-    const std::uint32_t next = j < text.size() ? nextCodepoint(text, j) : 0;
-    w += advance(font, size, cp, next);
+    if (!f) {
+      if (glyphs) glyphs->push_back({cp, pen});
+      pen += size * 0.6f;
+      continue;
+    }
+    const int index = f->indexOf(cp);
+    if (previous) pen += stbtt_GetGlyphKernAdvance(&f->info, previous, index) * scale;
+    if (glyphs) glyphs->push_back({cp, pen});
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&f->info, index, &advance, &bearing);
+    pen += advance * scale;
+    previous = index;
   }
-  return w;
+  return pen;
+}
+
+float Fonts::measure(const std::string& font, float size, std::string_view text) {
+  return layoutLine(font, size, text, nullptr);
 }
 
 float Fonts::lineHeight(const std::string& font, float size) {
@@ -150,7 +165,9 @@ std::vector<TextLine> Fonts::wrap(const std::string& font, float size, std::stri
   std::vector<TextLine> lines;
   std::string line;
   auto flush = [&] {
-    lines.push_back({line, measure(font, size, line)});
+    TextLine placed{line, 0, {}};
+    placed.width = layoutLine(font, size, line, &placed.glyphs);
+    lines.push_back(std::move(placed));
     line.clear();
   };
   // Starts a line with a word, breaking it between characters when even alone it is too wide.
@@ -212,20 +229,21 @@ const Fonts::Glyph& Fonts::glyph(Renderer& renderer, const std::string& font, in
     atlas_ = std::make_unique<Atlas>();
     atlas_->renderer = &renderer;
   }
-  auto key = std::make_tuple(static_cast<const Face*>(f), pixelSize, cp);
+  const std::uint64_t key = (static_cast<std::uint64_t>(f->id) << 48) |
+                            (static_cast<std::uint64_t>(pixelSize & 0xFFFF) << 32) | cp;
   auto it = atlas_->glyphs.find(key);
   if (it != atlas_->glyphs.end()) return it->second;
 
   Glyph g;
   const float scale = f->scale(static_cast<float>(pixelSize));
   int x0, y0, x1, y1;
-  stbtt_GetCodepointBitmapBox(&f->info, static_cast<int>(cp), scale, scale, &x0, &y0, &x1, &y1);
+  const int index = f->indexOf(cp);
+  stbtt_GetGlyphBitmapBox(&f->info, index, scale, scale, &x0, &y0, &x1, &y1);
   const int w = x1 - x0, h = y1 - y0;
   int ax, ay;
   if (w > 0 && h > 0 && atlas_->place(w, h, ax, ay)) {
     std::vector<std::uint8_t> coverage(static_cast<std::size_t>(w) * h);
-    stbtt_MakeCodepointBitmap(&f->info, coverage.data(), w, h, w, scale, scale,
-                              static_cast<int>(cp));
+    stbtt_MakeGlyphBitmap(&f->info, coverage.data(), w, h, w, scale, scale, index);
     g.texture = atlas_->pages[atlas_->page];
     renderer.updateAlphaTexture(g.texture, {ax, ay, w, h}, coverage.data(), w);
     const float s = 1.0f / Atlas::kSize;

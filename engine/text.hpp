@@ -2,11 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -45,8 +43,9 @@ class Fonts {
   // Rasterizes (once) a code point at a pixel size into the atlas of the given renderer.
   const Glyph& glyph(Renderer& renderer, const std::string& font, int pixelSize,
                      std::uint32_t codepoint);
-  // Kerning and advance at a pixel size, in pixels.
-  float advance(const std::string& font, float size, std::uint32_t codepoint, std::uint32_t next);
+  // Places the glyphs of one line and returns its width; glyphs may be null.
+  float layoutLine(const std::string& font, float size, std::string_view text,
+                   std::vector<PlacedGlyph>* glyphs);
 
  private:
   struct Face;

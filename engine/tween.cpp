@@ -11,9 +11,9 @@ namespace {
 constexpr double kEpsilonMs = 1e-6;
 
 using Field = std::optional<float> TweenTo::*;
-constexpr Field kFields[] = {&TweenTo::x,      &TweenTo::y,      &TweenTo::rotation,
-                             &TweenTo::alpha,  &TweenTo::xScale, &TweenTo::yScale,
-                             &TweenTo::width,  &TweenTo::height};
+constexpr Field kFields[] = {&TweenTo::x,     &TweenTo::y,      &TweenTo::rotation,
+                             &TweenTo::alpha, &TweenTo::xScale, &TweenTo::yScale,
+                             &TweenTo::width, &TweenTo::height};
 
 float& member(Node& n, Field f) {
   if (f == &TweenTo::x) return n.x;
@@ -93,9 +93,8 @@ void Timers::cancel(TimerId id) {
 }
 
 void Timers::update() {
-  auto firstNotDue = std::stable_partition(timers_.begin(), timers_.end(), [&](const Timer& t) {
-    return t.dueMs <= now_ + kEpsilonMs;
-  });
+  auto firstNotDue = std::stable_partition(
+      timers_.begin(), timers_.end(), [&](const Timer& t) { return t.dueMs <= now_ + kEpsilonMs; });
   due_.assign(std::make_move_iterator(timers_.begin()), std::make_move_iterator(firstNotDue));
   timers_.erase(timers_.begin(), firstNotDue);
   std::stable_sort(due_.begin(), due_.end(),

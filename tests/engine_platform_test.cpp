@@ -55,7 +55,8 @@ TEST(Random, BoundsAreWholeTruncatedAndIncluded) {
     double lo, hi;
     long long min, max;
   };
-  const Case cases[] = {{1, 8, 1, 8}, {0.9, 3.7, 0, 3}, {-2.5, 2.5, -2, 2}, {5, 5, 5, 5}, {4, 1, 1, 4}};
+  const Case cases[] = {
+      {1, 8, 1, 8}, {0.9, 3.7, 0, 3}, {-2.5, 2.5, -2, 2}, {5, 5, 5, 5}, {4, 1, 1, 4}};
   eng::Random random(42);
   for (const auto& c : cases) {
     std::set<long long> seen;
@@ -80,14 +81,16 @@ TEST(Random, SameSeedSameDraws) {
 
 TEST_F(GameTest, SliderReportsWholePositionsWhileDragged) {
   std::vector<int> reported;
-  auto slider = eng::newSlider(engine(), engine().newLayer("dialog"),
-                               {.x = 480, .y = 400, .width = 300, .start = 100,
-                                .onChange = [&](int p) { reported.push_back(p); }});
+  auto slider =
+      eng::newSlider(engine(), engine().newLayer("dialog"),
+                     {.x = 480, .y = 400, .width = 300, .start = 100, .onChange = [&](int p) {
+                        reported.push_back(p);
+                      }});
   EXPECT_EQ(slider.value(), 100);
   touch(eng::TouchPhase::Began, 1, 630, 400);  // on the handle at the right end
   touch(eng::TouchPhase::Moved, 1, 480, 400);
   touch(eng::TouchPhase::Moved, 1, 480 - 150 + 3 * 1.01f, 450);  // off the track: still dragging
-  touch(eng::TouchPhase::Moved, 1, 100, 400);                     // past the left end
+  touch(eng::TouchPhase::Moved, 1, 100, 400);                    // past the left end
   touch(eng::TouchPhase::Ended, 1, 100, 400);
   runFrames(1);
   EXPECT_EQ(reported, (std::vector<int>{50, 1, 0}));

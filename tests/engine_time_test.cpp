@@ -111,11 +111,11 @@ TEST_F(GameTest, SoundCompletesWhenItsFileEnds) {
   ASSERT_GT(info.durationMs, 500);
   double doneAt = -1;
   // One repeat: two plays, completing in the first frame after both.
-  const int channel = engine().audio.play("audio/arrival.mp3",
-                                          {.loops = 1, .onComplete = [&](bool completed) {
-                                             EXPECT_TRUE(completed);
-                                             doneAt = engine().nowMs();
-                                           }});
+  const int channel =
+      engine().audio.play("audio/arrival.mp3", {.loops = 1, .onComplete = [&](bool completed) {
+                                                  EXPECT_TRUE(completed);
+                                                  doneAt = engine().nowMs();
+                                                }});
   EXPECT_GE(channel, 3);  // 1 and 2 are kept for music and footsteps
   runMs(info.durationMs * 3);
   EXPECT_GE(doneAt, 2 * info.durationMs);

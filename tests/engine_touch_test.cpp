@@ -83,8 +83,8 @@ TEST_F(TouchTest, InvisibleObjectsTakeTouchesOnlyWhenHitTestable) {
     bool touched;
   };
   const Case cases[] = {
-      {true, 1, false, true},  {false, 1, false, false}, {true, 0, false, false},
-      {false, 1, true, true},  {true, 0, true, true},
+      {true, 1, false, true}, {false, 1, false, false}, {true, 0, false, false},
+      {false, 1, true, true}, {true, 0, true, true},
   };
   for (const auto& c : cases) {
     log.calls.clear();

@@ -67,8 +67,8 @@ TEST_F(GameTest, TextWrapsWithinItsBoxAndKeepsItsLaidOutSize) {
   const std::string story =
       "Congrats on your gently used RV purchase! Earn your fortune on the road, one trade at a "
       "time, and mind the mob cars.";
-  auto t = engine().newText(nullptr, {.text = story, .font = game::mainFont, .fontSize = 24,
-                                      .width = 400});
+  auto t = engine().newText(nullptr,
+                            {.text = story, .font = game::mainFont, .fontSize = 24, .width = 400});
   ASSERT_GT(t->lines().size(), 2u);
   for (const auto& line : t->lines()) EXPECT_LE(line.width, 400) << line.text;
   EXPECT_FLOAT_EQ(t->width, 400);
@@ -77,7 +77,8 @@ TEST_F(GameTest, TextWrapsWithinItsBoxAndKeepsItsLaidOutSize) {
   for (const auto& line : t->lines()) joined += (joined.empty() ? "" : " ") + line.text;
   EXPECT_EQ(joined, story);
 
-  auto one = engine().newText(nullptr, {.text = "NEW GAME", .font = game::mainFont, .fontSize = 70});
+  auto one =
+      engine().newText(nullptr, {.text = "NEW GAME", .font = game::mainFont, .fontSize = 70});
   EXPECT_EQ(one->lines().size(), 1u);
   EXPECT_FLOAT_EQ(one->width, engine().fonts.measure(game::mainFont, 70, "NEW GAME"));
   EXPECT_GT(one->width, 200);  // a real font, not the fallback guess

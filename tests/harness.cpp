@@ -32,7 +32,9 @@ void GameTest::TearDown() {
   fs::remove_all(documents_, ec);
 }
 
-void GameTest::startGame(eng::Engine& engine) { game::startUp(engine); }
+void GameTest::startGame(eng::Engine& engine) {
+  game::startUp(engine);
+}
 
 void GameTest::runFrames(int n) {
   for (int i = 0; i < n; ++i) engine_->frame();
@@ -97,7 +99,9 @@ bool GameTest::showsText(const std::string& text) {
   return false;
 }
 
-std::vector<eng::SeenObject> GameTest::objects() { return eng::touchableObjects(*engine_); }
+std::vector<eng::SeenObject> GameTest::objects() {
+  return eng::touchableObjects(*engine_);
+}
 
 std::vector<std::string> GameTest::soundsPlayed() {
   std::vector<std::string> out;

@@ -30,8 +30,8 @@ class ScriptTest : public ::testing::Test {
     const std::string file = dir_ + "/test.script";
     std::ofstream(file) << script;
     const std::string cmd = std::string(RVH_BINARY) + " " + flags + " --script " + file +
-                            " --documents " + dir_ + "/docs --seed 3 >" + dir_ + "/out 2>" +
-                            dir_ + "/err";
+                            " --documents " + dir_ + "/docs --seed 3 >" + dir_ + "/out 2>" + dir_ +
+                            "/err";
     const int raw = std::system(cmd.c_str());
     auto slurp = [](const std::string& path) {
       std::ostringstream s;
