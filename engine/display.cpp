@@ -47,6 +47,7 @@ bool Node::isShown() const {
 
 void Node::markRemoved() {
   removed_ = true;
+  engine_ = nullptr;    // a removed object never needs its engine again, which may be gone
   listener_ = nullptr;  // listeners often hold handles to their screen: let it go
   for (auto& c : children_) {
     c->parent_ = nullptr;
@@ -119,7 +120,7 @@ void Node::setBox(float boxWidth, float boxHeight) {
 }
 
 void Node::layoutText() {
-  if (kind_ != Kind::Text || !engine_) return;
+  if (kind_ != Kind::Text || !engine_) return;  // removed texts keep their last layout
   Fonts& fonts = engine_->fonts;
   lines_ = fonts.wrap(font_, fontSize_, text_, boxWidth_);
   lineHeight_ = fonts.lineHeight(font_, fontSize_);

@@ -32,6 +32,26 @@ float rounded(float v) {
 }  // namespace
 
 void contentBounds(const Node& n, float& cx, float& cy, float& w, float& h) {
+  if (n.kind() == Kind::Group) {  // the union of what it holds
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    for (const auto& c : n.children()) {
+      float ccx, ccy, cw, ch;
+      contentBounds(*c, ccx, ccy, cw, ch);
+      x0 = any ? std::min(x0, ccx - cw / 2) : ccx - cw / 2;
+      y0 = any ? std::min(y0, ccy - ch / 2) : ccy - ch / 2;
+      x1 = any ? std::max(x1, ccx + cw / 2) : ccx + cw / 2;
+      y1 = any ? std::max(y1, ccy + ch / 2) : ccy + ch / 2;
+      any = true;
+    }
+    if (any) {
+      cx = (x0 + x1) / 2;
+      cy = (y0 + y1) / 2;
+      w = x1 - x0;
+      h = y1 - y0;
+      return;
+    }
+  }
   const Affine m = n.worldTransform();
   const float l = n.boxLeft(), t = n.boxTop();
   float xs[4], ys[4];

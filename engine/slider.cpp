@@ -8,9 +8,14 @@
 
 namespace eng {
 
+namespace {
+constexpr float kHandleRadius = 16;
+}  // namespace
+
 struct Slider::State {
   int value = 0;
   float width = 0;
+  float grab = 0;  // where on the handle the finger went down, so grabbing it does not jump
   std::weak_ptr<Node> fill, handle;
   std::function<void(int)> onChange;
 
@@ -49,7 +54,7 @@ Slider newSlider(Engine& engine, const Obj& parent, const SliderOptions& o) {
   auto fill = engine.newRoundedRect(s.group, -s.state->width / 2, 0, 0, 12, 6);
   fill->anchorX = 0;
   fill->fillColor = {0.27f, 0.7f, 0.27f, 1};
-  auto handle = engine.newCircle(s.group, 0, 0, 16);
+  auto handle = engine.newCircle(s.group, 0, 0, kHandleRadius);
   handle->fillColor = {1, 1, 1, 1};
   handle->strokeColor = {0.2f, 0.2f, 0.2f, 1};
   handle->strokeWidth = 3;
@@ -64,6 +69,11 @@ Slider newSlider(Engine& engine, const Obj& parent, const SliderOptions& o) {
     if (!e.target->worldTransform().invert(inv)) return true;
     float lx, ly;
     inv.apply(e.x, e.y, lx, ly);
+    if (e.phase == TouchPhase::Began) {
+      const float handleX = -st->width / 2 + st->width * static_cast<float>(st->value) / 100.0f;
+      st->grab = std::fabs(lx - handleX) <= kHandleRadius ? handleX - lx : 0;
+    }
+    lx += st->grab;
     const int position = std::clamp(
         static_cast<int>(std::lround((lx + st->width / 2) / st->width * 100.0f)), 0, 100);
     if (position != st->value) {

@@ -87,10 +87,10 @@ TEST_F(GameTest, SliderReportsWholePositionsWhileDragged) {
                         reported.push_back(p);
                       }});
   EXPECT_EQ(slider.value(), 100);
-  touch(eng::TouchPhase::Began, 1, 630, 400);  // on the handle at the right end
-  touch(eng::TouchPhase::Moved, 1, 480, 400);
-  touch(eng::TouchPhase::Moved, 1, 480 - 150 + 3 * 1.01f, 450);  // off the track: still dragging
-  touch(eng::TouchPhase::Moved, 1, 100, 400);                    // past the left end
+  touch(eng::TouchPhase::Began, 1, 620, 400);  // on the handle, left of its centre: no jump
+  touch(eng::TouchPhase::Moved, 1, 470, 400);
+  touch(eng::TouchPhase::Moved, 1, 323.03f, 450);  // off the track: still dragging
+  touch(eng::TouchPhase::Moved, 1, 100, 400);      // past the left end
   touch(eng::TouchPhase::Ended, 1, 100, 400);
   runFrames(1);
   EXPECT_EQ(reported, (std::vector<int>{50, 1, 0}));
@@ -98,6 +98,9 @@ TEST_F(GameTest, SliderReportsWholePositionsWhileDragged) {
   slider.setValue(30);
   EXPECT_EQ(slider.value(), 30);
   EXPECT_EQ(reported.size(), 3u);
+  tapAt(555, 400);  // on the track, away from the handle: it jumps there
+  EXPECT_EQ(slider.value(), 75);
+  EXPECT_EQ(reported.back(), 75);
 }
 
 TEST(MediaInfo, GeneratedAssetsHaveTheirSizesAndDurations) {
@@ -116,6 +119,54 @@ TEST(MediaInfo, GeneratedAssetsHaveTheirSizesAndDurations) {
   }
   EXPECT_FALSE(eng::imageSize("not an image"));
   EXPECT_FALSE(eng::mp3DurationMs(std::string(4000, 'x')));
+}
+
+}  // namespace
+
+namespace {
+
+// Broken assets are packaging faults: each is named once on standard error and the game goes on.
+TEST(BrokenAssets, AreNamedOnceAndNeverCrash) {
+  const fs::path dir = fs::temp_directory_path() / "rvhustle-broken-assets";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "images");
+  fs::create_directories(dir / "audio");
+  fs::create_directories(dir / "fonts");
+  for (const char* f : {"images/bad.png", "audio/bad.mp3", "fonts/bad.ttf"})
+    std::ofstream(dir / f) << "not what the name says";
+  eng::NullRenderer renderer;
+  eng::NullMixer mixer;
+  eng::EngineConfig config;
+  config.renderer = &renderer;
+  config.mixer = &mixer;
+  config.documentsDir = (dir / "docs").string();
+  config.resourceDir = dir.string();
+  eng::Engine engine(config);
+  engine.fonts.add("Bad", (dir / "fonts/bad.ttf").string());
+  engine.fonts.add("Gone", (dir / "fonts/gone.ttf").string());
+
+  testing::internal::CaptureStderr();
+  int completions = 0;
+  for (int i = 0; i < 3; ++i) {
+    auto image = engine.newImage(nullptr, "images/bad.png");
+    EXPECT_EQ(image->width, 0);
+    engine.newImageRect(nullptr, "images/gone.png", 50, 40);
+    engine.audio.play("audio/bad.mp3", {.onComplete = [&](bool) { ++completions; }});
+    for (const char* font : {"Bad", "Gone"})
+      EXPECT_GT(engine.newText(nullptr, {.text = "Cargo Full", .font = font})->width, 0);
+    engine.frame();
+    engine.draw();
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(completions, 3);
+  EXPECT_EQ(renderer.trianglesDrawn(), 0);
+  for (const char* named :
+       {"images/bad.png", "images/gone.png", "audio/bad.mp3", "fonts/bad.ttf", "fonts/gone.ttf"}) {
+    const auto first = err.find(named);
+    EXPECT_NE(first, std::string::npos) << named << " in " << err;
+    EXPECT_EQ(err.find(named, first + 1), std::string::npos) << named << " named twice";
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

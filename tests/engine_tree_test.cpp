@@ -1,6 +1,8 @@
 // Display tree: layers, stacking, removal, text layout and letterboxing.
 #include "tests/harness.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/viewport.hpp"
 #include "game/shell/startup.hpp"
 
@@ -120,6 +122,33 @@ TEST(Viewport, LetterboxesTheContentAndKnowsTheScreenOrigin) {
     EXPECT_NEAR(cx, 480, 1e-3);
     EXPECT_NEAR(cy, 320, 1e-3);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameTest, PrintedTextsAndObjectsAreOneJsonObjectEach) {
+  auto layer = engine().newLayer("uiGroup");
+  layer->x = 10;
+  auto icon = engine().newImage(layer, "images/i-settings.png", 900, 40);
+  icon->name = "settings";
+  icon->myType = "settings";
+  icon->id = 3;
+  icon->setTouch([](const eng::TouchEvent&) { return true; });
+  engine().newText(layer, {.text = "No New Messages", .x = 200, .y = 40, .font = game::mainFont});
+  const auto objs = objects();
+  ASSERT_EQ(objs.size(), 1u);
+  const float w = icon->width, h = icon->height;
+  EXPECT_EQ(eng::objectJson(objs[0]),
+            "{\"name\":\"settings\",\"myType\":\"settings\",\"id\":3,\"image\":\"images/"
+            "i-settings.png\",\"x\":910.0,\"y\":40.0,\"w\":" +
+                nlohmann::json(w).dump() + ",\"h\":" + nlohmann::json(h).dump() +
+                ",\"layer\":\"uiGroup\"}");
+  const auto shown = eng::visibleTexts(engine());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(eng::textJson(shown[0]),
+            "{\"text\":\"No New Messages\",\"x\":210.0,\"y\":40.0,\"layer\":\"uiGroup\"}");
 }
 
 }  // namespace
