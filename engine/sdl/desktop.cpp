@@ -1,0 +1,237 @@
+// Desktop run loop: an SDL window, the mouse and fingers as touches, keys, and paced frames.
+#include <SDL.h>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/app.hpp"
+#include "engine/headless/null_backend.hpp"
+#include "engine/script.hpp"
+#include "engine/sdl/sdl_mixer.hpp"
+#include "engine/sdl/sdl_renderer.hpp"
+
+namespace eng {
+
+namespace {
+
+constexpr int kMouseTouch = 0;  // the mouse is one finger; real fingers count from 1
+
+// SDL itself, quit after everything made with it is gone.
+struct SdlLibrary {
+  bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  ~SdlLibrary() { SDL_Quit(); }
+};
+
+double nowMs() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+struct NamedKey {
+  SDL_Keycode key;
+  const char* name;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {SDLK_LEFT, "left"},     {SDLK_RIGHT, "right"}, {SDLK_UP, "up"},         {SDLK_DOWN, "down"},
+    {SDLK_ESCAPE, "escape"}, {SDLK_SPACE, "space"}, {SDLK_RETURN, "return"}, {SDLK_F11, "f11"}};
+
+// The engine's name of a key, "" for keys the game never reads.
+std::string keyName(SDL_Keycode key) {
+  for (const NamedKey& k : kNamedKeys)
+    if (k.key == key) return k.name;
+  // SDL's keycodes for letters and digits are their lowercase characters.
+  if ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9))
+    return std::string(1, static_cast<char>(key));
+  return "";
+}
+
+// Turns window events into the engine's touches, keys and output size.
+class DesktopInput {
+ public:
+  DesktopInput(SDL_Window* window, SdlRenderer& renderer, Engine& engine)
+      : window_(window), renderer_(renderer), engine_(engine) {}
+
+  // Hands every pending event to the engine; false once the window has been closed.
+  bool poll() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          return false;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized();
+          break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+          key(e.key);
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+          mouseButton(e.button);
+          break;
+        case SDL_MOUSEMOTION:
+          if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
+            mouse(TouchPhase::Moved, e.motion.x, e.motion.y);
+          break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+          finger(e.type, e.tfinger);
+          break;
+        default:
+          break;
+      }
+    }
+    return true;
+  }
+
+  // The engine lays the content out for the drawable's pixel size, not the window's points.
+  void resized() {
+    int w = 0, h = 0;
+    renderer_.outputSize(w, h);
+    engine_.setOutputSize(w, h);
+  }
+
+ private:
+  void key(const SDL_KeyboardEvent& k) {
+    if (k.repeat) return;
+    const bool down = k.type == SDL_KEYDOWN;
+    if (down && k.keysym.sym == SDLK_F11) {
+      const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    const std::string name = keyName(k.keysym.sym);
+    if (!name.empty()) engine_.pushKey(name, down);
+  }
+
+  void mouseButton(const SDL_MouseButtonEvent& b) {
+    // Touches arrive as finger events too; the mouse events SDL makes of them are doubles.
+    if (b.button != SDL_BUTTON_LEFT || b.which == SDL_TOUCH_MOUSEID) return;
+    const bool down = b.type == SDL_MOUSEBUTTONDOWN;
+    if (down == mouseDown_) return;
+    mouseDown_ = down;
+    mouse(down ? TouchPhase::Began : TouchPhase::Ended, b.x, b.y);
+  }
+
+  void mouse(TouchPhase phase, int windowX, int windowY) {
+    int windowW = 0, windowH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    if (windowW <= 0 || windowH <= 0) return;
+    touch(phase, kMouseTouch, static_cast<float>(windowX) / windowW,
+          static_cast<float>(windowY) / windowH);
+  }
+
+  void finger(Uint32 type, const SDL_TouchFingerEvent& f) {
+    auto it = fingers_.find(f.fingerId);
+    if (type == SDL_FINGERDOWN) {
+      if (it != fingers_.end()) return;
+      it = fingers_.emplace(f.fingerId, freeFingerId()).first;
+      touch(TouchPhase::Began, it->second, f.x, f.y);
+      return;
+    }
+    if (it == fingers_.end()) return;
+    if (type == SDL_FINGERMOTION) {
+      touch(TouchPhase::Moved, it->second, f.x, f.y);
+      return;
+    }
+    touch(TouchPhase::Ended, it->second, f.x, f.y);
+    fingers_.erase(it);
+  }
+
+  // The smallest id no finger holds now, so ids stay small however many touches came before.
+  int freeFingerId() const {
+    int id = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(),
+                       [id](const auto& finger) { return finger.second == id; }))
+      ++id;
+    return id;
+  }
+
+  // x and y are fractions of the window, as SDL gives fingers.
+  void touch(TouchPhase phase, int id, float x, float y) {
+    int w = 0, h = 0;
+    renderer_.outputSize(w, h);
+    float cx = 0, cy = 0;
+    engine_.viewport().toContent(x * w, y * h, cx, cy);
+    engine_.pushTouch(phase, id, cx, cy);
+  }
+
+  SDL_Window* window_;
+  SdlRenderer& renderer_;
+  Engine& engine_;
+  bool mouseDown_ = false;
+  std::map<SDL_FingerID, int> fingers_;
+};
+
+}  // namespace
+
+int runDesktop(const AppOptions& options, const Game& game) {
+  if (options.offscreen) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    // Offscreen GL would be a CPU rasteriser behind EGL anyway; SDL's own software renderer
+    // gives the same screenshot on every machine and loads no GL driver at all.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  SdlLibrary sdl;
+  if (!sdl.ok) {
+    std::cerr << "rvhustle: cannot start SDL: " << SDL_GetError() << "\n";
+    return 1;
+  }
+  std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window(
+      SDL_CreateWindow("RV Hustle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 640,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI),
+      SDL_DestroyWindow);
+  if (!window) {
+    std::cerr << "rvhustle: cannot open a window: " << SDL_GetError() << "\n";
+    return 1;
+  }
+  SdlRenderer renderer(window.get());
+  if (!renderer.ok()) {
+    std::cerr << "rvhustle: cannot create a renderer: " << SDL_GetError() << "\n";
+    return 1;
+  }
+  // Without a sound card the game still runs, and its sounds still end on time.
+  std::unique_ptr<Mixer> mixer;
+  auto sdlMixer = std::make_unique<SdlMixer>();
+  if (sdlMixer->ok()) {
+    mixer = std::move(sdlMixer);
+  } else {
+    std::cerr << "rvhustle: no sound (" << sdlMixer->error() << "); playing silently\n";
+    mixer = std::make_unique<NullMixer>();
+  }
+
+  AppSession session(options, game, renderer, *mixer, "desktop");
+  if (!session.ok()) return session.exitCode();
+  Engine& engine = session.engine();
+  ScriptRunner* script = session.script();
+  DesktopInput input(window.get(), renderer, engine);
+  input.resized();
+
+  // An offscreen script has no one watching: it runs flat out, like a headless one.
+  const bool paced = !(options.offscreen && script);
+  FrameClock clock;
+  while (input.poll()) {
+    const double start = nowMs();
+    if (script) {
+      if (!script->beforeFrame()) return script->exitCode();
+      engine.frame();
+    } else {
+      for (int steps = clock.stepsFor(start); steps > 0; --steps) engine.frame();
+    }
+    engine.draw();
+    // Without vsync, and whenever presenting did not wait (a hidden window, or a driver such
+    // as the offscreen one that claims vsync and does not keep it), sleep out the rest of the
+    // frame rather than spin.
+    const double elapsed = nowMs() - start;
+    if (paced && (!renderer.vsync() || elapsed < kFrameMs / 4) && elapsed + 1 <= kFrameMs)
+      SDL_Delay(static_cast<Uint32>(kFrameMs - elapsed));
+  }
+  return 0;
+}
+
+}  // namespace eng

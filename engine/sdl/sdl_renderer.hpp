@@ -1,0 +1,49 @@
+// Desktop renderer: the engine's textured triangles drawn through an SDL_Renderer.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render.hpp"
+
+namespace eng {
+
+class SdlRenderer : public Renderer {
+ public:
+  // Draws into the window: a vsynced hardware renderer when there is one, else the software one.
+  // ok() is false when neither can be created (SDL_GetError() says why).
+  explicit SdlRenderer(SDL_Window* window);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  bool ok() const { return renderer_ != nullptr; }
+  // True when presenting waits for the display, so a loop needs no pacing of its own.
+  bool vsync() const { return vsync_; }
+
+  ImageInfo loadImage(const std::string& path) override;
+  TextureId createAlphaTexture(int width, int height) override;
+  void updateAlphaTexture(TextureId texture, const IntRect& area, const std::uint8_t* coverage,
+                          int pitch) override;
+  void outputSize(int& width, int& height) override;
+  void beginFrame() override;
+  void setClip(const IntRect* clip) override;
+  void drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount, const int* indices,
+                     int indexCount) override;
+  bool saveScreenshot(const std::string& path) override;
+  void endFrame() override;
+
+ private:
+  TextureId add(SDL_Texture* texture);
+  SDL_Texture* texture(TextureId id) const;
+
+  SDL_Renderer* renderer_ = nullptr;
+  bool vsync_ = false;
+  std::vector<SDL_Texture*> textures_;  // id n is textures_[n - 1]
+  std::vector<std::uint8_t> scratch_;   // coverage widened to RGBA for an upload
+};
+
+}  // namespace eng
