@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "engine/engine.hpp"
 
@@ -25,6 +26,20 @@ bool Affine::invert(Affine& out) const {
   const float k = 1.0f / det;
   out = {d * k, -b * k, -c * k, a * k, (c * ty - d * tx) * k, (b * tx - a * ty) * k};
   return true;
+}
+
+Quad Quad::of(const Affine& m, float left, float top, float width, float height) {
+  Quad q;
+  m.apply(left, top, q.x[0], q.y[0]);
+  m.apply(left + width, top, q.x[1], q.y[1]);
+  m.apply(left + width, top + height, q.x[2], q.y[2]);
+  m.apply(left, top + height, q.x[3], q.y[3]);
+  return q;
+}
+
+void Quad::bounds(float& minX, float& minY, float& maxX, float& maxY) const {
+  std::tie(minX, maxX) = std::minmax({x[0], x[1], x[2], x[3]});
+  std::tie(minY, maxY) = std::minmax({y[0], y[1], y[2], y[3]});
 }
 
 Affine Node::localTransform() const {

@@ -46,6 +46,13 @@ struct PlacedGlyph {
   float x;
 };
 
+// A box's four corners under a transform, clockwise from its top left, and their bounds.
+struct Quad {
+  float x[4], y[4];
+  static Quad of(const Affine& m, float left, float top, float width, float height);
+  void bounds(float& minX, float& minY, float& maxX, float& maxY) const;
+};
+
 struct TextLine {
   std::string text;
   float width;

@@ -312,8 +312,8 @@ void outline(float left, float top, float w, float h, float radius, float inset,
 
 }  // namespace
 
-void Engine::emitQuad(TextureId texture, const float (&xs)[4], const float (&ys)[4], const Color& c,
-                      float u0, float v0, float u1, float v1) {
+void Engine::emitQuad(TextureId texture, const Quad& q, const Color& c, float u0, float v0,
+                      float u1, float v1) {
   if (texture != batchTexture_) {
     flush();
     batchTexture_ = texture;
@@ -321,21 +321,15 @@ void Engine::emitQuad(TextureId texture, const float (&xs)[4], const float (&ys)
   const int base = static_cast<int>(vertices_.size());
   const std::uint8_t r = channel(c.r), g = channel(c.g), b = channel(c.b), a = channel(c.a);
   const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-  for (int i = 0; i < 4; ++i) vertices_.push_back({xs[i], ys[i], r, g, b, a, us[i], vs[i]});
+  for (int i = 0; i < 4; ++i) vertices_.push_back({q.x[i], q.y[i], r, g, b, a, us[i], vs[i]});
   for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
 }
 
 void Engine::emitImage(const Node& n, const Affine& m, float alpha) {
   if (n.texture_ == 0 || n.width == 0 || n.height == 0) return;
-  const float l = n.boxLeft(), t = n.boxTop(), r = l + n.width, b = t + n.height;
-  float xs[4], ys[4];
-  m.apply(l, t, xs[0], ys[0]);
-  m.apply(r, t, xs[1], ys[1]);
-  m.apply(r, b, xs[2], ys[2]);
-  m.apply(l, b, xs[3], ys[3]);
   Color c = n.fillColor;
   c.a *= alpha;
-  emitQuad(n.texture_, xs, ys, c, 0, 0, 1, 1);
+  emitQuad(n.texture_, Quad::of(m, n.boxLeft(), n.boxTop(), n.width, n.height), c, 0, 0, 1, 1);
 }
 
 void Engine::emitShape(const Node& n, const Affine& m, float alpha) {
@@ -406,14 +400,9 @@ void Engine::emitText(const Node& n, const Affine& m, float alpha) {
     for (const PlacedGlyph& placed : line.glyphs) {
       const Fonts::Glyph& g = fonts.glyph(*renderer_, n.font_, pixelSize, placed.codepoint);
       if (g.empty) continue;
-      const float l = pen + placed.x + g.x0 * toContent, r = pen + placed.x + g.x1 * toContent;
-      const float t = baseline + g.y0 * toContent, b = baseline + g.y1 * toContent;
-      float xs[4], ys[4];
-      m.apply(l, t, xs[0], ys[0]);
-      m.apply(r, t, xs[1], ys[1]);
-      m.apply(r, b, xs[2], ys[2]);
-      m.apply(l, b, xs[3], ys[3]);
-      emitQuad(g.texture, xs, ys, c, g.u0, g.v0, g.u1, g.v1);
+      const Quad q = Quad::of(m, pen + placed.x + g.x0 * toContent, baseline + g.y0 * toContent,
+                              (g.x1 - g.x0) * toContent, (g.y1 - g.y0) * toContent);
+      emitQuad(g.texture, q, c, g.u0, g.v0, g.u1, g.v1);
     }
     lineTop += n.lineHeight_;
   }
@@ -428,14 +417,8 @@ void Engine::drawNode(const Node& n, const Affine& parent, float parentAlpha) {
       for (const auto& c : n.children_) drawNode(*c, m, alpha);
       return;
     case Kind::Container: {
-      float xs[4], ys[4];
-      const float l = n.boxLeft(), t = n.boxTop();
-      m.apply(l, t, xs[0], ys[0]);
-      m.apply(l + n.width, t, xs[1], ys[1]);
-      m.apply(l + n.width, t + n.height, xs[2], ys[2]);
-      m.apply(l, t + n.height, xs[3], ys[3]);
-      auto [minX, maxX] = std::minmax({xs[0], xs[1], xs[2], xs[3]});
-      auto [minY, maxY] = std::minmax({ys[0], ys[1], ys[2], ys[3]});
+      float minX, minY, maxX, maxY;
+      Quad::of(m, n.boxLeft(), n.boxTop(), n.width, n.height).bounds(minX, minY, maxX, maxY);
       IntRect clip{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)),
                    static_cast<int>(std::ceil(maxX) - std::floor(minX)),
                    static_cast<int>(std::ceil(maxY) - std::floor(minY))};

@@ -134,8 +134,8 @@ class Engine {
   void drawScene();
   void drawNode(const Node& node, const Affine& parentTransform, float parentAlpha);
   void flush();
-  void emitQuad(TextureId texture, const float (&xs)[4], const float (&ys)[4], const Color& c,
-                float u0, float v0, float u1, float v1);
+  void emitQuad(TextureId texture, const Quad& quad, const Color& c, float u0, float v0, float u1,
+                float v1);
   void emitShape(const Node& node, const Affine& m, float alpha);
   void emitText(const Node& node, const Affine& m, float alpha);
   void emitImage(const Node& node, const Affine& m, float alpha);

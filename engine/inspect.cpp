@@ -52,15 +52,8 @@ void contentBounds(const Node& n, float& cx, float& cy, float& w, float& h) {
       return;
     }
   }
-  const Affine m = n.worldTransform();
-  const float l = n.boxLeft(), t = n.boxTop();
-  float xs[4], ys[4];
-  m.apply(l, t, xs[0], ys[0]);
-  m.apply(l + n.width, t, xs[1], ys[1]);
-  m.apply(l + n.width, t + n.height, xs[2], ys[2]);
-  m.apply(l, t + n.height, xs[3], ys[3]);
-  auto [x0, x1] = std::minmax({xs[0], xs[1], xs[2], xs[3]});
-  auto [y0, y1] = std::minmax({ys[0], ys[1], ys[2], ys[3]});
+  float x0, y0, x1, y1;
+  Quad::of(n.worldTransform(), n.boxLeft(), n.boxTop(), n.width, n.height).bounds(x0, y0, x1, y1);
   cx = (x0 + x1) / 2;
   cy = (y0 + y1) / 2;
   w = x1 - x0;
