@@ -24,7 +24,7 @@ BusyScene::BusyScene(int objects) {
   config.documentsDir = "/nonexistent-bench-documents";
   config.resourceDir = RVH_RESOURCE_DIR;
   engine = std::make_unique<eng::Engine>(config);
-  game::startUp(*engine);
+  engine->fonts.add(game::mainFont, engine->files.resourcePath("fonts/Silkscreen-Bold.ttf"));
 
   for (int l = 0; l < 8; ++l) layers.push_back(engine->newLayer("layer" + std::to_string(l)));
   for (int i = 0; i < objects; ++i) {

@@ -114,7 +114,11 @@ AppSession::AppSession(const AppOptions& options, const Game& game, Renderer& re
     runner_->printState = game.printState;
     runner_->printRuntime = game.printRuntime;
   }
-  if (game.start) game.start(*engine_);
+  if (game.start && !game.start(*engine_)) {
+    runner_.reset();
+    engine_.reset();
+    exitCode_ = 1;
+  }
 }
 
 AppSession::~AppSession() = default;

@@ -30,7 +30,7 @@ std::string executableDir();
 
 // What the game does once the engine exists: register fonts, build the title, and so on.
 struct Game {
-  std::function<void(Engine&)> start;
+  std::function<bool(Engine&)> start;  // false: the game cannot start, and has said why
   std::function<std::string()> printState;    // savedData as one line of JSON
   std::function<std::string()> printRuntime;  // the transient values as one line of JSON
 };
@@ -53,7 +53,8 @@ class AppSession {
              const std::string& platform);
   ~AppSession();
 
-  // False when the script could not be read or parsed; exitCode() then says why (2).
+  // False when the script could not be read or parsed (exitCode 2) or the game could not
+  // start (exitCode 1).
   bool ok() const { return engine_ != nullptr; }
   Engine& engine() { return *engine_; }
   ScriptRunner* script() { return runner_.get(); }

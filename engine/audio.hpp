@@ -17,7 +17,7 @@ struct PlayOptions {
   // Called on the game thread when the sound ends: completed is true when it played to its
   // end, false when it was stopped or replaced. Never called for a sound that loops forever
   // and is never stopped.
-  std::function<void(bool completed)> onComplete;
+  std::function<void(bool completed)> onComplete{};
 };
 
 class Audio {

@@ -40,10 +40,12 @@ struct Affine {
   bool invert(Affine& out) const;
 };
 
-// A glyph of a laid-out line: its code point and its pen position from the line's start.
+// A glyph of a laid-out line: its code point, its pen position from the line's start, and
+// whether it comes from the font's fallback (the font itself has no such glyph).
 struct PlacedGlyph {
   std::uint32_t codepoint;
   float x;
+  bool fallback = false;
 };
 
 // A box's four corners under a transform, clockwise from its top left, and their bounds.

@@ -398,7 +398,7 @@ void Engine::emitText(const Node& n, const Affine& m, float alpha) {
     if (n.align_ == Align::Right) pen += n.width - line.width;
     const float baseline = lineTop + ascent;
     for (const PlacedGlyph& placed : line.glyphs) {
-      const Fonts::Glyph& g = fonts.glyph(*renderer_, n.font_, pixelSize, placed.codepoint);
+      const Fonts::Glyph& g = fonts.glyph(*renderer_, n.font_, pixelSize, placed);
       if (g.empty) continue;
       const Quad q = Quad::of(m, pen + placed.x + g.x0 * toContent, baseline + g.y0 * toContent,
                               (g.x1 - g.x0) * toContent, (g.y1 - g.y0) * toContent);

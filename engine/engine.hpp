@@ -37,9 +37,9 @@ struct EngineConfig {
 };
 
 struct TextOptions {
-  std::string text;
+  std::string text{};
   float x = 0, y = 0;
-  std::string font;
+  std::string font{};
   float fontSize = 20;
   float width = 0;   // wrap box width, 0 for one line per "\n"
   float height = 0;  // wrap box height, 0 to fit the lines

@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,8 +65,45 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
   return ok;
 }
 
+// One thread that writes documents in the order asked, the newest bytes of each.
+struct Files::Writer {
+  std::mutex mutex;
+  std::condition_variable wake, idle;
+  std::map<std::string, std::string> pending;  // by path
+  bool busy = false, stopping = false;
+  std::string failure;  // the first failed write, "" while none
+  std::thread thread{[this] { run(); }};
+
+  void run() {
+    std::unique_lock lock(mutex);
+    while (true) {
+      wake.wait(lock, [this] { return stopping || !pending.empty(); });
+      if (pending.empty()) return;
+      auto job = pending.extract(pending.begin());
+      busy = true;
+      lock.unlock();
+      std::string error;
+      const bool ok = writeFileAtomically(job.key(), job.mapped(), error);
+      lock.lock();
+      busy = false;
+      if (!ok && failure.empty()) failure = "cannot write " + job.key() + " (" + error + ")";
+      if (pending.empty()) idle.notify_all();
+    }
+  }
+  ~Writer() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    wake.notify_one();
+    thread.join();
+  }
+};
+
 Files::Files(std::string documentsDir, std::string resourceDir)
     : documentsDir_(std::move(documentsDir)), resourceDir_(std::move(resourceDir)) {}
+
+Files::~Files() = default;  // the writer finishes what is pending before it joins
 
 std::optional<std::string> Files::readDocument(const std::string& name) const {
   return readWholeFile(documentPath(name));
@@ -73,23 +114,38 @@ std::optional<std::string> Files::readResource(const std::string& name) const {
 }
 
 bool Files::writeDocument(const std::string& name, const std::string& bytes) {
-  auto last = written_.find(name);
-  if (last != written_.end() && last->second == bytes) return true;
-  std::error_code ec;
-  fs::create_directories(documentsDir_, ec);
-  std::string error;
-  if (!writeFileAtomically(documentPath(name), bytes, error)) {
-    if (!writeFailed_) {
-      report("cannot write " + documentPath(name) + " (" + error + "); the game goes on unsaved");
-      writeFailed_ = true;
-    }
-    return false;
+  if (!writer_) {
+    std::error_code ec;
+    fs::create_directories(documentsDir_, ec);
+    writer_ = std::make_unique<Writer>();
   }
-  written_[name] = bytes;
-  return true;
+  std::string failure;
+  {
+    std::lock_guard lock(writer_->mutex);
+    failure = writer_->failure;
+    auto last = written_.find(name);
+    if (last == written_.end() || last->second != bytes) {
+      written_[name] = bytes;
+      writer_->pending[documentPath(name)] = bytes;
+      writer_->wake.notify_one();
+    }
+  }
+  if (failure.empty()) return true;
+  if (!reported_) {
+    report(failure + "; the game goes on unsaved");
+    reported_ = true;
+  }
+  return false;
+}
+
+void Files::flush() {
+  if (!writer_) return;
+  std::unique_lock lock(writer_->mutex);
+  writer_->idle.wait(lock, [this] { return writer_->pending.empty() && !writer_->busy; });
 }
 
 bool Files::renameDocument(const std::string& from, const std::string& to) {
+  flush();
   written_.erase(from);
   written_.erase(to);
   return std::rename(documentPath(from).c_str(), documentPath(to).c_str()) == 0;

@@ -1,6 +1,7 @@
 // Files: the writable documents folder and the read-only resource folder.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -10,6 +11,9 @@ namespace eng {
 class Files {
  public:
   Files(std::string documentsDir, std::string resourceDir);
+  ~Files();  // waits for the writes still on their way to disk
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
 
   const std::string& documentsDir() const { return documentsDir_; }
   const std::string& resourceDir() const { return resourceDir_; }
@@ -21,10 +25,13 @@ class Files {
   std::optional<std::string> readResource(const std::string& name) const;
 
   // Replaces the document whole and atomically: after a crash or power loss the file holds
-  // either the old bytes or the new ones. A write of the bytes the file already holds is skipped.
-  // On failure the old file is untouched, false is returned, and the folder's fault is reported
-  // once per run.
+  // either the old bytes or the new ones. The disk work happens on a writer thread, so the
+  // frame never waits for it; a newer write of the same document overtakes one not yet begun,
+  // and a write of the bytes the file already holds is skipped. A failed write leaves the old
+  // file untouched and is reported once per run; false is returned once a write has failed.
   bool writeDocument(const std::string& name, const std::string& bytes);
+  // Waits until every write asked for so far is on disk (or has failed).
+  void flush();
 
   // Moves a document aside under a new name (the old file of that name is replaced).
   bool renameDocument(const std::string& from, const std::string& to);
@@ -35,8 +42,10 @@ class Files {
  private:
   std::string documentsDir_;
   std::string resourceDir_;
-  std::unordered_map<std::string, std::string> written_;
-  bool writeFailed_ = false;
+  struct Writer;
+  std::unordered_map<std::string, std::string> written_;  // the last bytes asked for, by name
+  std::unique_ptr<Writer> writer_;
+  bool reported_ = false;
 };
 
 std::optional<std::string> readWholeFile(const std::string& path);

@@ -15,7 +15,7 @@ struct SliderOptions {
   float width = 300;
   int start = 0;  // 0 to 100
   // Called with the new position whenever a drag (or a touch on the track) changes it.
-  std::function<void(int position)> onChange;
+  std::function<void(int position)> onChange{};
 };
 
 struct Slider {

@@ -34,6 +34,7 @@ struct Fonts::Face {
   float unitsPerEm = 1;
   int ascent = 0, descent = 0, lineGap = 0;
   int id = 0;  // small and unique, for atlas keys
+  std::string fallback;
   std::unordered_map<std::uint32_t, int> glyphIndex;
 
   int indexOf(std::uint32_t cp) {
@@ -109,6 +110,22 @@ void Fonts::add(const std::string& name, const std::string& path) {
   faces_[name] = std::move(f);
 }
 
+void Fonts::setFallback(const std::string& name, const std::string& fallback) {
+  auto it = faces_.find(name);
+  if (it != faces_.end()) it->second->fallback = fallback;
+}
+
+Fonts::Face* Fonts::faceFor(Face* font, std::uint32_t cp, int& index) {
+  index = font->indexOf(cp);
+  if (index != 0 || font->fallback.empty()) return font;
+  Face* other = face(font->fallback);
+  if (!other) return font;
+  const int otherIndex = other->indexOf(cp);
+  if (otherIndex == 0) return font;
+  index = otherIndex;
+  return other;
+}
+
 Fonts::Face* Fonts::face(const std::string& name) {
   auto it = faces_.find(name);
   if (it == faces_.end()) {
@@ -122,9 +139,9 @@ Fonts::Face* Fonts::face(const std::string& name) {
 float Fonts::layoutLine(const std::string& font, float size, std::string_view text,
                         std::vector<PlacedGlyph>* glyphs) {
   Face* f = face(font);
-  const float scale = f ? f->scale(size) : 0;
   float pen = 0;
   int previous = 0;
+  const Face* previousFace = nullptr;
   std::size_t i = 0;
   while (i < text.size()) {
     const std::uint32_t cp = nextCodepoint(text, i);
@@ -133,13 +150,17 @@ float Fonts::layoutLine(const std::string& font, float size, std::string_view te
       pen += size * 0.6f;
       continue;
     }
-    const int index = f->indexOf(cp);
-    if (previous) pen += stbtt_GetGlyphKernAdvance(&f->info, previous, index) * scale;
-    if (glyphs) glyphs->push_back({cp, pen});
+    int index = 0;
+    Face* g = faceFor(f, cp, index);
+    const float scale = g->scale(size);
+    if (previous && previousFace == g)
+      pen += stbtt_GetGlyphKernAdvance(&g->info, previous, index) * scale;
+    if (glyphs) glyphs->push_back({cp, pen, g != f});
     int advance = 0, bearing = 0;
-    stbtt_GetGlyphHMetrics(&f->info, index, &advance, &bearing);
+    stbtt_GetGlyphHMetrics(&g->info, index, &advance, &bearing);
     pen += advance * scale;
     previous = index;
+    previousFace = g;
   }
   return pen;
 }
@@ -221,9 +242,11 @@ std::vector<TextLine> Fonts::wrap(const std::string& font, float size, std::stri
 }
 
 const Fonts::Glyph& Fonts::glyph(Renderer& renderer, const std::string& font, int pixelSize,
-                                 std::uint32_t cp) {
+                                 const PlacedGlyph& placed) {
   static const Glyph kNone;
+  const std::uint32_t cp = placed.codepoint;
   Face* f = face(font);
+  if (f && placed.fallback) f = face(f->fallback);
   if (!f || pixelSize <= 0) return kNone;
   if (!atlas_ || atlas_->renderer != &renderer) {
     atlas_ = std::make_unique<Atlas>();

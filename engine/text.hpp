@@ -23,6 +23,8 @@ class Fonts {
 
   // Makes a font name known, with its TrueType file; the file is read on first use.
   void add(const std::string& name, const std::string& path);
+  // Glyphs a font lacks (a pixel font's "∞", say) are taken from another known font.
+  void setFallback(const std::string& name, const std::string& fallback);
 
   // Width of one line of text at a font size in content units (the size is the em height).
   float measure(const std::string& font, float size, std::string_view text);
@@ -42,7 +44,7 @@ class Fonts {
   };
   // Rasterizes (once) a code point at a pixel size into the atlas of the given renderer.
   const Glyph& glyph(Renderer& renderer, const std::string& font, int pixelSize,
-                     std::uint32_t codepoint);
+                     const PlacedGlyph& placed);
   // Places the glyphs of one line and returns its width; glyphs may be null.
   float layoutLine(const std::string& font, float size, std::string_view text,
                    std::vector<PlacedGlyph>* glyphs);
@@ -50,6 +52,8 @@ class Fonts {
  private:
   struct Face;
   Face* face(const std::string& name);
+  // The face that draws a code point for a font: the font, or its fallback when only that has it.
+  Face* faceFor(Face* font, std::uint32_t codepoint, int& index);
   struct Atlas;
 
   std::unordered_map<std::string, std::unique_ptr<Face>> faces_;

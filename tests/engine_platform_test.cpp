@@ -13,31 +13,35 @@
 namespace {
 
 namespace fs = std::filesystem;
-using test::GameTest;
+using test::EngineTest;
 
-TEST_F(GameTest, DocumentWritesReplaceTheWholeFile) {
+TEST_F(EngineTest, DocumentWritesReplaceTheWholeFile) {
   auto& files = engine().files;
   ASSERT_TRUE(files.writeDocument("savedData.txt", "{\"money\":500}"));
   ASSERT_TRUE(files.writeDocument("savedData.txt", "{}"));
+  files.flush();
   EXPECT_EQ(files.readDocument("savedData.txt"), "{}");
   EXPECT_FALSE(fs::exists(files.documentPath("savedData.txt.tmp")));
-  EXPECT_EQ(files.readResource("fonts/Silkscreen-OFL.txt").has_value(), true);
+  EXPECT_TRUE(files.readResource("fonts/Silkscreen-OFL.txt").has_value());
   EXPECT_FALSE(files.readDocument("missing.txt").has_value());
 }
 
-TEST_F(GameTest, FailedWriteLeavesThePreviousFileWhole) {
+TEST_F(EngineTest, FailedWriteLeavesThePreviousFileWholeAndIsSaidOnce) {
   auto& files = engine().files;
   ASSERT_TRUE(files.writeDocument("savedData.txt", "{\"money\":500}"));
+  files.flush();
   // The temporary file cannot be made: the write fails before the old file is touched.
   fs::create_directory(files.documentPath("savedData.txt.tmp"));
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(files.writeDocument("savedData.txt", "{\"money\":0}"));
-  EXPECT_FALSE(files.writeDocument("savedData.txt", "{\"money\":1}"));
+  for (int money = 0; money < 3; ++money) {
+    files.writeDocument("savedData.txt", "{\"money\":" + std::to_string(money) + "}");
+    files.flush();
+  }
+  EXPECT_FALSE(files.writeDocument("savedData.txt", "{}"));
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(files.readDocument("savedData.txt"), "{\"money\":500}");
-  // Said once, naming the file.
   EXPECT_NE(err.find("savedData.txt"), std::string::npos);
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 TEST(Files, UnwritableDocumentsFolderIsReportedAndTheGameGoesOn) {
@@ -45,7 +49,9 @@ TEST(Files, UnwritableDocumentsFolderIsReportedAndTheGameGoesOn) {
   std::ofstream(blocker) << "a file where the folder should be";
   eng::Files files(blocker + "/documents", ".");
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(files.writeDocument("savedData.txt", "{}"));
+  files.writeDocument("savedData.txt", "{}");
+  files.flush();
+  EXPECT_FALSE(files.writeDocument("savedData.txt", "{\"money\":1}"));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write"), std::string::npos);
   fs::remove(blocker);
 }
@@ -79,7 +85,7 @@ TEST(Random, SameSeedSameDraws) {
   EXPECT_NE(da, dc);
 }
 
-TEST_F(GameTest, SliderReportsWholePositionsWhileDragged) {
+TEST_F(EngineTest, SliderReportsWholePositionsWhileDragged) {
   std::vector<int> reported;
   auto slider =
       eng::newSlider(engine(), engine().newLayer("dialog"),

@@ -3,9 +3,9 @@
 
 namespace {
 
-using test::GameTest;
+using test::EngineTest;
 
-TEST_F(GameTest, DelayedTweenLandsOnItsFrame) {
+TEST_F(EngineTest, DelayedTweenLandsOnItsFrame) {
   auto box = engine().newRect(nullptr, 0, 0, 10, 10);
   bool done = false;
   // 100 ms delay and 200 ms of animation: moving from frame 6, at the target on frame 18.
@@ -21,7 +21,7 @@ TEST_F(GameTest, DelayedTweenLandsOnItsFrame) {
   EXPECT_FLOAT_EQ(box->x, 120);
 }
 
-TEST_F(GameTest, TweenStartsFromTheValueItFindsWhenItsDelayEnds) {
+TEST_F(EngineTest, TweenStartsFromTheValueItFindsWhenItsDelayEnds) {
   auto box = engine().newRect(nullptr, 0, 0, 10, 10);
   engine().tweens.to(box, {.y = 100}, 100, 50);
   box->y = 50;  // moved by the game before the delay ran out
@@ -31,7 +31,7 @@ TEST_F(GameTest, TweenStartsFromTheValueItFindsWhenItsDelayEnds) {
   EXPECT_FLOAT_EQ(box->y, 100);
 }
 
-TEST_F(GameTest, CompletionsFireOnceEvenAfterTheirObjectWasRemoved) {
+TEST_F(EngineTest, CompletionsFireOnceEvenAfterTheirObjectWasRemoved) {
   auto layer = engine().newLayer("screen");
   auto box = engine().newRect(layer, 0, 0, 10, 10);
   int tweenDone = 0, timerDone = 0;
@@ -47,7 +47,7 @@ TEST_F(GameTest, CompletionsFireOnceEvenAfterTheirObjectWasRemoved) {
   box->toFront();
 }
 
-TEST_F(GameTest, CancelledTweensAndTimersNeverComplete) {
+TEST_F(EngineTest, CancelledTweensAndTimersNeverComplete) {
   auto box = engine().newRect(nullptr, 0, 0, 10, 10);
   bool fired = false;
   auto tween = engine().tweens.to(box, {.x = 50}, 100, 0, [&] { fired = true; });
@@ -60,7 +60,7 @@ TEST_F(GameTest, CancelledTweensAndTimersNeverComplete) {
   EXPECT_LT(box->x, 50);
 }
 
-TEST_F(GameTest, TimersFireInDueOrderAndTimersMadeThenWait) {
+TEST_F(EngineTest, TimersFireInDueOrderAndTimersMadeThenWait) {
   std::vector<std::string> order;
   engine().timers.after(50, [&] { order.push_back("b"); });
   engine().timers.after(0, [&] {
@@ -75,7 +75,7 @@ TEST_F(GameTest, TimersFireInDueOrderAndTimersMadeThenWait) {
   EXPECT_EQ(order, (std::vector<std::string>{"a", "later", "b"}));
 }
 
-TEST_F(GameTest, EnterFrameListenerRemovedMidFrameIsNotCalledAgain) {
+TEST_F(EngineTest, EnterFrameListenerRemovedMidFrameIsNotCalledAgain) {
   std::vector<std::string> calls;
   eng::ListenerId second = 0;
   engine().enterFrame.add([&] {
@@ -91,7 +91,7 @@ TEST_F(GameTest, EnterFrameListenerRemovedMidFrameIsNotCalledAgain) {
   EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
 }
 
-TEST_F(GameTest, FrameOrderIsInputThenTickThenTimersThenTweens) {
+TEST_F(EngineTest, FrameOrderIsInputThenTickThenTimersThenTweens) {
   std::vector<std::string> order;
   auto r = engine().newRect(nullptr, 100, 100, 50, 50);
   r->setTouch([&](const eng::TouchEvent&) {
@@ -106,10 +106,11 @@ TEST_F(GameTest, FrameOrderIsInputThenTickThenTimersThenTweens) {
   EXPECT_EQ(order, (std::vector<std::string>{"touch", "tick", "timer", "tween"}));
 }
 
-TEST_F(GameTest, SoundCompletesWhenItsFileEnds) {
+TEST_F(EngineTest, SoundCompletesWhenItsFileEnds) {
   const auto info = mixer().load(std::string(RVH_RESOURCE_DIR) + "/audio/arrival.mp3", false);
   ASSERT_GT(info.durationMs, 500);
   double doneAt = -1;
+  engine().audio.reserve({1, 2, 31, 32});
   // One repeat: two plays, completing in the first frame after both.
   const int channel =
       engine().audio.play("audio/arrival.mp3", {.loops = 1, .onComplete = [&](bool completed) {
@@ -123,7 +124,7 @@ TEST_F(GameTest, SoundCompletesWhenItsFileEnds) {
   EXPECT_EQ(soundsPlayed(), (std::vector<std::string>{"audio/arrival.mp3"}));
 }
 
-TEST_F(GameTest, LoopsAndStopsOnFixedChannels) {
+TEST_F(EngineTest, LoopsAndStopsOnFixedChannels) {
   int completions = 0;
   engine().audio.play("audio/driving.mp3",
                       {.channel = 31, .loops = -1, .onComplete = [&](bool) { ++completions; }});
@@ -137,7 +138,7 @@ TEST_F(GameTest, LoopsAndStopsOnFixedChannels) {
   EXPECT_EQ(completions, 1);  // stopped, not completed
 }
 
-TEST_F(GameTest, MissingSoundIsSilentAndCompletesAtOnce) {
+TEST_F(EngineTest, MissingSoundIsSilentAndCompletesAtOnce) {
   bool done = false;
   engine().audio.play("audio/no-such-sound.mp3", {.onComplete = [&](bool) { done = true; }});
   EXPECT_FALSE(done);

@@ -20,7 +20,7 @@ struct Log {
   }
 };
 
-class TouchTest : public test::GameTest {
+class TouchTest : public test::EngineTest {
  protected:
   Obj button(const Obj& layer, float x, float y, const std::string& name, bool consume = true) {
     auto r = engine().newRect(layer, x, y, 100, 100);

@@ -8,9 +8,9 @@
 
 namespace {
 
-using test::GameTest;
+using test::EngineTest;
 
-TEST_F(GameTest, NewLayerGoesInFrontAndToFrontReorders) {
+TEST_F(EngineTest, NewLayerGoesInFrontAndToFrontReorders) {
   auto a = engine().newLayer("a");
   auto b = engine().newLayer("b");
   auto& layers = engine().stage()->children();
@@ -20,7 +20,7 @@ TEST_F(GameTest, NewLayerGoesInFrontAndToFrontReorders) {
   EXPECT_EQ(engine().findLayer("b"), b);
 }
 
-TEST_F(GameTest, RemovingALayerRemovesItsContentAndItsListeners) {
+TEST_F(EngineTest, RemovingALayerRemovesItsContentAndItsListeners) {
   auto layer = engine().newLayer("store");
   auto card = engine().newGroup(layer);
   auto picture = engine().newImage(card, "images/i-1.png");
@@ -40,7 +40,7 @@ TEST_F(GameTest, RemovingALayerRemovesItsContentAndItsListeners) {
   EXPECT_TRUE(layer->children().empty());
 }
 
-TEST_F(GameTest, ImagesKeepTheirFileAndTrueSize) {
+TEST_F(EngineTest, ImagesKeepTheirFileAndTrueSize) {
   struct Case {
     const char* file;
     float w, h;
@@ -53,7 +53,7 @@ TEST_F(GameTest, ImagesKeepTheirFileAndTrueSize) {
   }
 }
 
-TEST_F(GameTest, MissingImageDrawsNothingButKeepsItsRequestedSizeForTouches) {
+TEST_F(EngineTest, MissingImageDrawsNothingButKeepsItsRequestedSizeForTouches) {
   auto image = engine().newImageRect(nullptr, "images/not-there.png", 120, 80);
   image->x = 200;
   image->y = 200;
@@ -65,7 +65,7 @@ TEST_F(GameTest, MissingImageDrawsNothingButKeepsItsRequestedSizeForTouches) {
   EXPECT_TRUE(touched);
 }
 
-TEST_F(GameTest, TextWrapsWithinItsBoxAndKeepsItsLaidOutSize) {
+TEST_F(EngineTest, TextWrapsWithinItsBoxAndKeepsItsLaidOutSize) {
   const std::string story =
       "Congrats on your gently used RV purchase! Earn your fortune on the road, one trade at a "
       "time, and mind the mob cars.";
@@ -88,13 +88,13 @@ TEST_F(GameTest, TextWrapsWithinItsBoxAndKeepsItsLaidOutSize) {
   EXPECT_GT(one->width, engine().fonts.measure(game::mainFont, 70, "NEW GAME"));
 }
 
-TEST_F(GameTest, OverlongWordBreaksBetweenCharacters) {
+TEST_F(EngineTest, OverlongWordBreaksBetweenCharacters) {
   auto lines = engine().fonts.wrap(game::mainFont, 30, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA B", 200);
   ASSERT_GT(lines.size(), 2u);
   for (const auto& l : lines) EXPECT_LE(l.width, 200) << l.text;
 }
 
-TEST_F(GameTest, UnknownFontStillLaysOut) {
+TEST_F(EngineTest, UnknownFontStillLaysOut) {
   auto t = engine().newText(nullptr, {.text = "abc", .font = "No Such Font", .fontSize = 10});
   EXPECT_GT(t->width, 0);
 }
@@ -128,7 +128,7 @@ TEST(Viewport, LetterboxesTheContentAndKnowsTheScreenOrigin) {
 
 namespace {
 
-TEST_F(GameTest, PrintedTextsAndObjectsAreOneJsonObjectEach) {
+TEST_F(EngineTest, PrintedTextsAndObjectsAreOneJsonObjectEach) {
   auto layer = engine().newLayer("uiGroup");
   layer->x = 10;
   auto icon = engine().newImage(layer, "images/i-settings.png", 900, 40);
@@ -149,6 +149,22 @@ TEST_F(GameTest, PrintedTextsAndObjectsAreOneJsonObjectEach) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(eng::textJson(shown[0]),
             "{\"text\":\"No New Messages\",\"x\":210.0,\"y\":40.0,\"layer\":\"uiGroup\"}");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EngineTest, GlyphsAFontLacksComeFromItsFallback) {
+  auto lines = engine().fonts.wrap(game::mainFont, 30, "(\u221e left)", 0);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines[0].glyphs.size(), 8u);
+  EXPECT_FALSE(lines[0].glyphs[0].fallback);
+  EXPECT_FALSE(lines[0].glyphs[1].fallback);  // no fallback yet: the font draws its own box
+  engine().fonts.setFallback(game::mainFont, game::accentFont);
+  lines = engine().fonts.wrap(game::mainFont, 30, "(\u221e left)", 0);
+  EXPECT_TRUE(lines[0].glyphs[1].fallback);
+  EXPECT_FALSE(lines[0].glyphs[2].fallback);
 }
 
 }  // namespace

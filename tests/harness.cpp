@@ -16,6 +16,14 @@ void GameTest::SetUp() {
   std::string pattern = (fs::temp_directory_path() / "rvhustle-test-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   documents_ = pattern;
+  prepareDocuments(documents_);
+  restartGame();
+}
+
+void GameTest::restartGame(const std::function<void()>& whileStopped) {
+  engine_.reset();
+  if (whileStopped) whileStopped();
+  mixer_ = eng::NullMixer();
   eng::EngineConfig config;
   config.renderer = &renderer_;
   config.mixer = &mixer_;
@@ -32,8 +40,15 @@ void GameTest::TearDown() {
   fs::remove_all(documents_, ec);
 }
 
+void GameTest::prepareDocuments(const std::string&) {}
+
 void GameTest::startGame(eng::Engine& engine) {
   game::startUp(engine);
+}
+
+void EngineTest::startGame(eng::Engine& engine) {
+  engine.fonts.add(game::mainFont, engine.files.resourcePath("fonts/Silkscreen-Bold.ttf"));
+  engine.fonts.add(game::accentFont, engine.files.resourcePath("fonts/VT323-Regular.ttf"));
 }
 
 void GameTest::runFrames(int n) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ class GameTest : public ::testing::Test {
 
   // What the engine runs when a test starts; the game's start-up unless a test says otherwise.
   virtual void startGame(eng::Engine& engine);
+  // Runs before the first start, with the documents folder empty: a test may put a save there.
+  virtual void prepareDocuments(const std::string& folder);
+  // Quits and launches the game again on the same documents folder, as a player would;
+  // whileStopped runs in between (the quitting game has finished writing its files by then).
+  void restartGame(const std::function<void()>& whileStopped = {});
 
   eng::Engine& engine() { return *engine_; }
   eng::NullMixer& mixer() { return mixer_; }
@@ -52,6 +58,12 @@ class GameTest : public ::testing::Test {
   eng::NullMixer mixer_;
   std::unique_ptr<eng::Engine> engine_;
   int nextTouchId_ = 500;
+};
+
+// The engine alone, with the game's fonts but nothing of the game on the stage.
+class EngineTest : public GameTest {
+ protected:
+  void startGame(eng::Engine& engine) override;
 };
 
 }  // namespace test

@@ -60,6 +60,7 @@ TEST(SdlBackend, OffscreenScriptDrawsShapesImagesAndTextIntoTheScreenshot) {
   eng::Game game;
   game.start = [](eng::Engine& engine) {
     engine.newRect(nullptr, 480, 320, 200, 100)->fillColor = {1, 0, 0, 1};
+    engine.newRect(nullptr, 100, 400, 60, 60)->alpha = 0.5f;  // white at half: grey on black
     engine.newImage(nullptr, "images/cloud.png", 150, 150);
     engine.fonts.add("main", engine.files.resourcePath("fonts/Silkscreen-Bold.ttf"));
     eng::TextOptions text;
@@ -69,6 +70,7 @@ TEST(SdlBackend, OffscreenScriptDrawsShapesImagesAndTextIntoTheScreenshot) {
     text.font = "main";
     text.fontSize = 80;
     engine.newText(nullptr, text);
+    return true;
   };
   ASSERT_EQ(eng::runDesktop(options, game), 0);
 
@@ -83,6 +85,9 @@ TEST(SdlBackend, OffscreenScriptDrawsShapesImagesAndTextIntoTheScreenshot) {
   EXPECT_GT(centre.r, 200);
   EXPECT_LT(centre.g + centre.b, 40);
   EXPECT_FALSE(lit(shot, 0, 0, 40, 40));
+  const Rgb half = pixel(shot, 100, 400);
+  EXPECT_NEAR(half.r, 128, 8);
+  EXPECT_NEAR(half.b, 128, 8);
   EXPECT_TRUE(lit(shot, 50, 100, 200, 100));   // the cloud image
   EXPECT_TRUE(lit(shot, 700, 500, 200, 100));  // the glyphs
   SDL_FreeSurface(shot);

@@ -1,12 +1,85 @@
 // Start-up of the game in a fresh engine.
 #include "game/shell/startup.hpp"
 
+#include <iostream>
+
+#include "game/shell/helpers.hpp"
+#include "game/shell/lifecycle.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/tables.hpp"
+#include "game/trade/prices.hpp"
+
 namespace game {
 
-void startUp(eng::Engine& engine) {
+namespace {
+
+const char* const kSounds[] = {
+    "audio/menuOpen.mp3",
+    "audio/menuClose.mp3",
+    "audio/select.mp3",
+    "audio/arrival.mp3",
+    "audio/shortcut.mp3",
+    "audio/move.mp3",
+    "audio/buy.mp3",
+    "audio/sell.mp3",
+    "audio/notification.mp3",
+    "audio/chime.mp3",
+    "audio/reset.mp3",
+    "audio/uniform.mp3",
+    "audio/uniformSwitch.mp3",
+    "audio/bubble.mp3",
+    "audio/gun.mp3",
+    "audio/hit.mp3",
+    "audio/explosionSmall.mp3",
+    "audio/item.mp3",
+    "audio/victory.mp3",
+    "audio/zap.mp3",
+    "audio/switch.mp3",
+    "audio/boost.mp3",
+    "audio/engineCharge.mp3",
+    "audio/boostDown.mp3",
+    "audio/shipHit.mp3",
+    "audio/aar.mp3",
+    "audio/defeat.mp3",
+    "audio/battleMusic.mp3",
+};
+
+// The arrow keys walk, as the pads do.
+void walkKeys(const eng::KeyEvent& key) {
+  if (key.name == "left") rt.leftMove = key.down;
+  if (key.name == "right") rt.rightMove = key.down;
+}
+
+}  // namespace
+
+bool startUp(eng::Engine& engine) {
+  bindEngine(&engine);
+  // The save names its cities, so the tables come first.
+  std::string error;
+  auto loaded = loadTables(engine.files, error);
+  if (!loaded) {
+    std::cerr << "rvhustle: broken game table: " << error << "\n";
+    return false;
+  }
+  tables = std::move(*loaded);
+  load(engine.files);
+
   engine.fonts.add(mainFont, engine.files.resourcePath("fonts/Silkscreen-Bold.ttf"));
   engine.fonts.add(accentFont, engine.files.resourcePath("fonts/VT323-Regular.ttf"));
+  engine.fonts.setFallback(mainFont, accentFont);
   engine.audio.reserve({1, 2, 31, 32});
+  engine.audio.preload("audio/bgmusic.mp3", true);
+  engine.audio.preload("audio/driving.mp3", true);
+  for (const char* sound : kSounds) engine.audio.preload(sound);
+  engine.addKeyListener(walkKeys);
+
+  resetValues();
+  save(engine.files);
+  shuffleRoster(tables.crewData, engine.random);
+  titleScreen();
+  newValues();
+  return true;
 }
 
 }  // namespace game

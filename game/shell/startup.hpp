@@ -8,7 +8,8 @@ namespace game {
 inline constexpr const char* mainFont = "Silkscreen-Bold";
 inline constexpr const char* accentFont = "Arcadepix Plus";
 
-// Registers the fonts and keeps the music channels (1, 2, 31, 32) out of "any free channel".
-void startUp(eng::Engine& engine);
+// The program's start: save record, tables, fonts, sounds, layers and the title screen.
+// Returns false after naming a broken table on standard error.
+bool startUp(eng::Engine& engine);
 
 }  // namespace game

@@ -1,0 +1,51 @@
+// Cost of one world-tick frame while the RV drives, the save to disk included.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "engine/engine.hpp"
+#include "engine/headless/null_backend.hpp"
+#include "engine/inspect.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/startup.hpp"
+#include "game/shell/travel.hpp"
+
+namespace {
+
+void tap(eng::Engine& engine, float x, float y) {
+  engine.pushTouch(eng::TouchPhase::Began, 1, x, y);
+  engine.frame();
+  engine.pushTouch(eng::TouchPhase::Ended, 1, x, y);
+  engine.frame();
+}
+
+void tapText(eng::Engine& engine, const std::string& text) {
+  for (const auto& t : eng::visibleTexts(engine))
+    if (t.text == text) return tap(engine, t.x, t.y);
+}
+
+void BM_WorldTickWhileDriving(benchmark::State& state) {
+  const auto documents = std::filesystem::temp_directory_path() / "rvhustle-bench-documents";
+  std::filesystem::remove_all(documents);
+  eng::NullRenderer renderer;
+  eng::NullMixer mixer;
+  eng::EngineConfig config;
+  config.renderer = &renderer;
+  config.mixer = &mixer;
+  config.documentsDir = documents.string();
+  config.resourceDir = RVH_RESOURCE_DIR;
+  eng::Engine engine(config);
+  if (!game::startUp(engine)) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
+  tapText(engine, "NEW GAME");
+  game::setCourseTo(6);  // the far end of the road: the whole benchmark drives
+  for (auto _ : state) engine.frame();
+  state.counters["days"] = static_cast<double>(game::savedData.statDaysPassed) / game::rt.aDay;
+  std::filesystem::remove_all(documents);
+}
+BENCHMARK(BM_WorldTickWhileDriving)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

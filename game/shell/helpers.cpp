@@ -1,0 +1,66 @@
+// Shared helpers.
+#include "game/shell/helpers.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "game/shell/runtime.hpp"
+
+namespace game {
+
+// The same as substituting "^(-?%d+)(%d%d%d)" by "%1,%2" until nothing changes: commas go into
+// the leading run of digits only, every three from its end.
+std::string commaFormat(const std::string& number) {
+  const std::size_t start = !number.empty() && number[0] == '-' ? 1 : 0;
+  std::size_t end = start;
+  while (end < number.size() && number[end] >= '0' && number[end] <= '9') ++end;
+  std::string out = number.substr(0, start);
+  for (std::size_t i = start; i < end; ++i) {
+    if (i > start && (end - i) % 3 == 0) out += ',';
+    out += number[i];
+  }
+  return out + number.substr(end);
+}
+
+std::string commaFormat(double value) {
+  char buffer[64];
+  if (value == std::floor(value) && std::fabs(value) < 1e15)
+    std::snprintf(buffer, sizeof buffer, "%.0f", value);
+  else
+    std::snprintf(buffer, sizeof buffer, "%.14g", value);
+  return commaFormat(std::string(buffer));
+}
+
+void shuffleRoster(std::vector<CrewRecord>& roster, eng::Random& random) {
+  for (std::size_t i = roster.size(); i >= 2; --i) {
+    const auto j = static_cast<std::size_t>(random.random(1, static_cast<double>(i)));
+    std::swap(roster[i - 1], roster[j - 1]);
+  }
+}
+
+bool blankFunction(const eng::TouchEvent&) {
+  return true;
+}
+
+void bgmReturn() {
+  E().audio.setVolume(1, 1);
+}
+
+void killCountdown() {
+  if (!rt.countDownTextNum) return;
+  rt.countDownTextNum->removeSelf();
+  if (rt.countDownText) rt.countDownText->removeSelf();
+  rt.countDownTextNum = nullptr;
+  rt.countDownText = nullptr;
+}
+
+void playSound(const std::string& file) {
+  if (rt.soundOn) E().audio.play(file);
+}
+
+double roundHalfUp(double x) {
+  return std::floor(x + 0.5);
+}
+
+}  // namespace game

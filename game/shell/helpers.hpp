@@ -1,0 +1,36 @@
+// Small helpers shared across the game: number formatting, the roster shuffle, sound and touch.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/display.hpp"
+#include "engine/random.hpp"
+#include "game/shell/records.hpp"
+
+namespace game {
+
+// Digits with a comma before every group of three counted back from the end of the leading
+// run of digits; a leading minus stays in front, digits after a point are not grouped.
+std::string commaFormat(double value);
+std::string commaFormat(const std::string& number);
+
+// Fisher-Yates from the end, drawing from the game's generator; only the order changes.
+void shuffleRoster(std::vector<CrewRecord>& roster, eng::Random& random);
+
+// Does nothing and consumes the touch: every full-width backdrop answers with it.
+bool blankFunction(const eng::TouchEvent& event);
+
+// Sets channel 1 (the background music) back to full volume: the end of every jingle.
+void bgmReturn();
+
+// Removes the day-countdown banner if it shows.
+void killCountdown();
+
+// Plays a one-shot effect on any free channel, only while the sound setting is on.
+void playSound(const std::string& file);
+
+// Rounding half up, as the game's texts and rules use it.
+double roundHalfUp(double x);
+
+}  // namespace game

@@ -1,0 +1,226 @@
+// The title screen with its animation, starting and leaving a game, and the end story.
+#include "game/shell/lifecycle.hpp"
+
+#include "game/shell/helpers.hpp"
+#include "game/shell/play_scene.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/startup.hpp"
+#include "game/shell/tables.hpp"
+#include "game/shell/world_tick.hpp"
+#include "game/stations/station_frame.hpp"
+#include "game/trade/prices.hpp"
+
+namespace game {
+
+namespace {
+
+eng::Obj label(const eng::Obj& group, const std::string& s, float x, float y, float size,
+               eng::Color color = {1, 1, 1, 1}) {
+  auto t = E().newText(group, {.text = s, .x = x, .y = y, .font = mainFont, .fontSize = size});
+  t->fillColor = color;
+  return t;
+}
+
+void fallingGoods() {
+  auto& items = lists.startItemsArray;
+  for (std::size_t i = 0; i < 5; ++i) {
+    if (i >= items.size()) {
+      const auto goods = E().random.random(1, 8);
+      auto item = E().newImage(layers.titleGroup, "images/i-" + std::to_string(goods) + ".png",
+                               static_cast<float>(E().random.random(1, screenW)),
+                               static_cast<float>(-E().random.random(1, 600)));
+      item->xScale = item->yScale = 0.5f;
+      items.push_back(item);
+      lists.startItemSpeeds.push_back(static_cast<float>(E().random.random(2, 4)));
+    } else if (items[i]->y > screenH) {
+      items[i]->removeSelf();
+      items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+      lists.startItemSpeeds.erase(lists.startItemSpeeds.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      items[i]->y += lists.startItemSpeeds[i];
+    }
+  }
+}
+
+void hops() {
+  for (const auto& figure : lists.titleCharacterArray) {
+    if (E().random.random(1, 100) != 1) continue;
+    E().tweens.to(figure, {.y = screenH - 70}, 120, 0,
+                  [figure] { E().tweens.to(figure, {.y = screenH - 50}, 200); });
+  }
+}
+
+void busAcross() {
+  eng::Obj& bus = rt.titleBus;
+  if (!rt.titlePirateShip) {
+    bus = E().newImage(layers.titleGroup, "images/bus.png", screenW + 200, 70);
+    bus->xScale = bus->yScale = 0.5f;
+    rt.titlePirateShip = true;
+  } else if (bus->x > -100) {
+    bus->x -= 2;
+  } else {
+    bus->removeSelf();
+    bus = nullptr;
+    rt.titlePirateShip = false;
+  }
+}
+
+void titleUpdateFrame() {
+  layers.coverGroup->toFront();
+  fallingGoods();
+  hops();
+  busAcross();
+}
+
+void leaveTitle() {
+  recreateLayer(layers.titleGroup, "titleGroup");
+  recreateLayer(layers.coverGroup, "coverGroup");
+  if (rt.titleTick) E().enterFrame.remove(rt.titleTick);
+  rt.titleTick = 0;
+  if (rt.titleBus) rt.titleBus->removeSelf();
+  rt.titleBus = nullptr;
+  rt.titlePirateShip = false;
+  for (const auto& o : lists.startItemsArray) o->removeSelf();
+  for (const auto& o : lists.titleCharacterArray) o->removeSelf();
+  lists.startItemsArray.clear();
+  lists.titleCharacterArray.clear();
+  lists.startItemSpeeds.clear();
+}
+
+void startGame(bool isNew) {
+  playSound("audio/select.mp3");
+  savedData.newGame = isNew;
+  init();
+  if (isNew)
+    opening();
+  else
+    rt.tutorialOn = false;
+  leaveTitle();
+}
+
+eng::TouchListener onRelease(void (*action)()) {
+  return [action](const eng::TouchEvent& e) {
+    if (e.phase == eng::TouchPhase::Ended) action();
+    return true;
+  };
+}
+
+}  // namespace
+
+void titleScreen() {
+  // The title always sounds like a fresh start, whatever the last game left on the channels.
+  for (int channel : {31, 32}) {
+    E().audio.stop(channel);
+    E().audio.setVolume(channel, 1);
+  }
+  E().audio.setVolume(1, 1);
+  E().audio.play("audio/bgmusic.mp3", {.channel = 1, .loops = -1});
+
+  const eng::Obj& title = layers.titleGroup;
+  E().newImage(title, "images/title.jpg", screenHalfW, screenHalfH);
+  layers.titleGroup->toFront();
+  auto newGame = label(title, "NEW GAME", screenHalfW, screenHalfH + 40, 70);
+  newGame->setTouch(onRelease([] { startGame(true); }));
+  auto credit = label(title, tables.creditLine, screenW - 12, screenH - 14, 14);
+  credit->anchorX = 1;
+  if (savedData.statDaysPassed > 0) {
+    auto continueGame = label(title, "CONTINUE GAME", screenHalfW, screenHalfH + 130, 70);
+    continueGame->setTouch(onRelease([] { startGame(false); }));
+  }
+  auto addFigure = [&](const std::string& img) {
+    auto figure =
+        E().newImage(title, "images/" + img + ".png",
+                     static_cast<float>(E().random.random(1, screenW - 300)), screenH - 50);
+    figure->anchorY = 1;
+    figure->xScale = figure->yScale = 0.8f;
+    lists.titleCharacterArray.push_back(figure);
+    figure->id = static_cast<int>(lists.titleCharacterArray.size());
+  };
+  for (const auto& outfit : tables.uniformData) addFigure(outfit.img);
+  for (const auto& member : tables.crewData) addFigure(member.img);
+  auto logo = E().newImage(title, "images/vorla.png", screenW, screenH);
+  logo->anchorX = logo->anchorY = 1;
+  credit->y = screenH - logo->height - 14;
+  // Covers beside the content area, so wider screens show nothing of what lies off it.
+  for (float x : {-150.0f, screenW + 150})
+    E().newRect(layers.coverGroup, x, screenHalfH, 300, screenH)->fillColor = {0, 0, 0, 1};
+  rt.titleTick = E().enterFrame.add(titleUpdateFrame);
+}
+
+void mainMenuFunction() {
+  rt.titlePirateShip = false;
+  resetValues();
+  titleScreen();
+  newValues();
+}
+
+void endGameFunction() {
+  killCountdown();
+  for (auto [layer, name] : std::initializer_list<std::pair<eng::Obj*, const char*>>{
+           {&layers.fGroup, "fGroup"},
+           {&layers.landGroup, "landGroup"},
+           {&layers.bGroup, "bGroup"},
+           {&layers.bGroup2, "bGroup2"},
+           {&layers.bGroup3, "bGroup3"},
+           {&layers.uiGroup, "uiGroup"},
+           {&layers.cardGroup, "cardGroup"},
+           {&layers.storeGroup, "storeGroup"},
+           {&layers.buysellGroup, "buysellGroup"},
+           {&layers.characterScreenGroup, "characterScreenGroup"},
+           {&layers.uniformGroup, "uniformGroup"},
+           {&layers.travelGroup, "travelGroup"},
+           {&layers.activityGroup, "activityGroup"},
+           {&layers.notificationGroup, "notificationGroup"},
+           {&layers.titleGroup, "titleGroup"},
+           {&layers.tutorialGroup, "tutorialGroup"},
+           {&layers.coverGroup, "coverGroup"},
+           {&layers.counterGroup, "counterGroup"}})
+    recreateLayer(*layer, name);
+  discardStationScreen();
+  unregisterWorldTick();
+}
+
+void endStoryFunction() {
+  rt.storyGroup = E().newLayer("storyGroup");
+  if (rt.soundOn) {
+    E().audio.setVolume(1, 0);
+    E().audio.play("audio/arrival.mp3", {.onComplete = [](bool) { bgmReturn(); }});
+  }
+  E().newImage(rt.storyGroup, "images/rememberedBg.png", screenHalfW, screenHalfH);
+  label(rt.storyGroup, "YOU WILL BE REMEMBERED FOREVER AS:", screenHalfW, 50, 26);
+  const int level = std::clamp(savedData.playerLevel, 1, static_cast<int>(tables.repLevel.size()));
+  label(rt.storyGroup, tables.repLevel[static_cast<std::size_t>(level - 1)], screenHalfW, 105, 50,
+        {1, 0.85f, 0.2f, 1});
+  E().newImage(rt.storyGroup, "images/rememberedImg.png", screenHalfW, 195);
+  const float panelW = 860, panelTop = 265;
+  auto panel = E().newRoundedRect(rt.storyGroup, screenHalfW, panelTop + 150, panelW, 300, 16);
+  panel->alpha = 0.8f;
+  const StoryRecord& story = tables.repStory[static_cast<std::size_t>(level - 1)];
+  float y = panelTop + 20;
+  for (const std::string* paragraph : {&story.p1, &story.p2}) {
+    auto t = E().newText(rt.storyGroup, {.text = *paragraph,
+                                      .x = screenHalfW,
+                                      .y = y,
+                                      .font = mainFont,
+                                      .fontSize = 24,
+                                      .width = panelW - 50});
+    t->anchorY = 0;
+    t->fillColor = {0, 0, 0, 1};
+    y += t->height + 16;
+  }
+  auto back = label(rt.storyGroup, "RETURN TO MAIN MENU", screenHalfW, screenH - 30, 30,
+                    {0.85f, 0.1f, 0.1f, 1});
+  back->setTouch(onRelease([] {
+    rt.storyGroup->removeSelf();
+    rt.storyGroup = nullptr;
+    mainMenuFunction();
+  }));
+}
+
+void opening() {
+  // The opening tutorial comes later; until then the new game is the player's at once.
+  rt.tutorialOn = false;
+}
+
+}  // namespace game

@@ -1,0 +1,306 @@
+// The play scene: scenery, the RV interior with its spots, the player, the HUD and the pads.
+#include "game/shell/play_scene.hpp"
+
+#include <cmath>
+
+#include "game/shell/helpers.hpp"
+#include "game/shell/popup.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/startup.hpp"
+#include "game/shell/tables.hpp"
+#include "game/shell/world_tick.hpp"
+#include "game/stations/station_frame.hpp"
+
+namespace game {
+
+Hud hud;
+
+namespace {
+
+const eng::Color kBarColor{0.08f, 0.08f, 0.12f, 0.75f};
+const eng::Color kSeparatorColor{1, 1, 1, 0.35f};
+constexpr float kTopBarY = 36, kBottomBarY = 593;
+constexpr float kCargoTextRight = 935;
+
+eng::Obj text(const eng::Obj& group, const std::string& s, float x, float y, const char* font,
+              float size, eng::Color color, float anchorX = 0.5f) {
+  auto t = E().newText(group, {.text = s, .x = x, .y = y, .font = font, .fontSize = size});
+  t->fillColor = color;
+  t->anchorX = anchorX;
+  return t;
+}
+
+eng::Obj standing(const eng::Obj& group, const std::string& file, float x) {
+  auto figure = E().newImage(group, file, x, floorY);
+  figure->anchorY = 1;
+  return figure;
+}
+
+void separator(const eng::Obj& group, float x, float y, float height) {
+  E().newRect(group, x, y, 2, height)->fillColor = kSeparatorColor;
+}
+
+void scenery() {
+  auto sky = E().newImageRect(layers.landGroup, "images/sky2.jpg", screenW * 2, screenH);
+  sky->x = screenHalfW;
+  sky->y = screenHalfH;
+  auto land = E().newRect(layers.landGroup, screenHalfW, 505, screenW * 3, 270);
+  land->fillColor = {0.36f, 0.62f, 0.27f, 1};
+  auto road = E().newRect(layers.landGroup, screenHalfW, 560, screenW * 3, 160);
+  road->fillColor = {0.45f, 0.33f, 0.22f, 1};
+  auto stripe = E().newRect(layers.landGroup, screenHalfW, 560, screenW * 3, 6);
+  stripe->fillColor = {0.93f, 0.88f, 0.7f, 1};
+
+  for (int i = 0; i < 30; ++i) {
+    auto cloud = E().newImage(layers.bGroup2, "images/cloud.png",
+                              static_cast<float>(E().random.random(-1500, screenW + 1000)),
+                              static_cast<float>(E().random.random(1, 200)));
+    lists.travelStarArray.push_back(cloud);
+  }
+  for (int i = 0; i < 6; ++i) {
+    const auto roll = E().random.random(1, 3);
+    if (roll == 3) continue;
+    auto picture =
+        E().newImage(layers.bGroup3, roll == 1 ? "images/city.png" : "images/mountain.png",
+                     static_cast<float>(E().random.random(-1500, screenW + 1000)), 370);
+    picture->anchorY = 1;
+    lists.travelGalaxyArray.push_back(picture);
+  }
+}
+
+// A station's invisible touch spot on the floor, with its sign 300 above the floor.
+eng::Obj hotSpot(const char* name, float x, float w, float h, const char* label, const char* myType,
+                 eng::TouchListener listener, eng::Obj* signParts = nullptr) {
+  auto spot = E().newRect(layers.bGroup, x, floorY, w, h);
+  spot->anchorY = 1;
+  spot->isVisible = false;
+  spot->isHitTestable = true;
+  spot->name = name;
+  spot->myType = myType;
+  spot->setTouch(std::move(listener));
+  const float signY = floorY - 300;
+  auto box = E().newRoundedRect(layers.bGroup, x, signY, 170, 56, 12);
+  box->fillColor = {0, 0, 0, 1};
+  box->alpha = 0.5f;
+  auto arrow = E().newImage(layers.bGroup, "images/backArrow.png", x, signY + 58);
+  arrow->rotation = 270;
+  arrow->xScale = 0.25f;
+  arrow->yScale = 0.5f;
+  auto caption = text(layers.bGroup, label, x, signY, mainFont, 30, {1, 1, 1, 1});
+  if (signParts) {
+    signParts[0] = box;
+    signParts[1] = arrow;
+    signParts[2] = caption;
+  }
+  return spot;
+}
+
+// The Trade spot: the store opens here once trading exists; until then it only takes the touch.
+bool radioTouch(const eng::TouchEvent&) {
+  return true;
+}
+
+bool debtTouch(const eng::TouchEvent& e) {
+  if (e.phase == eng::TouchPhase::Ended && !rt.moneyScreenOn) {
+    rt.notificationType = "Money";
+    notificationPopup();
+  }
+  return true;
+}
+
+bool settingsTouch(const eng::TouchEvent& e) {
+  if (e.phase == eng::TouchPhase::Ended && !rt.settingsMenuOn) {
+    rt.notificationType = "Settings";
+    notificationPopup();
+  }
+  return true;
+}
+
+// A move zone holds its flag from began until the finger lifts or slides to its edge.
+eng::TouchListener moveAction(bool Runtime::*flag) {
+  return [flag](const eng::TouchEvent& e) {
+    switch (e.phase) {
+      case eng::TouchPhase::Began:
+        rt.*flag = true;
+        break;
+      case eng::TouchPhase::Moved: {
+        const eng::Node& zone = *e.target;  // in the HUD layer, which never moves
+        const float left = zone.x - zone.width / 2, right = zone.x + zone.width / 2;
+        const float top = zone.y - zone.height / 2, bottom = zone.y + zone.height / 2;
+        if (e.x < left + 20 || e.x > right - 20 || e.y < top + 20 || e.y > bottom - 20)
+          rt.*flag = false;
+        break;
+      }
+      case eng::TouchPhase::Ended:
+      case eng::TouchPhase::Cancelled:
+        rt.*flag = false;
+        break;
+    }
+    return true;
+  };
+}
+
+void topBar() {
+  const eng::Obj& ui = layers.uiGroup;
+  E().newRect(ui, screenHalfW, kTopBarY, screenW * 3, 72)->fillColor = kBarColor;
+  E().newImage(ui, "images/mail.png", 40, kTopBarY);
+  hud.topUiTxt = text(ui, "No New Messages", 82, kTopBarY, accentFont, 34, {1, 0.75f, 0.2f, 1}, 0);
+  separator(ui, 640, kTopBarY, 56);
+  hud.moneyTxt = text(ui, "$0", 655, 22, mainFont, 24, {0.35f, 0.9f, 0.35f, 1}, 0);
+  hud.moneyTxt->name = "moneyTxt";
+  hud.debtTxt = text(ui, "", 655, 52, mainFont, 18, {0.95f, 0.3f, 0.3f, 1}, 0);
+  hud.debtTxt->name = "debtTxt";
+  separator(ui, 860, kTopBarY, 56);
+  auto settings = E().newImage(ui, "images/i-settings.png", 910, kTopBarY);
+  settings->name = "settings";
+  settings->setTouch(settingsTouch);
+}
+
+void bottomBar() {
+  const eng::Obj& ui = layers.uiGroup;
+  E().newRect(ui, screenHalfW, kBottomBarY, screenW * 3, 100)->fillColor = kBarColor;
+  E().newImage(ui, "images/MOVE.png", 140, kBottomBarY);
+  struct Zone {
+    const char* name;
+    float x;
+    bool Runtime::*flag;
+  };
+  for (const Zone& z :
+       {Zone{"leftMove", 70, &Runtime::leftMove}, Zone{"rightMove", 210, &Runtime::rightMove}}) {
+    auto zone = E().newRect(ui, z.x, kBottomBarY, 120, 100);
+    zone->alpha = 0.01f;
+    zone->name = z.name;
+    zone->setTouch(moveAction(z.flag));
+  }
+  separator(ui, 300, kBottomBarY, 80);
+  E().newImage(ui, "images/time.png", 330, kBottomBarY - 20);
+  hud.btmTimeText = text(ui, "", 358, kBottomBarY - 20, mainFont, 20, {1, 1, 1, 1}, 0);
+  E().newImage(ui, "images/health.png", 330, kBottomBarY + 22);
+  auto healthBack = E().newRect(ui, 358, kBottomBarY + 22, 200, 16);
+  healthBack->anchorX = 0;
+  healthBack->fillColor = {0.3f, 0.1f, 0.1f, 1};
+  hud.btmHealthBar = E().newRect(ui, 358, kBottomBarY + 22, 200, 16);
+  hud.btmHealthBar->anchorX = 0;
+  hud.btmHealthBar->fillColor = {0.3f, 0.85f, 0.3f, 1};
+  separator(ui, 720, kBottomBarY, 80);
+  hud.cargoIcon = E().newImage(ui, "images/i-cargo.png", 0, kBottomBarY);
+  hud.cargoIcon->xScale = hud.cargoIcon->yScale = 0.2f;
+  hud.cargoRoomText = text(ui, "", kCargoTextRight, kBottomBarY, mainFont, 30, {1, 1, 1, 1}, 1);
+}
+
+void rvInterior() {
+  const eng::Obj& rv = layers.bGroup;
+  // The picture's floor lies 405 pixels down; it stands on the floor line.
+  E().newImage(rv, "images/bg.png", screenHalfW + 200, floorY - 405 + 425.0f / 2);
+  eng::Obj sign[3];
+  hotSpot("nav", -330, 150, 170, "Travel", "travel", activityTouch);
+  hotSpot("radio", -74, 120, 250, "Trade", "", radioTouch, sign);
+  hud.radioBg = sign[0];
+  hud.radioArrow = sign[1];
+  hud.radioIndicator = sign[2];
+  hotSpot("cookStation", 320, 300, 170, "Cook", "cook", activityTouch);
+  hotSpot("weaponStation", 905, 260, 170, "Attack", "weapon", activityTouch);
+  hotSpot("engineStation", 1280, 260, 170, "Engine", "move", activityTouch);
+}
+
+void newGame() {
+  newGameValues(savedData);
+  refreshMoneyText();
+  hud.btmTimeText->setText("In " + tables.locData[0].name);
+  refreshDebtText();
+  refreshCargoText();
+  save(E().files);
+}
+
+// A continued game: the crew stand at their stations' spots, numbered in station order.
+void continueGame() {
+  savedData.crewArray.clear();
+  savedData.crewHolderArray.clear();
+  hud.btmTimeText->setText("Welcome Back!");
+  const std::pair<CrewMember*, float> stations[] = {{&savedData.crewCook, rt.cookDefaultX},
+                                                    {&savedData.crewTactical, rt.tacticalDefaultX},
+                                                    {&savedData.crewEngineer, rt.engineerDefaultX}};
+  for (auto [member, x] : stations) {
+    if (!*member) continue;
+    auto figure = standing(layers.bGroup, "images/" + (*member)->img + ".png", x);
+    savedData.crewArray.push_back(figure);
+    savedData.crewHolderArray.push_back(*member);
+    figure->id = static_cast<int>(savedData.crewArray.size());
+  }
+  refreshMoneyText();
+  hud.debtTxt->setText(savedData.debtMoney >= 0.5
+                           ? "Debt: $" + commaFormat(std::floor(savedData.debtMoney))
+                           : "No Debt");
+  refreshCargoText();
+}
+
+}  // namespace
+
+void refreshMoneyText() {
+  hud.moneyTxt->setText("$" + commaFormat(std::floor(savedData.money)));
+}
+
+void refreshDebtText() {
+  hud.debtTxt->setText(savedData.debtMoney >= 0.5
+                           ? "Debt: $" + commaFormat(roundHalfUp(savedData.debtMoney))
+                           : "No Debt");
+}
+
+void refreshCargoText() {
+  hud.cargoRoomText->setText(std::to_string(savedData.cargoRoom) + "/" +
+                             std::to_string(savedData.cargoSpace));
+  const float textLeft = kCargoTextRight - hud.cargoRoomText->width;
+  hud.cargoIcon->x = textLeft - 10 - hud.cargoIcon->width * hud.cargoIcon->xScale / 2;
+}
+
+void showTradeSign(bool shown) {
+  hud.radioBg->alpha = shown ? 0.5f : 0;
+  hud.radioArrow->alpha = shown ? 1 : 0;
+  hud.radioIndicator->alpha = shown ? 1 : 0;
+}
+
+void playerBob() {
+  if (rt.soundOn) E().audio.play("audio/move.mp3", {.channel = 2, .loops = 1});
+  if (rt.bobCycle) return;
+  rt.bobCycle = true;
+  eng::Obj& p = hud.player;
+  p->rotation = p->xScale > 0 ? -10.0f : 10.0f;
+  p->y -= 10;
+  E().tweens.to(p, {.y = p->y + 10, .rotation = 0}, 60, 60, [] { rt.bobCycle = false; });
+}
+
+void init() {
+  scenery();
+  rvInterior();
+  topBar();
+  bottomBar();
+  savedData.currentLoc = 1;
+  hud.btmTimeText->setText("In " + tables.locData[0].name);
+  hud.btmHealthBar->width = static_cast<float>(savedData.shipHealth / 100 * 200);
+
+  hud.player = standing(layers.fGroup, "images/player.png", screenHalfW - 100);
+  hud.player->xScale = -1;
+  hud.player->name = "player";
+  savedData.playerUniform =
+      savedData.uniformData.size() >= 2 ? savedData.uniformData[1] : tables.uniformData[1];
+
+  bringToFront({&layers.landGroup, &layers.bGroup2, &layers.bGroup3, &layers.bGroup, &layers.fGroup,
+                &layers.uiGroup, &layers.storeGroup, &layers.cardGroup, &layers.tutorialGroup,
+                &layers.coverGroup});
+
+  if (savedData.newGame)
+    newGame();
+  else
+    continueGame();
+  // The debt texts stop answering once the loan is paid off.
+  if (savedData.debtMoney >= 0.5) {
+    hud.moneyTxt->setTouch(debtTouch);
+    hud.debtTxt->setTouch(debtTouch);
+  }
+
+  layers.bGroup->x = 500;
+  registerWorldTick();
+}
+
+}  // namespace game

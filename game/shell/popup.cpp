@@ -1,0 +1,209 @@
+// The popup frame every popup shares, its two closes, the pause rules, and the Settings popup.
+#include "game/shell/popup.hpp"
+
+#include <map>
+
+#include "game/shell/helpers.hpp"
+#include "game/shell/lifecycle.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/startup.hpp"
+#include "game/shell/tables.hpp"
+
+namespace game {
+
+namespace {
+
+constexpr float kCentreY = screenHalfH + 13;
+constexpr float kBandH = 410, kPanelH = 380;
+const eng::Color kLightBlue{110 / 255.0f, 200 / 255.0f, 250 / 255.0f, 1};
+
+eng::Obj newsPortrait;
+// Bobs end at a fixed rest: a late completion from a removed portrait may let the next bob start
+// while another is under way, and the two must not shift the portrait.
+float newsPortraitRestY = 0;
+
+bool travelScreenOpen() {
+  return !layers.travelGroup->children().empty();
+}
+bool storeOpen() {
+  return !layers.storeGroup->children().empty();
+}
+
+bool touchEnded(const eng::TouchEvent& e) {
+  return e.phase == eng::TouchPhase::Ended;
+}
+
+// A rounded bar with a label that acts on touch end.
+void button(const eng::Obj& group, float x, float y, const std::string& label, eng::Color color,
+            std::function<void(const eng::Obj& labelText)> onTap) {
+  auto bar = E().newRoundedRect(group, x, y, 640, 58, 12);
+  bar->fillColor = color;
+  auto text = E().newText(group, {.text = label, .x = x, .y = y, .font = mainFont, .fontSize = 40});
+  bar->setTouch([text, onTap](const eng::TouchEvent& e) {
+    if (touchEnded(e)) onTap(text);
+    return true;
+  });
+}
+
+void toggleSound(const eng::Obj& label) {
+  auto& audio = E().audio;
+  if (rt.soundOn) {
+    rt.soundOn = false;
+    label->setText("Sound Off");
+    for (int channel : {1, 31, 32}) audio.setVolume(channel, 0);
+  } else {
+    rt.soundOn = true;
+    label->setText("Sound On");
+    audio.setVolume(31, 1);
+    // Background music stays silent through an attack; the attack's end brings it back.
+    audio.setVolume(rt.battleMusicOn ? 32 : 1, 1);
+  }
+}
+
+void exitToMainMenu(const eng::Obj&) {
+  endGameFunction();
+  mainMenuFunction();
+}
+
+void newsPanel(const eng::Obj& group) {
+  // Clear of the back button on the left.
+  constexpr float left = 90, textW = screenW - 90 - 50;
+  auto title = E().newText(group, {.text = "NEWS ABOUT TORVANE:",
+                                   .x = left,
+                                   .y = kCentreY + 8,
+                                   .font = accentFont,
+                                   .fontSize = 40});
+  title->anchorX = 0;
+  newsPortrait = E().newImage(group, "images/dorrin.png");
+  newsPortrait->xScale = newsPortrait->yScale = 0.35f;
+  newsPortrait->anchorX = 0;
+  newsPortrait->x = left + title->width + 15;
+  newsPortrait->y = newsPortraitRestY = title->y;
+
+  float top = title->y + title->height / 2 + 8;
+  for (std::size_t i = 0; i < tables.newsParagraphs.size(); ++i) {
+    auto paragraph = E().newText(group, {.text = tables.newsParagraphs[i],
+                                         .x = left,
+                                         .y = top,
+                                         .font = accentFont,
+                                         .fontSize = 30,
+                                         .width = textW});
+    paragraph->anchorX = paragraph->anchorY = 0;
+    if (i == 1) paragraph->fillColor = kLightBlue;
+    top += paragraph->height + 4;
+  }
+}
+
+void settingsContent(eng::Obj& group, eng::Obj&) {
+  playSound("audio/menuOpen.mp3");
+  rt.pauseWorld = true;
+  rt.settingsMenuOn = true;
+  button(group, screenHalfW, kCentreY - 145, rt.soundOn ? "Sound On" : "Sound Off",
+         {0.2f, 0.65f, 0.25f, 1}, toggleSound);
+  button(group, screenHalfW, kCentreY - 75, "Exit to Main Menu", {0.8f, 0.15f, 0.15f, 1},
+         exitToMainMenu);
+  newsPanel(group);
+  rt.newsCharacterToggle = true;
+}
+
+// The Money popup's frame-side state until its real content is registered: it holds the
+// world still and marks itself open, so the money text cannot open a second one.
+void moneyPlaceholder(eng::Obj&, eng::Obj&) {
+  rt.pauseWorld = true;
+  rt.moneyScreenOn = true;
+}
+
+std::map<std::string, PopupContent>& contents() {
+  static std::map<std::string, PopupContent> table{{"Settings", settingsContent},
+                                                   {"Money", moneyPlaceholder}};
+  return table;
+}
+
+std::map<std::string, std::function<void()>>& closeSteps() {
+  static std::map<std::string, std::function<void()>> table;
+  return table;
+}
+
+void bringStoreBack() {
+  if (rt.notificationType == "Upgrade" || rt.notificationType == "Recruit")
+    bringToFront({&layers.storeGroup, &layers.cardGroup});
+}
+
+// Every popup of the layer goes at once, and with them the flags that say they show.
+void removePopups() {
+  recreateLayer(layers.notificationGroup, "notificationGroup");
+  rt.notificationOpen = false;
+  rt.settingsMenuOn = false;
+  rt.moneyScreenOn = false;
+  rt.newsCharacterToggle = false;
+}
+
+}  // namespace
+
+void notificationPopup() {
+  rt.notificationOpen = true;
+  eng::Obj& group = layers.notificationGroup;
+
+  auto band = E().newRect(group, screenHalfW, kCentreY, screenW * 2, kBandH);
+  band->fillColor = {0, 0, 0, 0.5f};
+  band->setTouch(blankFunction);
+
+  auto panel = E().newRect(group, screenHalfW, kCentreY, screenW - 20, kPanelH);
+  panel->fillColor = {0, 0, 0, 1};
+
+  // Where the station screens have theirs: the band itself runs off both sides of the screen.
+  auto back = E().newRect(group, 20 + 25, kCentreY, 50, screenH / 1.75f);
+  back->fillColor = kLightBlue;
+  back->name = "notificationBack";
+  back->setTouch(notificationBackBtnFunction);
+  auto arrow = E().newImage(group, "images/backArrow.png", back->x, kCentreY);
+  arrow->xScale = 0.5f;
+
+  const std::string& type = rt.notificationType;
+  const bool alreadyOpen =
+      (type == "Money" && rt.moneyScreenOn) || (type == "Settings" && rt.settingsMenuOn);
+  auto content = contents().find(type);
+  if (content != contents().end() && !alreadyOpen) content->second(group, panel);
+
+  bringToFront({&layers.notificationGroup});
+}
+
+bool notificationBackBtnFunction(const eng::TouchEvent& event) {
+  if (touchEnded(event)) {
+    playSound("audio/menuClose.mp3");
+    removePopups();
+    settlePause();
+    bringStoreBack();
+  }
+  return true;
+}
+
+void closeNotificationNoTouch() {
+  auto step = closeSteps().find(rt.notificationType);
+  if (step != closeSteps().end()) step->second();
+  removePopups();
+  bringStoreBack();
+}
+
+void settlePause() {
+  rt.pauseWorld = travelScreenOpen() || storeOpen();
+}
+
+void registerPopupContent(const std::string& type, PopupContent content) {
+  contents()[type] = std::move(content);
+}
+
+void registerPopupCloseStep(const std::string& type, std::function<void()> step) {
+  closeSteps()[type] = std::move(step);
+}
+
+void newsPortraitBob() {
+  if (!rt.newsCharacterToggle || rt.newsCycle) return;
+  rt.newsCycle = true;
+  newsPortrait->y = newsPortraitRestY - 5;
+  // Completions fire after a removal too, so closing the popup mid-bob cannot leave it stuck.
+  E().tweens.to(newsPortrait, {.y = newsPortraitRestY, .rotation = 0}, 80, 80,
+                [] { rt.newsCycle = false; });
+}
+
+}  // namespace game

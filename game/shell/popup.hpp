@@ -1,0 +1,35 @@
+// The popup frame that every popup shares, its two ways of closing, and the Settings popup.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/display.hpp"
+
+namespace game {
+
+// Builds the frame into notificationGroup, then the content for rt.notificationType. A popup
+// opened over another is drawn on top of it in the same layer; one close removes both.
+void notificationPopup();
+
+// The back button's handler (and every "no" button's): closes the popup on touch end,
+// settling the pause.
+bool notificationBackBtnFunction(const eng::TouchEvent& event);
+// Closes the popup after its action was carried out; leaves pauseWorld alone.
+void closeNotificationNoTouch();
+
+// The world stays paused while the travel screen or the store is open, and runs otherwise.
+void settlePause();
+
+// Content builders of the popup types other files own ("Arrived", "courseChange", "Money",
+// ...), called by notificationPopup with the popup layer and the panel already in it.
+using PopupContent = std::function<void(eng::Obj& group, eng::Obj& panel)>;
+void registerPopupContent(const std::string& type, PopupContent content);
+// Work closeNotificationNoTouch does for a type while its popup still shows (the hire's
+// "HIRED" cover); one step per type, a later registration replaces it.
+void registerPopupCloseStep(const std::string& type, std::function<void()> step);
+
+// The news portrait's bob: world tick step 3, while the Settings popup shows.
+void newsPortraitBob();
+
+}  // namespace game

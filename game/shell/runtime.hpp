@@ -1,0 +1,98 @@
+// The transient state: every value of a game that is not saved, and the display layers.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/engine.hpp"
+
+namespace game {
+
+// The engine the game runs in; set once by start-up.
+eng::Engine& E();
+void bindEngine(eng::Engine* engine);
+
+inline constexpr float screenW = 960, screenH = 640;
+inline constexpr float screenHalfW = screenW / 2, screenHalfH = screenH / 2;
+inline constexpr float floorY = screenHalfH + 200;
+float screenOriginX();
+float screenOriginY();
+float sMove();  // a tenth of (viewable content height - screenOriginY)
+
+struct Layers {
+  eng::Obj fGroup, bGroup, landGroup, bGroup2, bGroup3, uiGroup, cardGroup, storeGroup,
+      buysellGroup, characterScreenGroup, uniformGroup, travelGroup, activityGroup,
+      notificationGroup, titleGroup, tutorialGroup, coverGroup, counterGroup, crewItemGroup,
+      topGroup;
+};
+extern Layers layers;
+
+// Removes a layer with its content and makes it again, empty and in front of every layer.
+void recreateLayer(eng::Obj& layer, const char* name);
+// Brings layers to the front in the order given, then the day-countdown layer.
+void bringToFront(std::initializer_list<eng::Obj*> front);
+
+struct Runtime {
+  int aDay = 1800;
+  bool soundOn = true;
+  bool pauseWorld = false;
+  std::string notificationType;  // "" for none
+  bool notificationOpen = false;
+  bool settingsMenuOn = false;
+  bool newsCharacterToggle = false, newsCycle = false;
+  bool moneyScreenOn = false;
+  double repayAmount = 0;
+  bool tutorialOn = true;
+  int tutorialPhase = 1;
+  bool rightMove = false, leftMove = false;
+  bool bobCycle = false;
+  float moveSpeed = 10;
+  bool travel = false;
+  bool shortcutOn = false;
+  int activeEvent = 0;
+  double timeTravelLeft = 0;
+  bool titlePirateShip = false;
+  double boostBonus = 0;
+  std::array<double, 11> boostLevelArray{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+  double boostDegrade = 0.05;
+  bool underAttack = false, battleMusicOn = false;
+  double pirateStrength = 5;
+  double targetHealth = 100, targetHealthOrigin = 100;
+  bool destroyedTarget = false;
+  int lootNum = 0;
+  bool gunSwitch = false;
+  double gunStrength = 2;
+  bool cleanUp = false;
+  std::string actionSwitch;  // "cook", "weapon", "move" or "" for none
+  double crewMorale = 100;
+  bool crewItemOn = false;
+  std::array<bool, 5> speechArray{};
+  float cookDefaultX = screenHalfW - 200, tacticalDefaultX = screenHalfW + 200,
+        engineerDefaultX = screenW + 100;
+  bool storeSuppliesOn = false, storeCrewOn = false, storeUpgradeOn = false, buySellOn = false;
+  int storeActiveTarget = 1, crewActiveTarget = 1, array2Holder = 1;
+  double randomHolder = 0;
+  eng::Obj countDownTextNum, countDownText;  // the day-countdown banner, null while none shows
+  eng::Obj titleBus, storyGroup;
+  eng::ListenerId titleTick = 0, worldTick = 0;  // the registered per-frame functions, 0 if none
+};
+extern Runtime rt;
+
+// On-screen objects the screens keep in lists; emptied by resetValues.
+struct ObjectLists {
+  std::vector<eng::Obj> startItemsArray, titleCharacterArray, travelStarArray, travelGalaxyArray,
+      dancingCrewArray, speechBubbleArray, speechBubbleTextArray, fallingItemArray, debrisArray,
+      debrisArray2, crewCardArray, upgradeCardArray, upgradeCardCostArray, upgradeCardLevelArray,
+      tradeCardArray, tradeCardArray2, goodCargoTextArray;
+  std::vector<float> startItemSpeeds;  // parallel to startItemsArray
+};
+extern ObjectLists lists;
+
+// Makes every layer anew (empty) in the creation order and sets the transient defaults.
+void resetValues();
+
+// The transient values as one line of JSON, for scripts.
+std::string runtimeJson();
+
+}  // namespace game

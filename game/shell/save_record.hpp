@@ -1,0 +1,82 @@
+// savedData: the whole persistent game state, and its save file.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/display.hpp"
+#include "engine/files.hpp"
+#include "game/shell/records.hpp"
+
+namespace game {
+
+using CrewMember = std::shared_ptr<CrewRecord>;  // a station slot and its list entry share one
+
+// Locations are rows of the location table (1-based); the file carries copies of the rows.
+struct SavedData {
+  bool newGame = true;
+  double money = 500;
+  double debtMoney = 20000;
+  int cargoSpace = 100;
+  int cargoRoom = 0;
+  std::array<int, 8> goodsHave{};
+  double shipHealth = 100;
+  double shipXPos = 0;
+  double shipSpeed = 1.0 / 3600;
+  std::array<int, 4> upgradeLevels{};  // cargo, engine, weapons, kitchen: 0 to 3
+  double boost = 0;
+  int boostLevel = 1;  // 1 to 11
+  int minimumBoostLevel = 1;
+  double boostStrength = 1;
+  double mealStrength = 1;
+  double foodPallet = 1;
+  double mealPreperationNum = 1;
+  int currentLoc = 1;  // 0 while on the road ("Travel" in the file)
+  int travelDest = 2;
+  long long statDaysPassed = 0;  // frames driven
+  std::array<bool, 14> daySwitch{true};
+  long long statLastAttack = 0;
+  CrewMember crewCook, crewTactical, crewEngineer;  // null when the station is empty
+  std::vector<CrewMember> crewHolderArray;
+  std::vector<eng::Obj> crewArray;  // the figures, parallel to crewHolderArray; not read back
+  int playerLevel = 1;              // 1 to 11
+  OutfitRecord playerUniform;
+  std::vector<OutfitRecord> uniformData;
+  bool notificationEventOn = false;
+  std::optional<std::string> eventType;  // "Outbreak", "Rebellion" or "Blockade"
+  int eventTarget = 0;                   // 0 when absent
+  long long eventTimer = 0;
+  std::array<long long, 8> statItemNumSold{};
+  long long statMealsMade = 0;
+  double statGoodsTraded = 0;
+  long long statShipsDestroyed = 0;
+  long long statEngineBoosts = 0;
+  long long statBlockadesRan = 0;
+
+  nlohmann::json unknown = nlohmann::json::object();  // fields of the file the game does not know
+};
+
+extern SavedData savedData;
+
+// The JSON encoding of a record; unknown fields of the file come back unchanged.
+nlohmann::json toJson(const SavedData& data);
+// Reads a record from a decoded file. A field of the wrong type or out of range keeps its
+// new-game value and is reported on standard error; indices stay within their tables.
+SavedData fromJson(const nlohmann::json& j);
+
+// The new-game values of every field (money, debt, cargo, crew, stats, outfits ...), without
+// the HUD refresh and the save that the play scene does after them.
+void newGameValues(SavedData& data);
+
+// load(): "savedData.txt" of the documents folder, else "saveData.txt" of the resources, else
+// a built-in default. A documents file that is not a JSON object is moved aside as
+// "savedData.txt.corrupt" (never deleted) and reported.
+void load(eng::Files& files);
+// save(): the whole record, replacing the documents file atomically.
+void save(eng::Files& files);
+
+}  // namespace game

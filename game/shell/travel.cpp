@@ -1,0 +1,236 @@
+// Travel: picking a destination, the trip's progress and days, the day limit and the arrival.
+#include "game/shell/travel.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/shell/helpers.hpp"
+#include "game/shell/lifecycle.hpp"
+#include "game/shell/play_scene.hpp"
+#include "game/shell/popup.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/tables.hpp"
+#include "game/stations/attack.hpp"
+#include "game/stations/engine.hpp"
+#include "game/stations/station_frame.hpp"
+#include "game/trade/prices.hpp"
+
+namespace game {
+
+namespace {
+
+constexpr eng::Color kWhite{1, 1, 1, 1};
+constexpr eng::Color kRed = rgb(255, 0, 0);
+constexpr eng::Color kGreen = rgb(70, 180, 70);
+constexpr float kWindowY = screenHalfH + 13;  // the station frame's band
+constexpr int kDaysOfPlay = 60;
+
+const LocationRecord& location(int row) {
+  return tables.locData[row - 1];
+}
+
+bool letsGo(int row, const eng::TouchEvent& event) {
+  if (event.phase == eng::TouchPhase::Ended) setCourseTo(row);
+  return true;
+}
+
+void courseChangePopup(eng::Obj& group, eng::Obj&) {
+  playSound("audio/menuOpen.mp3");
+  const int row = rt.activeEvent;
+  stationText(group, "Drive to " + location(row).name + "?", screenHalfW, 250, 40, kWhite);
+  auto go = E().newRoundedRect(group, screenHalfW - 50, 390, 320, 80, 14);
+  go->fillColor = kGreen;
+  go->setTouch([row](const eng::TouchEvent& event) { return letsGo(row, event); });
+  stationText(group, "Let's go!", go->x, go->y, 30, kWhite);
+  auto no = E().newRect(group, go->x + 160 + 70, go->y, 80, 80);
+  no->fillColor = kRed;
+  no->setTouch(notificationBackBtnFunction);
+  stationText(group, "X", no->x, no->y, 40, kWhite);
+}
+
+// setCourse: a destination picture's touch; the current location's own picture does nothing.
+bool setCourse(const eng::TouchEvent& event) {
+  if (event.phase != eng::TouchPhase::Ended || event.target->id == savedData.currentLoc)
+    return true;
+  rt.activeEvent = event.target->id;
+  rt.notificationType = "courseChange";
+  registerPopupContent("courseChange", courseChangePopup);
+  notificationPopup();
+  return true;
+}
+
+bool shortcutTouch(const eng::Obj& bar, const eng::Obj& text, const eng::TouchEvent& event) {
+  if (event.phase != eng::TouchPhase::Ended) return true;
+  playSound("audio/shortcut.mp3");
+  text->setText("Shortcut Activated");
+  bar->fillColor = kGreen;
+  rt.shortcutOn = true;
+  return true;
+}
+
+// The figures of one Arrived popup; its loop stops once they are gone.
+struct Dancers {
+  eng::Obj player;
+  std::vector<eng::Obj> crew;
+};
+
+void dance(const std::shared_ptr<const Dancers>& dancers) {
+  if (!rt.notificationOpen) {
+    // Settled rather than cleared: a travel screen or store opened just now keeps its pause.
+    settlePause();
+    return;
+  }
+  // Another popup opened after this one closed: its own close settles the pause.
+  if (dancers->player->removed()) return;
+  for (const eng::Obj& figure : dancers->crew) {
+    E().tweens.to(figure, {.y = 450}, 150);
+    E().tweens.to(figure, {.y = static_cast<float>(E().random.random(420, 440))}, 150, 150);
+  }
+  E().tweens.to(dancers->player, {.y = 450}, 150);
+  E().tweens.to(dancers->player, {.y = static_cast<float>(E().random.random(410, 430))}, 150, 150,
+                [dancers] { dance(dancers); });
+}
+
+void arrivedPopup(eng::Obj& group, eng::Obj& panel) {
+  rt.pauseWorld = true;
+  panel->fillColor = kWhite;
+  const LocationRecord& here = location(savedData.travelDest);
+  stationText(group, "Welcome to " + here.name + "!", screenHalfW, 190, 50, kRed);
+  auto rep = E().newImage(group, "images/" + here.repImg + ".png", 175, 330);
+  rep->xScale = rep->yScale = 1.1f;
+  auto picture = E().newImage(group, "images/" + here.img + ".png", 360, 320);
+  picture->xScale = picture->yScale = 2;
+  picture->alpha = 0.5f;
+
+  auto dancers = std::make_shared<Dancers>();
+  dancers->player = E().newImage(group, "images/" + savedData.playerUniform.img + ".png", 400, 450);
+  dancers->player->xScale = -1;
+  lists.dancingCrewArray.clear();
+  for (std::size_t i = 0; i < savedData.crewHolderArray.size(); ++i) {
+    const float x = 400 + 120 * static_cast<float>(i + 1);
+    auto figure =
+        E().newImage(group, "images/" + savedData.crewHolderArray[i]->img + ".png", x, 450);
+    figure->xScale = -1;
+    lists.dancingCrewArray.push_back(figure);
+    dancers->crew.push_back(figure);
+  }
+  dance(dancers);
+}
+
+}  // namespace
+
+void travelScreen() {
+  rt.pauseWorld = true;
+  const eng::Obj& g = layers.travelGroup;
+  auto window = E().newRect(g, 520, kWindowY, 840, 330);
+  window->fillColor = {0, 0, 0, 1};
+  auto map = E().newImageRect(g, "images/tb.jpg", 840, 330);
+  map->x = 520;
+  map->y = kWindowY;
+  map->alpha = 0.4f;
+  stationText(g, "Select Your Destination", 520, 192, 30, kWhite);
+
+  for (std::size_t i = 0; i < tables.locData.size(); ++i) {
+    const LocationRecord& row = tables.locData[i];
+    const float x = 200 + 130 * static_cast<float>(i);
+    auto picture = E().newImage(g, "images/" + row.img + ".png", x, 262);
+    picture->id = static_cast<int>(i + 1);
+    picture->name = "loc" + std::to_string(i + 1);
+    picture->setTouch(setCourse);
+    stationText(g, row.name, x, 330, 15, kWhite);
+    stationText(g, "ETA:", x, 350, 18, kWhite);
+    stationText(g, std::to_string(etaDays(savedData.shipXPos, row.xPos)) + " Days", x, 370, 18,
+                kRed);
+  }
+  stationText(g, "Current Destination: " + location(savedData.travelDest).name, 520, 418, 30,
+              kWhite);
+
+  auto bar = E().newRoundedRect(g, 520, 470, 640, 50, 12);
+  bar->fillColor = rgb(40, 90, 220);
+  auto text = stationText(g, "Use Shortcut Gem? (\u221e left)", 520, 470, 30, kWhite);
+  bar->setTouch(
+      [bar, text](const eng::TouchEvent& event) { return shortcutTouch(bar, text, event); });
+  bringToFront({&layers.travelGroup});
+}
+
+long long etaDays(double shipXPos, double destinationXPos) {
+  const double d = destinationXPos - shipXPos;
+  // Whole days either way: the estimate never reads as negative.
+  const auto days = static_cast<long long>(roundHalfUp(2 * d));
+  return d >= 0 ? days : -days;
+}
+
+double travelStep() {
+  const double b = boostPercent();
+  const double m = rt.boostBonus != 0 ? rt.boostBonus : 1;
+  return savedData.shipSpeed * m + savedData.shipSpeed * b / 100;
+}
+
+void setCourseTo(int row) {
+  rt.travel = true;
+  // The loop starts whatever the sound setting; its channel's volume carries the setting.
+  E().audio.setVolume(31, rt.soundOn ? 1 : 0);
+  E().audio.play("audio/driving.mp3", {.channel = 31, .loops = -1});
+  savedData.travelDest = row;
+  savedData.currentLoc = 0;
+  showTradeSign(false);
+  closeNotificationNoTouch();
+  discardStationScreen();
+}
+
+bool dayLimitAndCount() {
+  if (static_cast<double>(savedData.statDaysPassed) / rt.aDay >= kDaysOfPlay) {
+    endGameFunction();
+    endStoryFunction();
+    return true;
+  }
+  ++savedData.statDaysPassed;
+  return false;
+}
+
+void travelProgress() {
+  const double destination = location(savedData.travelDest).xPos;
+  const double factor = 2 - boostPercent() / 100;
+  if (savedData.shipXPos < destination) {
+    savedData.shipXPos += travelStep();
+    rt.timeTravelLeft = (destination - savedData.shipXPos) * factor;
+  } else {
+    savedData.shipXPos -= travelStep();
+    rt.timeTravelLeft = (savedData.shipXPos - destination) * factor;
+  }
+  char days[32];
+  std::snprintf(days, sizeof days, "%.1f", rt.timeTravelLeft);
+  hud.btmTimeText->setText(std::string(days) + " Days Left");
+}
+
+void arrivalTest() {
+  if (rt.timeTravelLeft > 0 && !rt.shortcutOn) return;
+  rt.notificationType = "Arrived";
+  rt.travel = false;
+  E().audio.stop(31);
+  savedData.currentLoc = savedData.travelDest;
+  const LocationRecord& here = location(savedData.travelDest);
+  if (rt.shortcutOn) {
+    savedData.shipXPos = here.xPos;
+    rt.shortcutOn = false;
+  }
+  hud.btmTimeText->setText("IN " + here.name);
+  showTradeSign(true);
+  savedData.shipHealth = 100;
+  endAttack();
+  rt.underAttack = false;
+  rt.battleMusicOn = false;
+  E().tweens.to(hud.btmHealthBar, {.width = 200}, 300);
+  newValues();
+  if (rt.soundOn) {
+    E().audio.setVolume(1, 0);
+    E().audio.play("audio/arrival.mp3", {.onComplete = [](bool) { bgmReturn(); }});
+  }
+  registerPopupContent("Arrived", arrivedPopup);
+  notificationPopup();
+}
+
+}  // namespace game

@@ -1,0 +1,111 @@
+// The world tick: every step of a frame of play, in its fixed order and behind its gates.
+#include "game/shell/world_tick.hpp"
+
+#include "game/shell/play_scene.hpp"
+#include "game/shell/popup.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/travel.hpp"
+
+namespace game {
+
+namespace {
+
+void crewPositionSync() {
+  const std::size_t n = std::min(savedData.crewArray.size(), savedData.crewHolderArray.size());
+  for (std::size_t i = 0; i < n; ++i)
+    savedData.crewHolderArray[i]->xPos = savedData.crewArray[i]->x;
+}
+
+// The RV and the near scenery scroll together under the player; the far scenery by f.
+void scroll(float by, float farFactor) {
+  layers.bGroup->x += by;
+  layers.bGroup3->x += by;
+  layers.bGroup2->x += by * farFactor;
+}
+
+void walking(float farFactor) {
+  eng::Node& player = *hud.player;
+  const float offset = layers.bGroup->x;
+  if (rt.rightMove) {
+    playerBob();
+    player.xScale = 1;
+    if (player.x <= screenW - 300 && offset > -930)
+      player.x += rt.moveSpeed;
+    else if (offset > -930)
+      scroll(-rt.moveSpeed, farFactor);
+  } else if (rt.leftMove) {
+    playerBob();
+    player.xScale = -1;
+    if (player.x >= 300 && offset < 640)
+      player.x -= rt.moveSpeed;
+    else if (offset < 640)
+      scroll(rt.moveSpeed, farFactor);
+  }
+}
+
+// A list of scenery slots: an empty slot is filled (or left for this frame), a picture past
+// the right edge leaves and the list closes up, the rest drift right.
+template <typename Make>
+void driftSlots(std::vector<eng::Obj>& slots, std::size_t count, float step, Make make) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i >= slots.size()) {
+      if (eng::Obj made = make()) slots.push_back(made);
+    } else if (slots[i]->x > screenW * 2.5f) {
+      slots[i]->removeSelf();
+      slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      slots[i]->x += step;
+    }
+  }
+}
+
+void clouds() {
+  driftSlots(lists.travelStarArray, 30, rt.travel ? 1.0f : 0.5f, [] {
+    return E().newImage(layers.bGroup2, "images/cloud.png",
+                        static_cast<float>(E().random.random(-2000, -1000)),
+                        static_cast<float>(E().random.random(1, 200)));
+  });
+}
+
+void citiesAndMountains() {
+  driftSlots(lists.travelGalaxyArray, 6, 3, []() -> eng::Obj {
+    const auto roll = E().random.random(1, 3);
+    if (roll == 3) return nullptr;
+    auto picture =
+        E().newImage(layers.bGroup3, roll == 1 ? "images/city.png" : "images/mountain.png",
+                     static_cast<float>(E().random.random(-2500, -1500)), 370);
+    picture->anchorY = 1;
+    return picture;
+  });
+}
+
+}  // namespace
+
+void updateFrame() {
+  crewPositionSync();
+  save(E().files);
+  newsPortraitBob();
+  if (rt.underAttack && !rt.tutorialOn) walking(0.25f);
+  if (rt.pauseWorld) return;
+  if (!rt.underAttack && !rt.tutorialOn) walking(0.5f);
+  clouds();
+  if (!rt.travel) return;
+  citiesAndMountains();
+  if (dayLimitAndCount()) return;
+  ++savedData.statLastAttack;
+  travelProgress();
+  arrivalTest();
+}
+
+void registerWorldTick() {
+  unregisterWorldTick();
+  rt.worldTick = E().enterFrame.add(updateFrame);
+}
+
+void unregisterWorldTick() {
+  if (rt.worldTick) E().enterFrame.remove(rt.worldTick);
+  rt.worldTick = 0;
+}
+
+}  // namespace game

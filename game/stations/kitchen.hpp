@@ -1,0 +1,12 @@
+// Kitchen station: its screen and its tap.
+#pragma once
+
+namespace game {
+
+// Builds the kitchen's content into the open station frame.
+void kitchenScreen();
+
+// One tap on the kitchen's clicker.
+void cookTap();
+
+}  // namespace game

@@ -1,0 +1,223 @@
+// Station screens: the frame the travel, kitchen, weapons and engine screens share.
+#include "game/stations/station_frame.hpp"
+
+#include <cstdio>
+#include <utility>
+
+#include "game/shell/helpers.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/startup.hpp"
+#include "game/shell/travel.hpp"
+#include "game/stations/engine.hpp"
+#include "game/stations/kitchen.hpp"
+#include "game/stations/weapons.hpp"
+
+namespace game {
+
+eng::Obj clickerImage, win2Text, win2Description, win2Description2;
+eng::Obj targetHealthBar, speedBoostBar;
+eng::Obj aPopupFg;
+
+namespace {
+
+namespace sl = stationLayout;
+
+constexpr float kBandY = screenHalfH + 13;  // the band between the HUD bars
+constexpr eng::Color kBlack{0, 0, 0, 1};
+constexpr float kColumnX = 230;  // the left column's centre
+constexpr float kWindowW = 280;
+constexpr float kWindow1Y = 305, kWindow1H = 110;
+constexpr float kWindow2Y = 442, kWindow2H = 140;
+
+eng::Obj framePanel;  // the open frame's panel, recoloured by the work stations
+
+void openFrame() {
+  playSound("audio/menuOpen.mp3");
+  const eng::Obj& g = layers.activityGroup;
+  auto backdrop = E().newRect(g, screenHalfW, kBandY, screenW * 2, 410);
+  backdrop->fillColor = {0, 0, 0, 0.5f};
+  backdrop->setTouch(blankFunction);
+  framePanel = E().newRect(g, screenHalfW, kBandY, screenW - 20, 380);
+  auto back = E().newRect(g, 45, kBandY, 50, screenH / 1.75f);
+  back->fillColor = rgb(110, 200, 250);
+  back->name = "activityBack";
+  back->setTouch(activityBackBtnFunction);
+  auto arrow = E().newImage(g, "images/backArrow.png", 45, kBandY);
+  arrow->xScale = 0.5f;
+  bringToFront({&layers.activityGroup});
+}
+
+void window(float y, float height) {
+  auto box = E().newRect(layers.activityGroup, kColumnX, y, kWindowW, height);
+  box->strokeColor = kBlack;
+  box->strokeWidth = 4;
+}
+
+// The member's portrait stands at the strip's left end; name and skill read inside the bar.
+void crewStrip(const StationSlots& s) {
+  const eng::Obj& g = layers.activityGroup;
+  constexpr float left = sl::pictureX - sl::pictureW / 2, barH = 72;
+  auto bar = E().newRect(g, sl::pictureX, sl::stripY, sl::pictureW, barH);
+  bar->fillColor = {0, 0, 0, 0.75f};
+  bar->strokeColor = s.stripColor;
+  bar->strokeWidth = 16;
+  float textX = left + 16;
+  if (s.crew) {
+    auto portrait = E().newImage(g, "images/" + s.crew->img + ".png");
+    portrait->xScale = portrait->yScale = 0.5f;
+    portrait->x = left + 12 + portrait->width / 4;
+    portrait->y = sl::stripY + barH / 2 - portrait->height / 4;
+    textX += portrait->width / 2;
+  }
+  constexpr eng::Color white{1, 1, 1, 1};
+  stationText(g, s.crew ? s.crewPrefix + s.crew->name : s.noCrewTitle, textX, sl::stripY - 17, 30,
+              white, nullptr, eng::Align::Left);
+  stationText(g, s.crew ? s.crewLevel : s.noCrewHint, textX, sl::stripY + 18, 20, white, nullptr,
+              eng::Align::Left);
+}
+
+}  // namespace
+
+eng::Obj stationText(const eng::Obj& parent, const std::string& text, float x, float y, float size,
+                     eng::Color color, const char* font, eng::Align align) {
+  auto t = E().newText(parent, {.text = text,
+                                .x = x,
+                                .y = y,
+                                .font = font ? font : mainFont,
+                                .fontSize = size,
+                                .align = align});
+  t->fillColor = color;
+  if (align == eng::Align::Left) t->anchorX = 0;
+  if (align == eng::Align::Right) t->anchorX = 1;
+  return t;
+}
+
+std::string percentText(double whole) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.0f%%", whole);
+  return buffer;
+}
+
+const std::string& tableEntry(const std::vector<std::string>& table, int index) {
+  static const std::string none;
+  return index >= 0 && index < static_cast<int>(table.size()) ? table[index] : none;
+}
+
+bool activityTouch(const eng::TouchEvent& event) {
+  if (event.phase != eng::TouchPhase::Ended) return true;
+  const std::string type = event.target->myType;
+  openFrame();
+  if (type == "travel") {
+    travelScreen();
+    return true;
+  }
+  const std::pair<const char*, void (*)()> stations[] = {
+      {"cook", kitchenScreen}, {"weapon", weaponsScreen}, {"move", engineScreen}};
+  for (const auto& [name, build] : stations)
+    if (type == name) {
+      rt.actionSwitch = type;
+      build();
+    }
+  return true;
+}
+
+bool activityBackBtnFunction(const eng::TouchEvent& event) {
+  if (event.phase != eng::TouchPhase::Ended) return true;
+  playSound("audio/menuClose.mp3");
+  discardStationScreen();
+  return true;
+}
+
+bool clickerTouch(const eng::TouchEvent& event) {
+  if (event.phase != eng::TouchPhase::Began) return true;
+  rt.cleanUp = false;
+  const std::string& type = event.target->myType;
+  if (type == "cookTouch") cookTap();
+  if (type == "attackTouch") attackTap(event);
+  if (type == "moveTouch") moveEffect();
+  return true;
+}
+
+void discardStationScreen() {
+  for (eng::Obj* layer : {&layers.activityGroup, &layers.travelGroup, &layers.topGroup})
+    if (*layer) (*layer)->removeSelf();
+  rt.cleanUp = true;
+  rt.destroyedTarget = false;
+  targetHealthBar = nullptr;
+  speedBoostBar = nullptr;
+  rt.targetHealth = rt.targetHealthOrigin;
+  for (auto* pieces : {&lists.fallingItemArray, &lists.debrisArray, &lists.debrisArray2}) {
+    for (const eng::Obj& piece : *pieces) piece->removeSelf();
+    pieces->clear();
+  }
+  rt.pauseWorld = false;
+  recreateLayer(layers.travelGroup, "travelGroup");
+  recreateLayer(layers.activityGroup, "activityGroup");
+  recreateLayer(layers.topGroup, "topGroup");
+  aPopupFg = nullptr;
+}
+
+void buildWorkStation(const StationSlots& s) {
+  const eng::Obj& g = layers.activityGroup;
+  framePanel->fillColor = s.panelColor;
+
+  auto description =
+      stationText(g, s.description, kColumnX - 150, 152, 30, kBlack, accentFont, eng::Align::Left);
+  description->setBox(300, 200);
+  description->anchorY = 0;
+
+  window(kWindow1Y, kWindow1H);
+  constexpr float window1Top = kWindow1Y - kWindow1H / 2;
+  stationText(g, s.title, kColumnX, window1Top + 26, 40, kBlack);
+  auto level = stationText(g, s.windowDescription, kColumnX, window1Top + 50, 20, rgb(190, 0, 0));
+  level->setBox(kWindowW - 20, 0);
+  level->anchorY = 0;
+
+  window(kWindow2Y, kWindow2H);
+  constexpr float window2Top = kWindow2Y - kWindow2H / 2;
+  win2Text = stationText(g, s.win2Label, kColumnX, window2Top + 24, s.win2LabelSize, kBlack);
+  win2Description = stationText(g, s.win2Value, kColumnX, window2Top + 72, s.win2ValueSize,
+                                rgb(70, 180, 70), s.win2ValueFont);
+  win2Description2 = nullptr;
+  if (!s.win2Caption.empty())
+    win2Description2 = stationText(g, s.win2Caption, kColumnX, window2Top + 116, 30, kBlack);
+
+  auto divider = E().newRect(g, sl::dividerX, kBandY, 4, 360);
+  divider->fillColor = kBlack;
+  auto picture = E().newImageRect(g, s.picture, sl::pictureW, sl::pictureH);
+  picture->x = sl::pictureX;
+  picture->y = sl::pictureY;
+  stationText(g, s.caption, sl::pictureRight, sl::pictureY - sl::pictureH / 2 - 10, 17,
+              s.captionColor, nullptr, eng::Align::Right);
+  crewStrip(s);
+  placeClicker(s.clicker, s.clickerShown, s.tapType, s.tapWidthFactor);
+}
+
+void placeClicker(const std::string& file, bool shown, const std::string& tapType,
+                  float widthFactor) {
+  const float x = sl::pictureX, y = sl::pictureY + 10;
+  clickerImage = E().newImage(shown ? layers.activityGroup : layers.topGroup, file, x, y);
+  if (!shown) clickerImage->alpha = 0;
+  auto tapArea = E().newRect(layers.activityGroup, x, y, clickerImage->width * widthFactor,
+                             clickerImage->height);
+  tapArea->alpha = 0;
+  tapArea->isHitTestable = true;
+  tapArea->myType = tapType;
+  tapArea->name = tapType;
+  tapArea->setTouch(clickerTouch);
+  clickerImage->touchbox = tapArea;
+}
+
+eng::Obj meterBox(const std::string& label, eng::Color barColor, float barWidth) {
+  const eng::Obj& g = layers.activityGroup;
+  constexpr float boxX = sl::dividerX + 16 + 130, boxY = sl::pictureY - sl::pictureH / 2 + 40;
+  auto box = E().newRect(g, boxX, boxY, 260, 64);
+  box->fillColor = {1, 1, 1, 0.6f};
+  stationText(g, label, boxX, boxY - 14, 22, kBlack);
+  auto bar = E().newRect(g, boxX - 110, boxY + 16, barWidth, 20);
+  bar->anchorX = 0;
+  bar->fillColor = barColor;
+  return bar;
+}
+
+}  // namespace game

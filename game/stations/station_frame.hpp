@@ -1,0 +1,95 @@
+// The station screens' common frame: opening, panels, the clicker dispatch, closing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/display.hpp"
+#include "game/shell/records.hpp"
+
+namespace game {
+
+// The four RV spots' handler: on touch end opens the screen named by the spot's myType
+// ("travel", "cook", "weapon", "move").
+bool activityTouch(const eng::TouchEvent& event);
+// The screen's back button: on touch end closes whatever station screen is open.
+bool activityBackBtnFunction(const eng::TouchEvent& event);
+// Every tap area's handler: a began is one tap, dispatched by the tap area's myType.
+bool clickerTouch(const eng::TouchEvent& event);
+
+// Closes the open station screen without a sound and resets the station state; the teardown
+// and an accepted course use it.
+void discardStationScreen();
+
+// The open work station's objects, which the stations and the world tick update. After a close
+// they are removed handles, on which every operation is harmless; they are null only before the
+// first work station opens, and win2Description2 while the weapons screen (no caption) is open.
+extern eng::Obj clickerImage;  // its touchbox is the tap area
+extern eng::Obj win2Text, win2Description, win2Description2;
+// Null except while their screen is open: other mechanics test them to learn that.
+extern eng::Obj targetHealthBar;  // the weapons screen's
+extern eng::Obj speedBoostBar;    // the engine screen's
+// The result popup's panel while one is open; the guard against a second popup.
+extern eng::Obj aPopupFg;
+
+// Where the work-station screens put things, in content coordinates.
+namespace stationLayout {
+inline constexpr float dividerX = 396;
+inline constexpr float pictureX = 672, pictureY = 318;  // the picture's centre
+inline constexpr float pictureW = 520, pictureH = 300;
+inline constexpr float pictureRight = pictureX + pictureW / 2;
+inline constexpr float stripY = pictureY + pictureH / 2 - 8;  // the crew strip's centre line
+}  // namespace stationLayout
+
+inline constexpr eng::Color rgb(int r, int g, int b) {
+  return {r / 255.f, g / 255.f, b / 255.f, 1};
+}
+
+// A text centred (or aligned) at x, y in mainFont unless a font is given.
+eng::Obj stationText(const eng::Obj& parent, const std::string& text, float x, float y, float size,
+                     eng::Color color, const char* font = nullptr,
+                     eng::Align align = eng::Align::Center);
+
+// A whole percentage as the station windows show it: "42%".
+std::string percentText(double whole);
+
+// The entry at a 0-based index, or "" when a table is shorter than the level or skill asks.
+const std::string& tableEntry(const std::vector<std::string>& table, int index);
+
+// A work station's screen content, from its station's slot table.
+struct StationSlots {
+  eng::Color panelColor;
+  std::string description;
+  std::string title, windowDescription;
+  std::string win2Label;
+  float win2LabelSize = 40;
+  std::string win2Value;
+  const char* win2ValueFont = nullptr;  // mainFont when null
+  float win2ValueSize = 20;
+  std::string win2Caption;  // "" for none
+  std::string picture, caption;
+  eng::Color captionColor;
+  eng::Color stripColor;
+  const CrewRecord* crew = nullptr;  // the member in the station's slot
+  std::string crewPrefix, crewLevel;
+  std::string noCrewTitle, noCrewHint;
+  std::string clicker;
+  bool clickerShown = false;
+  std::string tapType;
+  float tapWidthFactor = 1;
+};
+
+// Builds the work-station layout into the open frame and recolours its panel.
+void buildWorkStation(const StationSlots& slots);
+
+// Makes clickerImage and its tap area, centred 10 below the picture's centre. A shown clicker
+// goes into activityGroup; a hidden one (fully transparent) into topGroup. The tap area, in
+// activityGroup and named by its type, is the image's height and widthFactor times its width.
+void placeClicker(const std::string& file, bool shown, const std::string& tapType,
+                  float widthFactor = 1);
+
+// A light box near the top right of the divider with a label over a bar 20 high, 220 wide when
+// full; the bar grows from its left edge. Returns the bar at the given width.
+eng::Obj meterBox(const std::string& label, eng::Color barColor, float barWidth);
+
+}  // namespace game

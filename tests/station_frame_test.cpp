@@ -1,0 +1,232 @@
+// The station frame: the work-station screens' panels, the travel screen's pause, the tap
+// areas and closing, played through the RV's spots.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/tables.hpp"
+#include "game/stations/station_frame.hpp"
+#include "tests/harness.hpp"
+
+namespace {
+
+using game::layers;
+using game::rt;
+using game::savedData;
+using game::tables;
+
+class StationFrameTest : public test::GameTest {
+ protected:
+  void SetUp() override {
+    test::GameTest::SetUp();
+    ASSERT_TRUE(tapText("NEW GAME"));
+    for (int page = 0; page < 3 && showsText("Next"); ++page) tapText("Next");
+    ASSERT_FALSE(rt.pauseWorld);
+  }
+
+  bool stationClosed() {
+    return layers.activityGroup->children().empty() && layers.travelGroup->children().empty() &&
+           layers.topGroup->children().empty();
+  }
+
+  const eng::SeenObject* touchable(const std::string& name) {
+    seen_ = objects();
+    for (const auto& o : seen_)
+      if (o.node->name == name) return &o;
+    return nullptr;
+  }
+
+  std::vector<eng::SeenObject> seen_;
+};
+
+struct StationCase {
+  std::string spot, actionSwitch;
+  std::vector<std::string> texts;
+};
+
+std::vector<StationCase> stationCases() {
+  return {
+      {"cookStation",
+       "cook",
+       {"Make food to sell or to improve morale & crew performance!", "KITCHEN",
+        tables.kWindowDescription[0], "FOOD SKID:", "1%", "COMPLETE", "Cooking Station", "NO COOK",
+        "A cook makes food to sell"}},
+      {"weaponStation",
+       "weapon",
+       {"Defend yourself or rob junkies for weapons!", "WEAPONS", tables.wWindowDescription[0],
+        "TARGET:", "Junkie Van", "Tactical Station", "Target Health", "NO WEAPONS OFFICER",
+        "A weapons officer robs junkies"}},
+      {"engineStation",
+       "move",
+       {"Supercharge your engine & boost speed up to 100%!", "ENGINE", tables.eWindowDescription[0],
+        "BOOST:", "0%", "FASTER", "Engineering Station", "To Next Boost", "NO ENGINEER",
+        "ENGINEER BOOSTS SPEED"}},
+  };
+}
+
+TEST_F(StationFrameTest, WorkStationsOpenWithTheirTextsAndTheBackButtonClosesThem) {
+  for (const StationCase& c : stationCases()) {
+    SCOPED_TRACE(c.spot);
+    ASSERT_TRUE(tapName(c.spot));
+    EXPECT_EQ(soundsPlayed().back(), "audio/menuOpen.mp3");
+    EXPECT_EQ(rt.actionSwitch, c.actionSwitch);
+    EXPECT_FALSE(rt.pauseWorld) << "work stations leave the world running";
+    for (const auto& text : c.texts) EXPECT_TRUE(showsText(text)) << text;
+    EXPECT_EQ(game::targetHealthBar != nullptr, c.actionSwitch == "weapon");
+    EXPECT_EQ(game::speedBoostBar != nullptr, c.actionSwitch == "move");
+
+    ASSERT_TRUE(tapName("activityBack"));
+    EXPECT_EQ(soundsPlayed().back(), "audio/menuClose.mp3");
+    for (const auto& text : c.texts) EXPECT_FALSE(showsText(text)) << text;
+    EXPECT_TRUE(stationClosed());
+    EXPECT_TRUE(rt.cleanUp);
+    EXPECT_EQ(game::targetHealthBar, nullptr);
+    EXPECT_EQ(game::speedBoostBar, nullptr);
+    EXPECT_EQ(game::aPopupFg, nullptr);
+    EXPECT_EQ(rt.actionSwitch, c.actionSwitch) << "closing keeps the last station";
+  }
+}
+
+TEST_F(StationFrameTest, MetersShowTheCurrentValuesWhenOpened) {
+  savedData.boost = 50;
+  savedData.boostLevel = 4;
+  ASSERT_TRUE(tapName("engineStation"));
+  EXPECT_TRUE(showsText("30%"));
+  EXPECT_NEAR(game::speedBoostBar->width, 110, 1) << "the meter drains a little each frame";
+  ASSERT_TRUE(tapName("activityBack"));
+
+  rt.targetHealth = 100;
+  ASSERT_TRUE(tapName("weaponStation"));
+  EXPECT_FLOAT_EQ(game::targetHealthBar->width, 220);
+  ASSERT_TRUE(tapName("activityBack"));
+
+  rt.underAttack = true;  // the target is chosen when the screen opens
+  ASSERT_TRUE(tapName("weaponStation"));
+  EXPECT_TRUE(showsText("Mob Car"));
+  EXPECT_EQ(game::clickerImage->file(), "images/enemy.png");
+}
+
+TEST_F(StationFrameTest, CrewStripsNameTheStationsCrewAndTheirSkill) {
+  savedData.crewCook = std::make_shared<game::CrewRecord>(tables.crewData[0]);
+  savedData.crewTactical = std::make_shared<game::CrewRecord>(tables.crewData[1]);
+  savedData.crewEngineer = std::make_shared<game::CrewRecord>(tables.crewData[2]);
+  const auto& cook = *savedData.crewCook;
+  const auto& officer = *savedData.crewTactical;
+  const auto& engineer = *savedData.crewEngineer;
+  const StationCase cases[] = {
+      {"cookStation", "", {"COOK: " + cook.name, tables.cLevelDescription[cook.cSkill - 1]}},
+      {"weaponStation",
+       "",
+       {"Tactical: " + officer.name, tables.aLevelDescription[officer.aSkill - 1]}},
+      {"engineStation",
+       "",
+       {"ENGINEER: " + engineer.name, tables.eLevelDescription[engineer.eSkill - 1]}},
+  };
+  for (const StationCase& c : cases) {
+    SCOPED_TRACE(c.spot);
+    ASSERT_TRUE(tapName(c.spot));
+    for (const auto& text : c.texts) EXPECT_TRUE(showsText(text)) << text;
+    for (const char* none : {"NO COOK", "NO WEAPONS OFFICER", "NO ENGINEER"})
+      EXPECT_FALSE(showsText(none));
+    ASSERT_TRUE(tapName("activityBack"));
+  }
+}
+
+TEST_F(StationFrameTest, FullyUpgradedKitchenShowsMedkitsAndItsLastLevel) {
+  savedData.upgradeLevels[3] = 3;
+  savedData.foodPallet = 42.5;
+  ASSERT_TRUE(tapName("cookStation"));
+  EXPECT_TRUE(showsText("MEDKIT SKID:"));
+  EXPECT_TRUE(showsText("43%"));
+  EXPECT_TRUE(showsText(tables.kWindowDescription[3]));
+  EXPECT_EQ(game::clickerImage->file(), "images/cBox2.png");
+}
+
+TEST_F(StationFrameTest, TapAreasTakeTheirTypeAndOnlyTouchDownCountsAsATap) {
+  const struct {
+    const char* spot;
+    const char* tapType;
+    float widthFactor;
+  } cases[] = {{"cookStation", "cookTouch", 1.8f},
+               {"weaponStation", "attackTouch", 1},
+               {"engineStation", "moveTouch", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spot);
+    ASSERT_TRUE(tapName(c.spot));
+    const eng::SeenObject* area = touchable(c.tapType);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->node->myType, c.tapType);
+    EXPECT_EQ(game::clickerImage->touchbox.lock(), area->node);
+    EXPECT_FLOAT_EQ(area->w, game::clickerImage->width * c.widthFactor);
+    EXPECT_FLOAT_EQ(area->h, game::clickerImage->height);
+    EXPECT_EQ(game::clickerImage->alpha, c.tapType == std::string("attackTouch") ? 1 : 0);
+
+    // A finger pressed, dragged and lifted: only its touch-down is a tap.
+    touch(eng::TouchPhase::Began, 7, area->x, area->y);
+    runFrames(1);
+    EXPECT_FALSE(rt.cleanUp);
+    rt.cleanUp = true;
+    touch(eng::TouchPhase::Moved, 7, area->x + 30, area->y + 10);
+    runFrames(1);
+    touch(eng::TouchPhase::Ended, 7, area->x + 30, area->y + 10);
+    runFrames(1);
+    EXPECT_TRUE(rt.cleanUp);
+    EXPECT_FALSE(stationClosed());
+    ASSERT_TRUE(tapName("activityBack"));
+  }
+}
+
+TEST_F(StationFrameTest, TravelScreenPausesTheWorldAndItsBackButtonResumesIt) {
+  const eng::Obj cloud = game::lists.travelStarArray.front();
+  ASSERT_TRUE(tapName("nav"));
+  EXPECT_TRUE(rt.pauseWorld);
+  EXPECT_TRUE(showsText("Select Your Destination"));
+  EXPECT_EQ(rt.actionSwitch, "") << "the travel screen is no work station";
+  const float parked = cloud->x;
+  runFrames(30);
+  EXPECT_EQ(cloud->x, parked);
+
+  ASSERT_TRUE(tapName("activityBack"));
+  EXPECT_FALSE(rt.pauseWorld);
+  EXPECT_TRUE(stationClosed());
+  runFrames(30);
+  EXPECT_GT(cloud->x, parked);
+}
+
+TEST_F(StationFrameTest, TouchesOnTheBackdropAndPanelDoNothingButTheHudStillWorks) {
+  ASSERT_TRUE(tapName("cookStation"));
+  for (auto [x, y] : {std::pair{5.f, 333.f}, {480.f, 138.f}, {170.f, 435.f}, {900.f, 520.f}}) {
+    tapAt(x, y);
+    EXPECT_FALSE(rt.pauseWorld);
+    EXPECT_TRUE(layers.travelGroup->children().empty());
+    EXPECT_EQ(rt.actionSwitch, "cook");
+    EXPECT_TRUE(showsText("KITCHEN"));
+  }
+  ASSERT_TRUE(tapName("settings"));
+  EXPECT_TRUE(showsText("Sound On"));
+}
+
+TEST_F(StationFrameTest, AWorkStationOpenDuringATripLetsItRunOn) {
+  ASSERT_TRUE(tapName("nav"));
+  ASSERT_TRUE(tapName("loc4"));
+  ASSERT_TRUE(tapText("Let's go!"));
+  ASSERT_TRUE(tapName("cookStation"));
+  const double left = rt.timeTravelLeft;
+  const auto days = savedData.statDaysPassed;
+  runFrames(30);
+  EXPECT_LT(rt.timeTravelLeft, left);
+  EXPECT_EQ(savedData.statDaysPassed, days + 30);
+}
+
+TEST_F(StationFrameTest, LeavingForTheMainMenuDiscardsTheOpenStation) {
+  ASSERT_TRUE(tapName("weaponStation"));
+  ASSERT_TRUE(tapName("settings"));
+  ASSERT_TRUE(tapText("Exit to Main Menu"));
+  EXPECT_TRUE(showsText("NEW GAME"));
+  EXPECT_EQ(game::targetHealthBar, nullptr);
+  EXPECT_TRUE(stationClosed());
+}
+
+}  // namespace

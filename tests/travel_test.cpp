@@ -1,0 +1,235 @@
+// Travel: the estimate and step arithmetic, and trips played through the travel screen.
+#include <cstdio>
+#include <string>
+
+#include "game/shell/play_scene.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/tables.hpp"
+#include "game/shell/travel.hpp"
+#include "tests/harness.hpp"
+
+namespace {
+
+using game::hud;
+using game::layers;
+using game::rt;
+using game::savedData;
+
+TEST(EtaDays, TwiceTheDistanceInWholeDaysNeverNegative) {
+  struct Case {
+    double ship, destination;
+    long long days;
+  };
+  const Case cases[] = {
+      {0, 0, 0},          // at the destination
+      {0, 2.5, 5},        // ahead
+      {4, 0, 8},          // behind reads the same way
+      {0, 0.25, 1},       // half a day ahead rounds up
+      {0, 0.2, 0},        // less than half a day ahead rounds down
+      {0.25, 0, 0},       // half a day behind rounds towards zero
+      {0.75, 0, 1},       // one and a half days behind
+      {0.8, 0, 2},        // more than one and a half days behind
+      {4, 3.9999999, 0},  // just overshot after arriving: still no minus sign
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(game::etaDays(c.ship, c.destination), c.days) << c.ship << " -> " << c.destination;
+}
+
+class TravelTest : public test::GameTest {
+ protected:
+  void SetUp() override {
+    test::GameTest::SetUp();
+    ASSERT_TRUE(tapText("NEW GAME"));
+    for (int page = 0; page < 3 && showsText("Next"); ++page) tapText("Next");
+    ASSERT_FALSE(rt.pauseWorld);
+  }
+
+  const game::LocationRecord& row(int n) { return game::tables.locData[n - 1]; }
+
+  // The travel screen, a destination and "Let's go!"; the first driving frame runs with the tap.
+  void driveTo(int n) {
+    ASSERT_TRUE(tapName("nav"));
+    ASSERT_TRUE(tapName("loc" + std::to_string(n)));
+    ASSERT_TRUE(tapText("Let's go!"));
+  }
+
+  // Frames until the Arrived popup shows, at most limit; false when it never does.
+  bool runUntilArrived(int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (showsText("Welcome to " + row(savedData.travelDest).name + "!")) return true;
+      runFrames(1);
+    }
+    return false;
+  }
+
+  std::string timeText() { return hud.btmTimeText->text(); }
+};
+
+TEST_F(TravelTest, StepFollowsSpeedBoostAndOvercharge) {
+  struct Case {
+    int boostLevel;
+    double boostBonus, factor;
+  };
+  const Case cases[] = {{1, 0, 1}, {11, 0, 2}, {1, 1.2, 1.2}, {11, 1.2, 2.2}, {6, 0, 1.5}};
+  savedData.shipSpeed = 1.0 / 3600;
+  for (const Case& c : cases) {
+    savedData.boostLevel = c.boostLevel;
+    rt.boostBonus = c.boostBonus;
+    EXPECT_DOUBLE_EQ(game::travelStep(), savedData.shipSpeed * c.factor)
+        << "level " << c.boostLevel << ", bonus " << c.boostBonus;
+  }
+}
+
+TEST_F(TravelTest, EstimateIsTwiceTheDistanceAtLevelOneAndTheDistanceAtLevelEleven) {
+  for (int level : {1, 11}) {
+    savedData.boostLevel = level;
+    savedData.boost = 100;  // a full meter does not drop a level while the trip runs
+    savedData.shipXPos = 0;
+    driveTo(3);
+    runFrames(10);
+    const double distance = row(3).xPos - savedData.shipXPos;
+    EXPECT_NEAR(rt.timeTravelLeft, level == 1 ? 2 * distance : distance, 1e-9) << level;
+    rt.travel = false;
+    savedData.currentLoc = 1;
+  }
+}
+
+TEST_F(TravelTest, TripCountsDownAndArrivesWithTheWelcome) {
+  driveTo(3);
+  EXPECT_TRUE(rt.travel);
+  EXPECT_FALSE(rt.pauseWorld);
+  EXPECT_EQ(savedData.currentLoc, 0);
+  EXPECT_EQ(savedData.travelDest, 3);
+  EXPECT_TRUE(layers.travelGroup->children().empty());
+  EXPECT_TRUE(layers.activityGroup->children().empty());
+  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_EQ(mixer().playing(31), std::string(RVH_RESOURCE_DIR) + "/audio/driving.mp3");
+  EXPECT_EQ(hud.radioBg->alpha, 0);
+
+  runFrames(60);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%.1f Days Left", rt.timeTravelLeft);
+  EXPECT_EQ(timeText(), expected);
+  const double left = rt.timeTravelLeft;
+  runFrames(60);
+  EXPECT_LT(rt.timeTravelLeft, left);
+  EXPECT_EQ(savedData.statDaysPassed, 121);
+
+  // Most of the road skipped, the last few frames driven.
+  savedData.shipXPos = row(3).xPos - 30 * game::travelStep();
+  ASSERT_TRUE(runUntilArrived(40));
+  EXPECT_FALSE(rt.travel);
+  EXPECT_TRUE(rt.pauseWorld);
+  EXPECT_EQ(savedData.currentLoc, 3);
+  EXPECT_EQ(timeText(), "IN " + row(3).name);
+  EXPECT_EQ(mixer().playing(31), "");
+  EXPECT_EQ(mixer().volume(1), 0);
+  EXPECT_EQ(soundsPlayed().back(), "audio/arrival.mp3");
+  EXPECT_EQ(hud.radioBg->alpha, 0.5f);
+  EXPECT_EQ(hud.radioIndicator->alpha, 1);
+
+  // Parked with the popup open: no game time passes.
+  const auto days = savedData.statDaysPassed;
+  runMs(5000);
+  EXPECT_EQ(savedData.statDaysPassed, days);
+  EXPECT_EQ(mixer().volume(1), 1) << "the jingle's end brings the music back";
+
+  ASSERT_TRUE(tapName("notificationBack"));
+  runMs(400);
+  EXPECT_FALSE(rt.pauseWorld);
+  ASSERT_TRUE(tapName("nav"));
+  EXPECT_TRUE(showsText("0 Days")) << "the current location's estimate after driving right";
+}
+
+TEST_F(TravelTest, TheCurrentLocationsPictureDoesNothing) {
+  ASSERT_TRUE(tapName("nav"));
+  ASSERT_TRUE(tapName("loc1"));
+  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_TRUE(layers.notificationGroup->children().empty());
+  EXPECT_TRUE(showsText("Select Your Destination"));
+  EXPECT_TRUE(showsText("Current Destination: " + row(2).name));
+}
+
+TEST_F(TravelTest, RejectingTheCourseLeavesTheTravelScreenOpenAndPaused) {
+  ASSERT_TRUE(tapName("nav"));
+  ASSERT_TRUE(tapName("loc4"));
+  EXPECT_TRUE(showsText("Drive to " + row(4).name + "?"));
+  ASSERT_TRUE(tapText("X"));
+  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(showsText("Let's go!"));
+  EXPECT_TRUE(showsText("Select Your Destination"));
+  EXPECT_TRUE(rt.pauseWorld);
+  runFrames(30);
+  EXPECT_TRUE(rt.pauseWorld);
+  EXPECT_FALSE(rt.travel);
+  EXPECT_EQ(savedData.travelDest, 2);
+  EXPECT_EQ(savedData.currentLoc, 1);
+}
+
+TEST_F(TravelTest, ShortcutArmedWhileParkedEndsTheNextTripOnItsFirstFrame) {
+  ASSERT_TRUE(tapName("nav"));
+  ASSERT_TRUE(tapText("Use Shortcut Gem? (\u221e left)"));
+  EXPECT_TRUE(showsText("Shortcut Activated"));
+  EXPECT_TRUE(rt.shortcutOn);
+  EXPECT_EQ(soundsPlayed().back(), "audio/shortcut.mp3");
+  ASSERT_TRUE(tapName("activityBack"));
+  runFrames(30);
+  EXPECT_TRUE(rt.shortcutOn);
+
+  driveTo(5);
+  EXPECT_EQ(savedData.statDaysPassed, 1);
+  EXPECT_EQ(savedData.shipXPos, row(5).xPos);
+  EXPECT_FALSE(rt.shortcutOn);
+  EXPECT_FALSE(rt.travel);
+  EXPECT_EQ(savedData.currentLoc, 5);
+  EXPECT_TRUE(showsText("Welcome to " + row(5).name + "!"));
+}
+
+TEST_F(TravelTest, ArrivalDuringAnAttackEndsItAndRestoresHealth) {
+  driveTo(2);
+  rt.underAttack = true;
+  rt.battleMusicOn = true;
+  engine().audio.play("audio/battleMusic.mp3", {.channel = 32, .loops = -1});
+  engine().audio.setVolume(1, 0);
+  savedData.shipHealth = 35;
+  hud.btmHealthBar->width = 70;
+  savedData.statLastAttack = 500;
+  savedData.shipXPos = row(2).xPos - 5 * game::travelStep();
+  ASSERT_TRUE(runUntilArrived(10));
+  EXPECT_FALSE(rt.underAttack);
+  EXPECT_FALSE(rt.battleMusicOn);
+  EXPECT_EQ(mixer().playing(32), "");
+  EXPECT_EQ(savedData.shipHealth, 100);
+  EXPECT_EQ(savedData.statLastAttack, 0);
+  runMs(300);
+  EXPECT_EQ(hud.btmHealthBar->width, 200);
+}
+
+TEST_F(TravelTest, SixtyDaysOfDrivingEndTheGame) {
+  savedData.statDaysPassed = 60 * 1800 - 2;
+  driveTo(4);
+  EXPECT_EQ(savedData.statDaysPassed, 60 * 1800 - 1);
+  runFrames(1);
+  EXPECT_FALSE(showsText("YOU WILL BE REMEMBERED FOREVER AS:"));
+  runFrames(1);
+  EXPECT_TRUE(showsText("YOU WILL BE REMEMBERED FOREVER AS:"));
+  EXPECT_EQ(savedData.statDaysPassed, 60 * 1800);
+}
+
+// The dance loop's step after the popup closed must not undo the pause of a screen opened since.
+TEST_F(TravelTest, TravelScreenOpenedAsTheArrivedPopupClosesStaysPaused) {
+  rt.shortcutOn = true;
+  driveTo(2);  // arrives in this frame: the dance starts now and steps every 300 ms
+  ASSERT_TRUE(rt.notificationOpen);
+  runFrames(20);
+  ASSERT_TRUE(tapName("notificationBack"));
+  EXPECT_FALSE(rt.pauseWorld);
+  ASSERT_TRUE(tapName("nav"));
+  ASSERT_TRUE(rt.pauseWorld);
+  runMs(1000);
+  EXPECT_TRUE(rt.pauseWorld);
+  EXPECT_TRUE(showsText("Select Your Destination"));
+}
+
+}  // namespace
