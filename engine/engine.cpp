@@ -282,25 +282,27 @@ struct Quarter {
   }
 };
 
-// Outline of a rounded rectangle (or, with radius = half the size, an ellipse), clockwise.
-void outline(float left, float top, float w, float h, float radius, float inset,
+// Outline of a rounded rectangle (or, with radius = half the size, an ellipse), clockwise, moved
+// inwards by inset. The point count depends on the shape alone, so that the outer and inner
+// outlines of a stroke pair up point by point; a sharp rectangle stays sharp either way.
+void outline(float left, float top, float w, float h, float shapeRadius, float inset,
              std::vector<float>& xs, std::vector<float>& ys) {
   static const Quarter quarter;
   xs.clear();
   ys.clear();
+  const bool sharp = shapeRadius <= 0;
+  const int stride = sharp ? kQuarterSteps : shapeRadius < 8 ? 4 : shapeRadius < 24 ? 2 : 1;
   left += inset;
   top += inset;
-  w -= 2 * inset;
-  h -= 2 * inset;
-  radius = std::clamp(radius - inset, 0.0f, std::min(w, h) / 2);
-  if (w <= 0 || h <= 0) return;
-  const int stride = radius <= 0 ? kQuarterSteps : radius < 8 ? 4 : radius < 24 ? 2 : 1;
+  w = std::max(0.0f, w - 2 * inset);
+  h = std::max(0.0f, h - 2 * inset);
+  const float radius = sharp ? 0 : std::clamp(shapeRadius - inset, 0.0f, std::min(w, h) / 2);
   const float cx[4] = {left + w - radius, left + w - radius, left + radius, left + radius};
   const float cy[4] = {top + radius, top + h - radius, top + h - radius, top + radius};
   // Corner k sweeps a quarter turn from -90 + 90 k degrees: (cos, sin) of the table, turned.
   for (int corner = 0; corner < 4; ++corner) {
     for (int i = 0; i <= kQuarterSteps; i += stride) {
-      if (radius <= 0 && i > 0) break;
+      if (sharp && i > 0) break;
       const float qc = quarter.cos[i], qs = quarter.sin[i];
       const float c = corner == 0 ? qs : corner == 1 ? qc : corner == 2 ? -qs : -qc;
       const float sn = corner == 0 ? -qc : corner == 1 ? qs : corner == 2 ? qc : -qs;
@@ -376,7 +378,7 @@ void Engine::emitShape(const Node& n, const Affine& m, float alpha) {
     const float half = n.strokeWidth / 2;
     outline(l, t, n.width, n.height, radius, -half, ox, oy);
     outline(l, t, n.width, n.height, radius, half, ix, iy);
-    if (ix.size() == ox.size()) emitPolygon(n.strokeColor, true);
+    emitPolygon(n.strokeColor, true);
   }
 }
 

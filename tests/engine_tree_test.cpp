@@ -168,3 +168,28 @@ TEST_F(EngineTest, GlyphsAFontLacksComeFromItsFallback) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineTest, OutlinedShapesDrawTheirStroke) {
+  // A sharp rectangle fills with 2 triangles and its stroke ring adds 2 for each of 4 corners.
+  auto frame = engine().newRect(nullptr, 100, 100, 280, 110);
+  engine().draw();
+  EXPECT_EQ(renderer().trianglesDrawn(), 2);
+  frame->strokeWidth = 4;
+  frame->strokeColor = {0, 0, 0, 1};
+  engine().draw();
+  EXPECT_EQ(renderer().trianglesDrawn(), 2 + 2 + 8);
+  // A rounded one's ring pairs its outer and inner outlines point by point.
+  frame->removeSelf();
+  auto bubble = engine().newRoundedRect(nullptr, 100, 300, 350, 80, 12);
+  const long long before = renderer().trianglesDrawn();
+  engine().draw();
+  const long long fill = renderer().trianglesDrawn() - before;
+  bubble->strokeWidth = 3;
+  bubble->strokeColor = {0, 0, 0, 1};
+  engine().draw();
+  EXPECT_EQ(renderer().trianglesDrawn() - before - 2 * fill, 2 * (fill + 2));
+}
+
+}  // namespace

@@ -59,6 +59,15 @@ TEST(ShuffleRoster, OnlyTheOrderChanges) {
   EXPECT_TRUE(moved);
 }
 
+TEST_F(GameTest, JingleEndBringsTheMusicBackOnlyWithTheSoundOn) {
+  for (bool soundOn : {false, true}) {
+    game::rt.soundOn = soundOn;
+    engine().audio.setVolume(1, 0);
+    game::bgmReturn();
+    EXPECT_FLOAT_EQ(mixer().volume(1), soundOn ? 1 : 0) << soundOn;
+  }
+}
+
 TEST_F(GameTest, FirstRunWritesTheSaveAndShowsOnlyNewGame) {
   engine().files.flush();
   EXPECT_TRUE(fs::exists(fs::path(documents()) / "savedData.txt"));

@@ -43,8 +43,9 @@ bool blankFunction(const eng::TouchEvent&) {
   return true;
 }
 
+// Sound turned off while a jingle played keeps the music silent when the jingle ends.
 void bgmReturn() {
-  E().audio.setVolume(1, 1);
+  if (rt.soundOn) E().audio.setVolume(1, 1);
 }
 
 void killCountdown() {

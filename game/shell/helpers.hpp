@@ -21,7 +21,8 @@ void shuffleRoster(std::vector<CrewRecord>& roster, eng::Random& random);
 // Does nothing and consumes the touch: every full-width backdrop answers with it.
 bool blankFunction(const eng::TouchEvent& event);
 
-// Sets channel 1 (the background music) back to full volume: the end of every jingle.
+// Sets channel 1 (the background music) back to full volume while the sound is on: the end of
+// every jingle.
 void bgmReturn();
 
 // Removes the day-countdown banner if it shows.
