@@ -25,9 +25,7 @@ void tapText(eng::Engine& engine, const std::string& text) {
     if (t.text == text) return tap(engine, t.x, t.y);
 }
 
-void BM_WorldTickWhileDriving(benchmark::State& state) {
-  const auto documents = std::filesystem::temp_directory_path() / "rvhustle-bench-documents";
-  std::filesystem::remove_all(documents);
+void driveFrames(benchmark::State& state, const std::filesystem::path& documents) {
   eng::NullRenderer renderer;
   eng::NullMixer mixer;
   eng::EngineConfig config;
@@ -41,9 +39,20 @@ void BM_WorldTickWhileDriving(benchmark::State& state) {
     return;
   }
   tapText(engine, "NEW GAME");
-  game::setCourseTo(6);  // the far end of the road: the whole benchmark drives
-  for (auto _ : state) engine.frame();
-  state.counters["days"] = static_cast<double>(game::savedData.statDaysPassed) / game::rt.aDay;
+  game::setCourseTo(6);
+  // Slow enough never to arrive, and kept short of the day limit: every frame drives.
+  game::savedData.shipSpeed = 1e-9;
+  for (auto _ : state) {
+    game::savedData.statDaysPassed = 0;
+    engine.frame();
+  }
+  state.counters["driving"] = game::rt.travel ? 1 : 0;
+}
+
+void BM_WorldTickWhileDriving(benchmark::State& state) {
+  const auto documents = std::filesystem::temp_directory_path() / "rvhustle-bench-documents";
+  std::filesystem::remove_all(documents);
+  driveFrames(state, documents);  // the engine, and its writes, are done when it returns
   std::filesystem::remove_all(documents);
 }
 BENCHMARK(BM_WorldTickWhileDriving)->Unit(benchmark::kMicrosecond);
