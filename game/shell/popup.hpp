@@ -15,14 +15,17 @@ void notificationPopup();
 // The back button's handler (and every "no" button's): closes the popup on touch end,
 // settling the pause.
 bool notificationBackBtnFunction(const eng::TouchEvent& event);
-// Closes the popup after its action was carried out; leaves pauseWorld alone.
+// Closes the popup after its action was carried out, with every popup under it (their flags
+// cleared); leaves pauseWorld alone.
 void closeNotificationNoTouch();
 
 // The world stays paused while the travel screen or the store is open, and runs otherwise.
 void settlePause();
 
 // Content builders of the popup types other files own ("Arrived", "courseChange", "Money",
-// ...), called by notificationPopup with the popup layer and the panel already in it.
+// ...), called by notificationPopup with the popup layer and the panel already in it. A later
+// registration replaces an earlier one, and the built-in stand-in for "Money" (it only pauses
+// the world and sets moneyScreenOn) with it.
 using PopupContent = std::function<void(eng::Obj& group, eng::Obj& panel)>;
 void registerPopupContent(const std::string& type, PopupContent content);
 // Work closeNotificationNoTouch does for a type while its popup still shows (the hire's
