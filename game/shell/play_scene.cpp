@@ -11,6 +11,8 @@
 #include "game/shell/tables.hpp"
 #include "game/shell/world_tick.hpp"
 #include "game/stations/station_frame.hpp"
+#include "game/trade/market_events.hpp"
+#include "game/trade/store.hpp"
 
 namespace game {
 
@@ -96,8 +98,10 @@ eng::Obj hotSpot(const char* name, float x, float w, float h, const char* label,
   return spot;
 }
 
-// The Trade spot: the store opens here once trading exists; until then it only takes the touch.
-bool radioTouch(const eng::TouchEvent&) {
+// The Trade spot opens the store only while parked.
+bool radioTouch(const eng::TouchEvent& e) {
+  if (e.phase == eng::TouchPhase::Ended && !rt.travel && hud.btmTimeText->text() != "Stopped")
+    openStore();
   return true;
 }
 
@@ -228,6 +232,7 @@ void continueGame() {
     savedData.crewHolderArray.push_back(*member);
     figure->id = static_cast<int>(savedData.crewArray.size());
   }
+  marketEventContinue();
   refreshMoneyText();
   hud.debtTxt->setText(savedData.debtMoney >= 0.5
                            ? "Debt: $" + commaFormat(std::floor(savedData.debtMoney))

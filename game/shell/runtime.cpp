@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/shell/helpers.hpp"
+#include "game/trade/goods.hpp"
 
 namespace game {
 
@@ -105,6 +106,7 @@ std::string runtimeJson() {
       {"storeUpgradeOn", rt.storeUpgradeOn},
       {"buySellOn", rt.buySellOn},
       {"countdownShowing", rt.countDownTextNum != nullptr},
+      {"goodsCost", goodsCost},
   };
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

@@ -8,6 +8,7 @@
 #include "game/shell/runtime.hpp"
 #include "game/shell/save_record.hpp"
 #include "game/shell/tables.hpp"
+#include "game/trade/debt.hpp"
 #include "game/trade/prices.hpp"
 
 namespace game {
@@ -74,6 +75,7 @@ bool startUp(eng::Engine& engine) {
   for (const char* sound : kSounds) engine.audio.preload(sound);
   engine.addKeyListener(walkKeys);
 
+  registerMoneyPopup();
   resetValues();
   save(engine.files);
   shuffleRoster(tables.crewData, engine.random);

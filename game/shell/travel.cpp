@@ -16,6 +16,7 @@
 #include "game/stations/attack.hpp"
 #include "game/stations/engine.hpp"
 #include "game/stations/station_frame.hpp"
+#include "game/trade/market_events.hpp"
 #include "game/trade/prices.hpp"
 
 namespace game {
@@ -231,6 +232,7 @@ void arrivalTest() {
   }
   registerPopupContent("Arrived", arrivedPopup);
   notificationPopup();
+  marketEventArrival();
 }
 
 }  // namespace game

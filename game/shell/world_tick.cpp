@@ -6,6 +6,8 @@
 #include "game/shell/runtime.hpp"
 #include "game/shell/save_record.hpp"
 #include "game/shell/travel.hpp"
+#include "game/trade/debt.hpp"
+#include "game/trade/market_events.hpp"
 
 namespace game {
 
@@ -88,6 +90,7 @@ void updateFrame() {
   newsPortraitBob();
   if (rt.underAttack && !rt.tutorialOn) walking(0.25f);
   if (rt.pauseWorld) return;
+  debtInterest();
   if (!rt.underAttack && !rt.tutorialOn) walking(0.5f);
   clouds();
   if (!rt.travel) return;
@@ -95,6 +98,7 @@ void updateFrame() {
   if (dayLimitAndCount()) return;
   ++savedData.statLastAttack;
   travelProgress();
+  marketEventStep();
   arrivalTest();
 }
 

@@ -1,0 +1,8 @@
+// The store screen.
+#include "game/trade/store.hpp"
+
+namespace game {
+
+void openStore() {}
+
+}  // namespace game
