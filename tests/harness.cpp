@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/frame_clock.hpp"
+#include "game/shell/runtime.hpp"
 #include "game/shell/startup.hpp"
 
 namespace test {
@@ -44,6 +45,22 @@ void GameTest::prepareDocuments(const std::string&) {}
 
 void GameTest::startGame(eng::Engine& engine) {
   game::startUp(engine);
+}
+
+void GameTest::playNewGame() {
+  ASSERT_TRUE(tapText("NEW GAME"));
+  for (int page = 0; page < 3 && showsText("Next"); ++page) tapText("Next");
+  ASSERT_FALSE(game::rt.tutorialOn);
+  ASSERT_FALSE(game::rt.pauseWorld);
+}
+
+void PlayTest::SetUp() {
+  GameTest::SetUp();
+  playNewGame();
+}
+
+std::string readFile(const std::string& path) {
+  return eng::readWholeFile(path).value_or("");
 }
 
 void EngineTest::startGame(eng::Engine& engine) {

@@ -44,6 +44,9 @@ class GameTest : public ::testing::Test {
   // One raw touch, handled in the next frame.
   void touch(eng::TouchPhase phase, int id, float x, float y);
 
+  // Starts a new game from the title and pages through its tutorial, if any: the world runs.
+  void playNewGame();
+
   std::vector<std::string> texts();
   bool showsText(const std::string& text);
   std::vector<eng::SeenObject> objects();
@@ -59,6 +62,15 @@ class GameTest : public ::testing::Test {
   std::unique_ptr<eng::Engine> engine_;
   int nextTouchId_ = 500;
 };
+
+// A new game under way from the first frame of the test.
+class PlayTest : public GameTest {
+ protected:
+  void SetUp() override;
+};
+
+// A whole file's bytes, "" when it cannot be read.
+std::string readFile(const std::string& path);
 
 // The engine alone, with the game's fonts but nothing of the game on the stage.
 class EngineTest : public GameTest {

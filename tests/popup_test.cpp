@@ -15,14 +15,6 @@ using game::rt;
 
 class PopupTest : public test::GameTest {
  protected:
-  // A new game past its tutorial, the world running.
-  void playNewGame() {
-    ASSERT_TRUE(tapText("NEW GAME"));
-    for (int page = 0; page < 3 && showsText("Next"); ++page) tapText("Next");
-    ASSERT_FALSE(rt.tutorialOn);
-    ASSERT_FALSE(rt.pauseWorld);
-  }
-
   long countText(const std::string& text) {
     const auto all = texts();
     return std::count(all.begin(), all.end(), text);

@@ -14,12 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string slurp(const fs::path& path) {
-  std::ostringstream s;
-  s << std::ifstream(path, std::ios::binary).rdbuf();
-  return s.str();
-}
-
 class SaveRecordTest : public test::GameTest {
  protected:
   fs::path file() const { return fs::path(documents()) / "savedData.txt"; }
@@ -32,7 +26,7 @@ class SaveRecordTest : public test::GameTest {
   }
   json savedFile() {
     engine().files.flush();
-    return json::parse(slurp(file()));
+    return json::parse(test::readFile(file().string()));
   }
   static json crew(const char* name, const char* img, int skill) {
     return {{"name", name},    {"position", "Cook"}, {"cost", 500}, {"img", img},
@@ -112,7 +106,7 @@ TEST_F(SaveRecordTest, EveryDocumentOfTheJsonCorpusStartsTheGame) {
   int objects = 0, others = 0;
   testing::internal::CaptureStderr();
   for (const auto& entry : fs::directory_iterator(corpus)) {
-    const std::string bytes = slurp(entry.path());
+    const std::string bytes = test::readFile(entry.path().string());
     relaunchWith(bytes);
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(showsText("NEW GAME")) << name;
@@ -124,7 +118,8 @@ TEST_F(SaveRecordTest, EveryDocumentOfTheJsonCorpusStartsTheGame) {
       EXPECT_TRUE(fs::exists(file())) << name;
     } else {
       ++others;
-      EXPECT_EQ(slurp(fs::path(documents()) / "savedData.txt.corrupt"), bytes) << name;
+      EXPECT_EQ(test::readFile((fs::path(documents()) / "savedData.txt.corrupt").string()), bytes)
+          << name;
     }
   }
   testing::internal::GetCapturedStderr();

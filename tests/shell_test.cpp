@@ -14,12 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::GameTest;
 
-std::string slurp(const fs::path& path) {
-  std::ostringstream s;
-  s << std::ifstream(path, std::ios::binary).rdbuf();
-  return s.str();
-}
-
 TEST(CommaFormat, GroupsTheLeadingDigits) {
   struct Case {
     double value;
@@ -113,12 +107,8 @@ TEST_F(GameTest, NewGameLandsInTheRvWithTheHud) {
   EXPECT_EQ(soundsPlayed().back(), "audio/select.mp3");
 }
 
-class WalkTest : public GameTest {
+class WalkTest : public test::PlayTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    ASSERT_TRUE(tapText("NEW GAME"));
-  }
   eng::SeenObject zone(const std::string& name) {
     for (const auto& o : objects())
       if (o.node->name == name) return o;
@@ -182,7 +172,8 @@ TEST_F(WalkTest, ParkedNoGameTimePassesButTheSaveIsWrittenEveryFrame) {
   game::savedData.money = 777;
   runFrames(1);
   engine().files.flush();
-  const auto saved = nlohmann::json::parse(slurp(fs::path(documents()) / "savedData.txt"));
+  const auto saved =
+      nlohmann::json::parse(test::readFile((fs::path(documents()) / "savedData.txt").string()));
   EXPECT_EQ(saved["money"], 777);
 }
 
@@ -228,7 +219,8 @@ TEST_F(DamagedSaveTest, EveryDamagedFileReachesTheTitleAndStaysOnDisk) {
     if (c.keptInPlace) {
       EXPECT_TRUE(showsText("CONTINUE GAME")) << c.name;
     } else {
-      EXPECT_EQ(slurp(fs::path(documents()) / "savedData.txt.corrupt"), c.bytes) << c.name;
+      EXPECT_EQ(test::readFile((fs::path(documents()) / "savedData.txt.corrupt").string()), c.bytes)
+          << c.name;
       EXPECT_NE(err.find("savedData.txt"), std::string::npos) << c.name << ": " << err;
     }
     ASSERT_TRUE(tapText("NEW GAME")) << c.name;  // and a new game plays from it

@@ -17,15 +17,8 @@ using game::rt;
 using game::savedData;
 using game::tables;
 
-class StationFrameTest : public test::GameTest {
+class StationFrameTest : public test::PlayTest {
  protected:
-  void SetUp() override {
-    test::GameTest::SetUp();
-    ASSERT_TRUE(tapText("NEW GAME"));
-    for (int page = 0; page < 3 && showsText("Next"); ++page) tapText("Next");
-    ASSERT_FALSE(rt.pauseWorld);
-  }
-
   bool stationClosed() {
     return layers.activityGroup->children().empty() && layers.travelGroup->children().empty() &&
            layers.topGroup->children().empty();

@@ -36,15 +36,8 @@ TEST(EtaDays, TwiceTheDistanceInWholeDaysNeverNegative) {
     EXPECT_EQ(game::etaDays(c.ship, c.destination), c.days) << c.ship << " -> " << c.destination;
 }
 
-class TravelTest : public test::GameTest {
+class TravelTest : public test::PlayTest {
  protected:
-  void SetUp() override {
-    test::GameTest::SetUp();
-    ASSERT_TRUE(tapText("NEW GAME"));
-    for (int page = 0; page < 3 && showsText("Next"); ++page) tapText("Next");
-    ASSERT_FALSE(rt.pauseWorld);
-  }
-
   const game::LocationRecord& row(int n) { return game::tables.locData[n - 1]; }
 
   // The travel screen, a destination and "Let's go!"; the first driving frame runs with the tap.
