@@ -6,6 +6,8 @@
 #include "game/shell/runtime.hpp"
 #include "game/shell/save_record.hpp"
 #include "game/shell/travel.hpp"
+#include "game/stations/attack.hpp"
+#include "game/stations/engine.hpp"
 #include "game/trade/debt.hpp"
 #include "game/trade/market_events.hpp"
 
@@ -88,10 +90,14 @@ void updateFrame() {
   crewPositionSync();
   save(E().files);
   newsPortraitBob();
-  if (rt.underAttack && !rt.tutorialOn) walking(0.25f);
+  if (rt.underAttack) {
+    enemyFire();
+    if (!rt.tutorialOn) walking(0.25f);
+  }
   if (rt.pauseWorld) return;
   debtInterest();
   if (!rt.underAttack && !rt.tutorialOn) walking(0.5f);
+  boostDecay();
   clouds();
   if (!rt.travel) return;
   citiesAndMountains();
@@ -99,6 +105,7 @@ void updateFrame() {
   ++savedData.statLastAttack;
   travelProgress();
   marketEventStep();
+  attackTrigger();
   arrivalTest();
 }
 

@@ -12,4 +12,8 @@ void endAttack() {
   savedData.statLastAttack = 0;
 }
 
+void enemyFire() {}
+
+void attackTrigger() {}
+
 }  // namespace game

@@ -1,4 +1,4 @@
-// Mob-car attacks: how one ends.
+// Mob-car attacks: how one starts, fires, ends, and how the RV is lost.
 #pragma once
 
 namespace game {
@@ -6,5 +6,10 @@ namespace game {
 // Ends a running attack's effects: the battle music stops and the attack counter restarts.
 // Does nothing when no attack is under way; callers clear underAttack and battleMusicOn after.
 void endAttack();
+
+// World tick, while an attack runs, paused or not: the mob car's fire and the defeat.
+void enemyFire();
+// World tick, on every driving unpaused frame after the market events: may start an attack.
+void attackTrigger();
 
 }  // namespace game

@@ -49,4 +49,6 @@ void engineScreen() {
 // does nothing more until then.
 void moveEffect() {}
 
+void boostDecay() {}
+
 }  // namespace game

@@ -12,4 +12,7 @@ void engineScreen();
 // One tap on the engine's clicker.
 void moveEffect();
 
+// World tick, on every unpaused frame: the charge drains down to the floor.
+void boostDecay();
+
 }  // namespace game

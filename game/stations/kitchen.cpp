@@ -51,4 +51,8 @@ void kitchenScreen() {
 // does nothing more until then.
 void cookTap() {}
 
+void kitchenPopup() {}
+
+void kitchenRestart() {}
+
 }  // namespace game

@@ -9,4 +9,8 @@ void kitchenScreen();
 // One tap on the kitchen's clicker.
 void cookTap();
 
+// The result popup's content for a finished skid, and its "Cook More" restart.
+void kitchenPopup();
+void kitchenRestart();
+
 }  // namespace game

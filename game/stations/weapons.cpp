@@ -39,4 +39,8 @@ void weaponsScreen() {
 // nothing more until then.
 void attackTap(const eng::TouchEvent&) {}
 
+void weaponsPopup() {}
+
+void weaponsRestart() {}
+
 }  // namespace game

@@ -12,4 +12,8 @@ void weaponsScreen();
 // One tap on the target, aimed at the touched point.
 void attackTap(const eng::TouchEvent& event);
 
+// The result popup's content for a destroyed target, and its "Find New Target" restart.
+void weaponsPopup();
+void weaponsRestart();
+
 }  // namespace game
