@@ -1,10 +1,131 @@
-// Mob-car attacks: the end of an attack, shared by the arrival, the victory and the defeat.
+// Mob-car attacks: the start, the mob car's fire, the defeat, and the end of an attack.
 #include "game/stations/attack.hpp"
 
+#include <string>
+
+#include "game/shell/helpers.hpp"
+#include "game/shell/play_scene.hpp"
+#include "game/shell/popup.hpp"
 #include "game/shell/runtime.hpp"
 #include "game/shell/save_record.hpp"
+#include "game/stations/station_frame.hpp"
+#include "game/stations/weapons.hpp"
 
 namespace game {
+
+eng::Obj enemyShot;
+
+namespace {
+
+constexpr long long kAttackInterval = 3400;  // travel frames after an attack ends
+constexpr double kLastStretch = 0.15;        // days before the destination without attacks
+constexpr eng::Color kWhite{1, 1, 1, 1};
+constexpr eng::Color kRed{1, 0, 0, 1};
+
+bool shotShowing() {
+  return enemyShot && !enemyShot->removed();
+}
+
+// The "Defend" and "pirateVictory" popups share one layout on a dark red panel.
+PopupContent attackPopup(std::string heading, float headingSize, std::string caption,
+                         std::string message) {
+  return [=](eng::Obj& group, eng::Obj& panel) {
+    playSound("audio/aar.mp3");
+    panel->fillColor = rgb(200, 0, 0);
+    stationText(group, heading, screenHalfW, 190, headingSize, kWhite);
+    E().newImage(group, "images/enemy.png", screenHalfW, 300);
+    stationText(group, caption, screenHalfW, 388, 20, kWhite);
+    auto text = stationText(group, message, screenHalfW, 412, 20, kWhite);
+    text->setBox(600, 60);
+    text->anchorY = 0;
+  };
+}
+
+void startAttack() {
+  rt.travel = false;
+  auto& audio = E().audio;
+  audio.stop(31);
+  rt.underAttack = true;
+  audio.setVolume(32, rt.soundOn ? 1 : 0);
+  audio.play("audio/battleMusic.mp3", {.channel = 32, .loops = -1});
+  rt.battleMusicOn = true;
+  audio.setVolume(1, 0);
+  hud.btmTimeText->setText("Stopped");
+  rt.notificationType = "Defend";
+  registerPopupContent(
+      "Defend",
+      attackPopup("YOU'RE UNDER ATTACK!", 40, "STANDARD MOB CAR",
+                  "DEFEND YOURSELF OR RUSH TO HIDE IN A CITY FOR PROTECTION! GOOD LUCK!"));
+  notificationPopup();
+}
+
+// The interior picture of the RV, which a hit shakes.
+eng::Obj rvPicture() {
+  for (const eng::Obj& child : layers.bGroup->children())
+    if (child->file() == "images/bg.png") return child;
+  return nullptr;
+}
+
+// Overlapping shakes must all come back to the picture's rest, not to a point mid-shake.
+float rvRestY = 0;
+int shakesRunning = 0;
+
+void shakeRv() {
+  const eng::Obj picture = rvPicture();
+  if (!picture) return;
+  if (shakesRunning++ == 0) rvRestY = picture->y;
+  // The picture rests 10 below the centre line; it drops to 109 below and jumps to 100 above.
+  E().tweens.to(picture, {.y = rvRestY + 99}, 100, 200, [] { playSound("audio/shipHit.mp3"); });
+  E().tweens.to(picture, {.y = rvRestY - 110}, 100, 300);
+  E().tweens.to(picture, {.y = rvRestY}, 100, 400, [] { --shakesRunning; });
+}
+
+void showShot() {
+  const eng::Obj shot = E().newCircle(layers.activityGroup, clickerImage->x, clickerImage->y, 3);
+  shot->fillColor = kRed;
+  enemyShot = shot;
+  E().tweens.to(shot, {.xScale = 70, .yScale = 70}, 100, 0, [shot] {
+    shot->removeSelf();
+    if (enemyShot == shot) enemyShot = nullptr;
+  });
+}
+
+void enemyHit() {
+  savedData.shipHealth -= rt.pirateStrength;
+  if (targetHealthBar) showShot();
+  E().tweens.to(hud.btmHealthBar, {.width = static_cast<float>(savedData.shipHealth / 100 * 200)},
+                300);
+  shakeRv();
+}
+
+void defeat() {
+  rt.notificationType = "pirateVictory";
+  endAttack();
+  rt.underAttack = false;
+  rt.battleMusicOn = false;
+  savedData.money = 0;
+  refreshMoneyText();
+  savedData.cargoRoom = 0;
+  refreshCargoText();
+  savedData.goodsHave.fill(0);
+  for (auto figure = savedData.crewArray.rbegin(); figure != savedData.crewArray.rend(); ++figure)
+    (*figure)->removeSelf();
+  savedData.crewArray.clear();
+  savedData.crewHolderArray.clear();
+  savedData.crewCook = savedData.crewTactical = savedData.crewEngineer = nullptr;
+  registerPopupContent(
+      "pirateVictory",
+      attackPopup("DEFEATED!", 60, "THE Mob BOARD YOUR RV!",
+                  "THEY TAKE YOUR MONEY, CARGO, AND YOUR CREW AS SLAVES. BETTER LUCK NEXT TIME."));
+  notificationPopup();
+  if (rt.soundOn) {
+    E().audio.setVolume(1, 0);
+    E().audio.play("audio/defeat.mp3", {.onComplete = [](bool) { bgmReturn(); }});
+  }
+  if (targetHealthBar) targetBecomesJunkieVan();
+}
+
+}  // namespace
 
 void endAttack() {
   if (!rt.underAttack) return;
@@ -12,8 +133,19 @@ void endAttack() {
   savedData.statLastAttack = 0;
 }
 
-void enemyFire() {}
+void enemyFire() {
+  if (E().random.random(1, 100) != 1 || shotShowing()) return;
+  if (savedData.shipHealth - rt.pirateStrength > 0)
+    enemyHit();
+  else
+    defeat();
+}
 
-void attackTrigger() {}
+void attackTrigger() {
+  if (rt.underAttack || savedData.statLastAttack < kAttackInterval ||
+      rt.timeTravelLeft <= kLastStretch || targetHealthBar)
+    return;
+  if (E().random.random(1, 2200) == 1) startAttack();
+}
 
 }  // namespace game

@@ -1,7 +1,13 @@
 // Mob-car attacks: how one starts, fires, ends, and how the RV is lost.
 #pragma once
 
+#include "engine/display.hpp"
+
 namespace game {
+
+// The enemy's shot flash while it shows on the weapons screen; no new shot fires while it
+// shows. A flash whose screen has closed no longer counts, so a close never stops the fire.
+extern eng::Obj enemyShot;
 
 // Ends a running attack's effects: the battle music stops and the attack counter restarts.
 // Does nothing when no attack is under way; callers clear underAttack and battleMusicOn after.

@@ -3,18 +3,73 @@
 
 #include <algorithm>
 
+#include "game/shell/helpers.hpp"
 #include "game/shell/runtime.hpp"
 #include "game/shell/save_record.hpp"
 #include "game/shell/startup.hpp"
 #include "game/shell/tables.hpp"
+#include "game/stations/kitchen.hpp"
 #include "game/stations/station_frame.hpp"
 
 namespace game {
+
+namespace {
+
+constexpr double kOverchargeBonus = 1.2;
+
+// The meter's bar always follows the charge, also right after a level-up.
+void showMeter() {
+  speedBoostBar->width = static_cast<float>(savedData.boost / 100 * 220);
+}
+
+void showLevel() {
+  win2Description->setText(percentText(boostPercent()));
+}
+
+void bubbles() {
+  flyDebris([](const eng::Obj& group, float x, float y) {
+    return E().newImage(group, "images/zap.png", x, y);
+  });
+}
+
+}  // namespace
 
 double boostPercent() {
   const auto& levels = rt.boostLevelArray;
   const int level = std::clamp(savedData.boostLevel, 1, static_cast<int>(levels.size()));
   return levels[level - 1];
+}
+
+Charge chargeBoost(double& boost, int& level, double strength) {
+  if (level < kTopBoostLevel) {
+    if (boost + strength < 100) {
+      boost += strength;
+      return Charge::Filled;
+    }
+    boost = 10;
+    ++level;
+    return Charge::LevelUp;
+  }
+  if (boost >= 100) return Charge::Full;
+  boost += 1;
+  return Charge::Overcharged;
+}
+
+Decay decayBoost(double& boost, int& level, int minimumLevel, double degrade) {
+  if (boost > degrade) {
+    boost -= degrade;
+    return Decay::Drained;
+  }
+  if (level > std::max(1, minimumLevel)) {
+    --level;
+    boost = 99;
+    return Decay::Dropped;
+  }
+  return Decay::Empty;
+}
+
+bool overcharged(double boost, int level) {
+  return level == kTopBoostLevel && boost > 80;
 }
 
 void engineScreen() {
@@ -45,10 +100,46 @@ void engineScreen() {
   speedBoostBar = meterBox("To Next Boost", rgb(70, 180, 70), savedData.boost / 100 * 220);
 }
 
-// The charge, level-ups and sparks of a tap come with the engine's mechanics; a tap counts and
-// does nothing more until then.
-void moveEffect() {}
+void moveEffect() {
+  playSound("audio/switch.mp3");
+  bubbles();
+  switch (chargeBoost(savedData.boost, savedData.boostLevel, savedData.boostStrength)) {
+    case Charge::Filled:
+      playSound("audio/zap.mp3");
+      showMeter();
+      break;
+    case Charge::LevelUp:
+      playSound("audio/boost.mp3");
+      ++savedData.statEngineBoosts;
+      showMeter();
+      showLevel();
+      break;
+    case Charge::Overcharged:
+      playSound("audio/engineCharge.mp3");
+      if (overcharged(savedData.boost, savedData.boostLevel)) {
+        win2Description->setText("120%");
+        rt.boostBonus = kOverchargeBonus;
+      }
+      break;
+    case Charge::Full:
+      break;
+  }
+}
 
-void boostDecay() {}
+// With the screen closed only the charge moves: the label, the sound and the bonus's end wait
+// for the screen, so a bonus earned before closing it lasts.
+void boostDecay() {
+  const Decay decay = decayBoost(savedData.boost, savedData.boostLevel, savedData.minimumBoostLevel,
+                                 rt.boostDegrade);
+  if (!speedBoostBar || decay == Decay::Empty) return;
+  showMeter();
+  if (decay == Decay::Dropped) {
+    showLevel();
+    playSound("audio/boostDown.mp3");
+  } else if (!overcharged(savedData.boost, savedData.boostLevel)) {
+    showLevel();
+    rt.boostBonus = 0;
+  }
+}
 
 }  // namespace game

@@ -1,30 +1,88 @@
 // Kitchen station: taps fill a skid of food (medkits once fully upgraded) for the cargo hold.
 #include "game/stations/kitchen.hpp"
 
+#include <algorithm>
+#include <string>
+
 #include "game/shell/helpers.hpp"
+#include "game/shell/runtime.hpp"
 #include "game/shell/save_record.hpp"
 #include "game/shell/startup.hpp"
 #include "game/shell/tables.hpp"
 #include "game/stations/station_frame.hpp"
+#include "game/trade/goods.hpp"
 
 namespace game {
 
 namespace {
 
+namespace sl = stationLayout;
+
+constexpr int kFood = 1, kMedkit = 8;
+
 int kitchenLevel() {
   return savedData.upgradeLevels[3];
 }
 
+const std::string& productName() {
+  return goodsNames[kitchenProduct(kitchenLevel()) - 1];
+}
+
+std::string skidLabel() {
+  return productName() + " SKID:";
+}
+
+void showPallet() {
+  win2Description->setText(percentText(roundHalfUp(savedData.foodPallet)));
+}
+
+void cookBubbles() {
+  flyDebris([](const eng::Obj& group, float x, float y) {
+    auto bubble = E().newCircle(group, x, y, static_cast<float>(E().random.random(5, 30)));
+    bubble->fillColor = {1, 1, 1, 1};
+    return bubble;
+  });
+}
+
 }  // namespace
 
+std::optional<double> fillSkid(double pallet, double strength) {
+  if (pallet >= 100) return std::nullopt;
+  return pallet + strength;
+}
+
+int kitchenProduct(int level) {
+  return level >= 3 ? kMedkit : kFood;
+}
+
+void flyDebris(const std::function<eng::Obj(const eng::Obj& group, float x, float y)>& makePiece) {
+  auto& rnd = E().random;
+  for (int i = 0; i < 10; ++i) {
+    eng::Obj piece = makePiece(layers.activityGroup, clickerImage->x, clickerImage->y);
+    piece->alpha = static_cast<float>(rnd.random(1, 8)) / 10;
+    const auto ms = static_cast<double>(rnd.random(1000, 1500));
+    const auto x = static_cast<float>(rnd.random(sl::dividerX + 30, sl::pictureRight - 30));
+    const auto y = static_cast<float>(rnd.random(200, sl::stripY));
+    lists.debrisArray.push_back(piece);
+    // Removing its own piece rather than the oldest: a flight from a closed screen must not
+    // take a piece of the screen opened after it.
+    E().tweens.to(piece, {.x = x, .y = y}, ms, 0, [piece] {
+      auto& debris = lists.debrisArray;
+      const auto found = std::find(debris.begin(), debris.end(), piece);
+      if (found == debris.end()) return;
+      piece->removeSelf();
+      debris.erase(found);
+    });
+  }
+}
+
 void kitchenScreen() {
-  const bool medkit = kitchenLevel() >= 3;
   StationSlots s;
   s.panelColor = rgb(230, 180, 60);
   s.description = "Make food to sell or to improve morale & crew performance!";
   s.title = "KITCHEN";
   s.windowDescription = tableEntry(tables.kWindowDescription, kitchenLevel());
-  s.win2Label = medkit ? "MEDKIT SKID:" : "FOOD SKID:";
+  s.win2Label = skidLabel();
   s.win2LabelSize = 26;
   s.win2Value = percentText(roundHalfUp(savedData.foodPallet));
   s.win2ValueFont = accentFont;
@@ -41,18 +99,44 @@ void kitchenScreen() {
   }
   s.noCrewTitle = "NO COOK";
   s.noCrewHint = "A cook makes food to sell";
-  s.clicker = medkit ? "images/cBox2.png" : "images/cBox.png";
+  s.clicker = kitchenLevel() >= 3 ? "images/cBox2.png" : "images/cBox.png";
   s.tapType = "cookTouch";
   s.tapWidthFactor = 1.8f;
   buildWorkStation(s);
 }
 
-// The skid, cargo and bubbles of a tap come with the kitchen's mechanics; a tap counts and
-// does nothing more until then.
-void cookTap() {}
+// Whatever reaches the hold is a finished skid: it is reported, and the next one starts at 0.
+// A hold without room leaves the skid ready for a later tap.
+void cookTap() {
+  win2Text->setText(skidLabel());
+  if (const auto filled = fillSkid(savedData.foodPallet, savedData.mealStrength)) {
+    savedData.foodPallet = *filled;
+    showPallet();
+  } else if (stowGoods(kitchenProduct(kitchenLevel()),
+                       static_cast<int>(savedData.mealPreperationNum)) > 0) {
+    savedData.foodPallet = 0;
+    showPallet();
+    if (!aPopupFg) activityPopup();
+  }
+  ++savedData.statMealsMade;
+  playSound("audio/bubble.mp3");
+  cookBubbles();
+}
 
-void kitchenPopup() {}
+void kitchenPopup() {
+  playSound("audio/buy.mp3");
+  const std::string& product = productName();
+  popupHeading(product + " SKID COMPLETE", "You made 1 " + product + " SKID to Sell");
+  popupIcons(kitchenProduct(kitchenLevel()), 1, 0);
+  if (savedData.cargoRoom >= savedData.cargoSpace) popupCargoFull();
+  popupButton("Cook More");
+}
 
-void kitchenRestart() {}
+// The frame has already made topGroup again, taking the old clicker with it; its tap area lives
+// in activityGroup and must go by hand.
+void kitchenRestart() {
+  if (auto area = clickerImage->touchbox.lock()) area->removeSelf();
+  placeClicker("images/cBox.png", false, "cookTouch");
+}
 
 }  // namespace game

@@ -1,16 +1,36 @@
-// Kitchen station: its screen and its tap.
+// Kitchen station: its screen, its tap and its result popup.
 #pragma once
+
+#include <functional>
+#include <optional>
+
+#include "engine/display.hpp"
 
 namespace game {
 
 // Builds the kitchen's content into the open station frame.
 void kitchenScreen();
 
-// One tap on the kitchen's clicker.
+// One tap on the kitchen's clicker: fills the skid, or stores a ready one in the hold and
+// reports it in the result popup; always counts a meal and makes bubbles.
 void cookTap();
 
-// The result popup's content for a finished skid, and its "Cook More" restart.
+// The result popup's content for a stored skid, drawn into topGroup over aPopupFg.
 void kitchenPopup();
+// "Cook More": a fresh clicker with a tap area of the image's own size; the pallet stays at 0.
 void kitchenRestart();
+
+// A skid below 100 % fills by strength: returns the new progress. A ready skid (100 % or more)
+// fills no further: returns nothing, and the tap stores it instead.
+std::optional<double> fillSkid(double pallet, double strength);
+
+// The goods index a tap makes at a kitchen level: FOOD, or MEDKIT once fully upgraded.
+int kitchenProduct(int kitchenLevel);
+
+// Ten pieces from makePiece (placed in the group at the given point) fly from the clicker's
+// centre to random points right of the divider, in debrisArray. Each piece leaves the list when
+// its own flight ends, so a flight that ends after its screen closed touches nothing. The
+// kitchen's bubbles and the engine's sparks both fly so.
+void flyDebris(const std::function<eng::Obj(const eng::Obj& group, float x, float y)>& makePiece);
 
 }  // namespace game

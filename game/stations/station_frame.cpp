@@ -1,7 +1,9 @@
 // Station screens: the frame the travel, kitchen, weapons and engine screens share.
 #include "game/stations/station_frame.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "game/shell/helpers.hpp"
@@ -155,6 +157,75 @@ void discardStationScreen() {
   recreateLayer(layers.activityGroup, "activityGroup");
   recreateLayer(layers.topGroup, "topGroup");
   aPopupFg = nullptr;
+}
+
+namespace {
+// The result popup's rows, from the centre of the picture it covers.
+namespace popupLayout {
+constexpr float titleY = sl::pictureY - 90, detailY = titleY + 30;
+constexpr float iconsY = sl::pictureY - 8, cargoFullY = sl::pictureY + 46;
+constexpr float buttonY = sl::pictureY + 102;
+}  // namespace popupLayout
+}  // namespace
+
+void activityPopup() {
+  const std::pair<const char*, void (*)()> contents[] = {{"cook", kitchenPopup},
+                                                         {"weapon", weaponsPopup}};
+  for (const auto& [station, content] : contents) {
+    if (rt.actionSwitch != station) continue;
+    aPopupFg = E().newRect(layers.topGroup, sl::pictureX, sl::pictureY, sl::pictureW, sl::pictureH);
+    aPopupFg->setTouch(blankFunction);
+    bringToFront({&layers.topGroup});
+    content();
+  }
+}
+
+void popupHeading(const std::string& title, const std::string& detail) {
+  stationText(layers.topGroup, title, sl::pictureX, popupLayout::titleY, 30, rgb(255, 0, 0));
+  stationText(layers.topGroup, detail, sl::pictureX, popupLayout::detailY, 20, kBlack);
+}
+
+void popupIcons(int index, int n, float spacing) {
+  const float first = sl::pictureX - spacing * static_cast<float>(n - 1) / 2;
+  for (int i = 0; i < n; ++i) {
+    auto icon = E().newImage(layers.topGroup, "images/i-" + std::to_string(index) + ".png",
+                             first + spacing * static_cast<float>(i), popupLayout::iconsY);
+    icon->xScale = icon->yScale = 0.5f;
+  }
+}
+
+void popupCargoFull() {
+  stationText(layers.topGroup, "Cargo Full!", sl::pictureX, popupLayout::cargoFullY, 20,
+              rgb(255, 0, 0));
+}
+
+void popupButton(const std::string& caption) {
+  auto button =
+      E().newRoundedRect(layers.topGroup, sl::pictureX, popupLayout::buttonY, 400, 60, 12);
+  button->fillColor = rgb(70, 180, 70);
+  button->name = "newTarget";
+  button->setTouch(newTarget);
+  stationText(layers.topGroup, caption, button->x, button->y, 30, rgb(255, 255, 255));
+}
+
+bool newTarget(const eng::TouchEvent& event) {
+  if (event.phase != eng::TouchPhase::Ended) return true;
+  playSound("audio/select.mp3");
+  recreateLayer(layers.topGroup, "topGroup");
+  aPopupFg = nullptr;
+  if (rt.actionSwitch == "cook") kitchenRestart();
+  if (rt.actionSwitch == "weapon") weaponsRestart();
+  return true;
+}
+
+void deleteFallingItem(const eng::Obj& bullet) {
+  auto& flying = lists.fallingItemArray;
+  const auto landed = std::find(flying.begin(), flying.end(), bullet);
+  // The list forgets the bullets of a closed screen, so theirs land on nothing.
+  if (rt.cleanUp || landed == flying.end()) return;
+  flying.erase(landed);
+  bullet->removeSelf();
+  if (rt.actionSwitch == "weapon") joltTarget();
 }
 
 void buildWorkStation(const StationSlots& s) {

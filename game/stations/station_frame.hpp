@@ -17,6 +17,27 @@ bool activityBackBtnFunction(const eng::TouchEvent& event);
 // Every tap area's handler: a began is one tap, dispatched by the tap area's myType.
 bool clickerTouch(const eng::TouchEvent& event);
 
+// The result popup over the open work station: a white panel (aPopupFg, in topGroup) over the
+// station's picture that swallows touches, then the content of the station named by
+// actionSwitch: kitchenPopup for "cook", weaponsPopup for "weapon", nothing for any other.
+// Callers call it only while aPopupFg is null. Each station's content plays its own sound.
+void activityPopup();
+
+// The parts a station's popup content lays out, top to bottom, into topGroup.
+void popupHeading(const std::string& title, const std::string& detail);
+// n half-size icons "images/i-<index>.png" in a row, `spacing` apart, centred on the popup.
+void popupIcons(int index, int n, float spacing);
+void popupCargoFull();  // the red "Cargo Full!" under the icons
+// The green button; on touch end (newTarget) it plays the select sound, removes the popup with
+// topGroup, makes topGroup again empty with aPopupFg null, and then runs the station's restart
+// (kitchenRestart or weaponsRestart), which may put a new clicker into the new topGroup.
+void popupButton(const std::string& caption);
+bool newTarget(const eng::TouchEvent& event);
+
+// A bullet's landing: does nothing after a close (cleanUp) or when the bullet is no longer in
+// flight; otherwise removes it, the oldest, and jolts the weapons target into a hit.
+void deleteFallingItem(const eng::Obj& bullet);
+
 // Closes the open station screen without a sound and resets the station state; the teardown
 // and an accepted course use it.
 void discardStationScreen();

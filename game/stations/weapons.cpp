@@ -1,14 +1,126 @@
 // Weapons station: taps fire at a junkie van to rob it, or at the attacking mob car.
 #include "game/stations/weapons.hpp"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/shell/helpers.hpp"
 #include "game/shell/runtime.hpp"
 #include "game/shell/save_record.hpp"
 #include "game/shell/tables.hpp"
+#include "game/stations/attack.hpp"
 #include "game/stations/station_frame.hpp"
+#include "game/trade/goods.hpp"
 
 namespace game {
 
+namespace {
+
+namespace sl = stationLayout;
+
+constexpr float kGunY = 420;
+constexpr float kLeftGunX = sl::dividerX + 20, kRightGunX = sl::pictureRight - 16;
+constexpr float kHomeX = sl::pictureX, kHomeY = sl::pictureY + 10;  // where placeClicker puts it
+constexpr float kFullBar = 220;
+constexpr eng::Color kRed{1, 0, 0, 1};
+
+float randomOffset(int lo, int hi) {
+  return static_cast<float>(E().random.random(lo, hi));
+}
+
+// The first landing clears the explosion and reports the kill; a close has already cleared
+// it, and then nothing is reported.
+void pieceLanded(const eng::Obj& piece) {
+  auto& pieces = lists.debrisArray;
+  if (std::find(pieces.begin(), pieces.end(), piece) == pieces.end()) return;
+  for (auto* list : {&lists.debrisArray, &lists.debrisArray2}) {
+    for (const eng::Obj& p : *list) p->removeSelf();
+    list->clear();
+  }
+  if (!aPopupFg) activityPopup();
+}
+
+// A piece of the explosion at the target's centre, flying 400 ms by a random offset of at most
+// spread each way.
+void fly(std::vector<eng::Obj>& list, const eng::Obj& target, float size, eng::Color color,
+         int spread, void (*landed)(const eng::Obj&)) {
+  auto piece = E().newRect(layers.activityGroup, target->x, target->y, size, size);
+  piece->fillColor = color;
+  list.push_back(piece);
+  E().tweens.to(piece,
+                {.x = piece->x + randomOffset(-spread, spread),
+                 .y = piece->y + randomOffset(-spread, spread)},
+                400, 0, [piece, landed] {
+                  if (landed) landed(piece);
+                });
+}
+
+void explode(const eng::Obj& target) {
+  playSound("audio/explosionSmall.mp3");
+  for (int i = 0; i < 100; ++i) fly(lists.debrisArray2, target, 10, kRed, 220, nullptr);
+  for (int i = 0; i < 200; ++i) {
+    const float r = randomOffset(1, 255), g = randomOffset(1, 255), b = randomOffset(1, 255);
+    fly(lists.debrisArray, target, 20, {r / 255, g / 255, b / 255, 1}, 150, pieceLanded);
+  }
+}
+
+// The hit of a jolt that began on `target`; a close, or a new target, since then voids it.
+void attackEffect(const eng::Obj& target) {
+  if (!targetHealthBar || target != clickerImage) return;
+  if (rt.targetHealth - rt.gunStrength > 0) {
+    playSound("audio/hit.mp3");
+    target->alpha = 1;
+    rt.targetHealth -= rt.gunStrength;
+    targetHealthBar->width = static_cast<float>(rt.targetHealth / rt.targetHealthOrigin) * kFullBar;
+    return;
+  }
+  E().tweens.to(target, {.alpha = 0}, 100);
+  if (rt.destroyedTarget) return;
+  explode(target);
+  rt.destroyedTarget = true;
+}
+
+// Stores the loot by the cargo rule; the icons show all of it whatever fitted.
+void loot(const std::string& title, const std::string& detail, int index) {
+  popupHeading(title, detail);
+  popupIcons(index, rt.lootNum, 80);
+  stowGoods(index, rt.lootNum);
+  if (savedData.cargoRoom >= savedData.cargoSpace) popupCargoFull();
+}
+
+void mobCarDestroyed() {
+  if (rt.soundOn) E().audio.play("audio/victory.mp3", {.onComplete = [](bool) { bgmReturn(); }});
+  endAttack();
+  rt.underAttack = false;
+  rt.battleMusicOn = false;
+  rt.travel = true;
+  ++savedData.statShipsDestroyed;
+  loot("Mob Car DESTROYED!", "You looted " + std::to_string(rt.lootNum) + " Speed", 6);
+  stationText(layers.topGroup, "Great Work!", sl::pictureX, sl::pictureY + 76, 30,
+              rgb(70, 180, 70));
+  stationText(layers.topGroup, "Restore Health in a City", sl::pictureX, sl::pictureY + 112, 20,
+              rgb(0, 0, 0));
+}
+
+void junkieRobbed() {
+  const std::string n = std::to_string(rt.lootNum);
+  if (savedData.upgradeLevels[2] < 3)
+    loot("Junkie Robbed!", "You found " + n + " MACHETE(S)", 4);
+  else
+    loot("Junkie Robbed!", "You found " + n + " RIFLES", 2);
+  popupButton("Find New Target");
+}
+
+}  // namespace
+
+void applyWeaponsLevel() {
+  constexpr double byLevel[] = {2, 4, 8, 8};
+  rt.gunStrength = byLevel[std::clamp(savedData.upgradeLevels[2], 0, 3)];
+}
+
 void weaponsScreen() {
+  applyWeaponsLevel();
   StationSlots s;
   s.panelColor = rgb(250, 50, 50);
   s.description = "Defend yourself or rob junkies for weapons!";
@@ -32,15 +144,51 @@ void weaponsScreen() {
   s.tapType = "attackTouch";
   buildWorkStation(s);
   targetHealthBar =
-      meterBox("Target Health", rgb(255, 0, 0), rt.targetHealth / rt.targetHealthOrigin * 220);
+      meterBox("Target Health", rgb(255, 0, 0),
+               static_cast<float>(rt.targetHealth / rt.targetHealthOrigin) * kFullBar);
 }
 
-// The bullets, hits and loot of a tap come with the weapons mechanics; a tap counts and does
-// nothing more until then.
-void attackTap(const eng::TouchEvent&) {}
+void attackTap(const eng::TouchEvent& event) {
+  playSound("audio/gun.mp3");
+  auto bullet =
+      E().newRect(layers.activityGroup, rt.gunSwitch ? kLeftGunX : kRightGunX, kGunY, 10, 10);
+  rt.gunSwitch = !rt.gunSwitch;
+  bullet->fillColor = kRed;
+  lists.fallingItemArray.push_back(bullet);
+  E().tweens.to(bullet, {.x = event.x, .y = event.y}, 400, 0,
+                [bullet] { deleteFallingItem(bullet); });
+}
 
-void weaponsPopup() {}
+void joltTarget() {
+  const eng::Obj target = clickerImage;
+  E().tweens.to(target,
+                {.x = target->x + randomOffset(1, 10), .y = target->y + randomOffset(1, 10)}, 50);
+  E().tweens.to(
+      target, {.x = target->x - randomOffset(1, 10), .y = target->y - randomOffset(1, 10)}, 50, 50);
+  E().tweens.to(target, {.x = kHomeX, .y = kHomeY}, 50, 100, [target] { attackEffect(target); });
+}
 
-void weaponsRestart() {}
+void weaponsPopup() {
+  playSound("audio/item.mp3");
+  rt.lootNum = static_cast<int>(E().random.random(1, 5));
+  if (rt.underAttack)
+    mobCarDestroyed();
+  else
+    junkieRobbed();
+}
+
+void weaponsRestart() {
+  rt.destroyedTarget = false;
+  rt.targetHealth = rt.targetHealthOrigin;
+  clickerImage->alpha = 1;
+  targetHealthBar->width = kFullBar;
+}
+
+void targetBecomesJunkieVan() {
+  if (auto area = clickerImage->touchbox.lock()) area->removeSelf();
+  clickerImage->removeSelf();
+  placeClicker("images/t1.png", true, "attackTouch");
+  win2Description->setText("Junkie Van");
+}
 
 }  // namespace game

@@ -1,10 +1,116 @@
-// Debt and repayment.
+// Debt and repayment: compound interest while the world runs, and the Money popup that pays it.
 #include "game/trade/debt.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/slider.hpp"
+#include "game/shell/helpers.hpp"
+#include "game/shell/play_scene.hpp"
+#include "game/shell/popup.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/startup.hpp"
 
 namespace game {
 
-void debtInterest() {}
+namespace {
 
-void registerMoneyPopup() {}
+constexpr float kCentreY = screenHalfH + 13;  // the popup panel's centre
+constexpr double kInterest = 1.00001;
+const eng::Color kBlack{0, 0, 0, 1};
+const eng::Color kGreen{0.15f, 0.65f, 0.2f, 1};
+
+// Caps a payment so the money never goes below 0 and the debt is never overpaid by more than
+// its rounding; the money may have gone (a lost fight) since the slider chose the amount.
+double payable(double amount, double money, double debt) {
+  const double most = std::max(0.0, std::min(std::floor(money), roundHalfUp(debt)));
+  return std::clamp(amount, 0.0, most);
+}
+
+std::string amountText() {
+  return "$" + std::to_string(static_cast<long long>(rt.repayAmount));
+}
+
+void pay() {
+  playSound("audio/buy.mp3");
+  const double amount = payable(rt.repayAmount, savedData.money, savedData.debtMoney);
+  savedData.money -= amount;
+  refreshMoneyText();
+  savedData.debtMoney -= amount;
+  refreshDebtText();
+  rt.moneyScreenOn = false;
+  closeNotificationNoTouch();
+  settlePause();
+  if (savedData.debtMoney < 0.5) {
+    // Paid off for good: the texts stop opening the popup.
+    hud.moneyTxt->setTouch(nullptr);
+    hud.debtTxt->setTouch(nullptr);
+  }
+}
+
+eng::Obj label(const eng::Obj& group, const std::string& text, float y, float size,
+               eng::Color color) {
+  auto t = E().newText(group, {.text = text,
+                               .x = screenHalfW,
+                               .y = y,
+                               .font = mainFont,
+                               .fontSize = size,
+                               .align = eng::Align::Center});
+  t->fillColor = color;
+  return t;
+}
+
+void moneyPopup(eng::Obj& group, eng::Obj& panel) {
+  panel->fillColor = {1, 1, 1, 1};
+  playSound("audio/menuOpen.mp3");
+  rt.pauseWorld = true;  // a world paused already by a screen stays so
+  rt.moneyScreenOn = true;
+
+  label(group, "Repay your debt?", kCentreY - 135, 40, kBlack);
+  label(group, "Select your amount:", kCentreY - 85, 26, kBlack);
+  rt.repayAmount = 0;
+  eng::Obj amount = label(group, amountText(), kCentreY - 10, 64, kGreen);
+
+  eng::Slider slider = eng::newSlider(E(), group,
+                                      {.x = screenHalfW,
+                                       .y = kCentreY + 60,
+                                       .width = 500,
+                                       .start = 1,
+                                       .onChange = [amount](int position) {
+                                         rt.repayAmount = repayAmountFor(position, savedData.money,
+                                                                         savedData.debtMoney);
+                                         amount->setText(amountText());
+                                       }});
+  slider.group->name = "repaySlider";
+
+  auto payBar = E().newRoundedRect(group, screenHalfW, kCentreY + 135, 220, 64, 12);
+  payBar->fillColor = kGreen;
+  payBar->name = "pay";
+  payBar->setTouch([](const eng::TouchEvent& e) {
+    if (e.phase == eng::TouchPhase::Ended) pay();
+    return true;
+  });
+  label(group, "Pay", payBar->y, 40, {1, 1, 1, 1});
+}
+
+}  // namespace
+
+void debtInterest() {
+  if (savedData.debtMoney > 0.5) savedData.debtMoney *= kInterest;
+  // Rewritten even when the debt no longer grows: a continued game first shows the debt rounded
+  // down, which for exactly 0.5 would read "$0" for good.
+  refreshDebtText();
+}
+
+double repayAmountFor(int position, double money, double debt) {
+  const double share = position * 0.01 * (money > debt ? debt : money);
+  return payable(roundHalfUp(share), money, debt);
+}
+
+void registerMoneyPopup() {
+  registerPopupContent("Money", moneyPopup);
+}
 
 }  // namespace game

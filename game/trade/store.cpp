@@ -1,8 +1,333 @@
-// The store screen.
+// Store screen: the Supplies, Crew and Upgrades tabs and their cards, over a paused world.
 #include "game/trade/store.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/shell/helpers.hpp"
+#include "game/shell/popup.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/tables.hpp"
+#include "game/stations/station_frame.hpp"
+#include "game/trade/dealer.hpp"
+#include "game/trade/goods.hpp"
 
 namespace game {
 
-void openStore() {}
+namespace {
+
+constexpr float kPanelTop = 72;  // just below the HUD's top bar
+constexpr float kTabsY = 106;
+// Inside the popup frame's band, so that a popup over the store covers every card.
+constexpr float kCardsTop = 140, kCardsBottom = 540;
+constexpr float kCardW = 195, kCardStep = kCardW + 20, kFirstCardX = 95 + kCardW / 2;
+constexpr float kGoodsCardH = 195;
+constexpr float kTallCardH = kCardsBottom - kCardsTop;
+constexpr int kCardsPerRow = 4;
+constexpr int kTopLevel = 3;
+
+const eng::Color kWhite{1, 1, 1, 1};
+const eng::Color kBlack{0, 0, 0, 1};
+const eng::Color kLightBlue = rgb(110, 200, 250);
+const eng::Color kDarkStrip = rgb(40, 40, 45);
+const eng::Color kGreen = rgb(90, 230, 90);
+const eng::Color kRed = rgb(235, 50, 50);
+const eng::Color kAmber = rgb(255, 180, 0);
+const eng::Color kSkillGreen = rgb(60, 200, 60);
+
+bool storeSupplies(const eng::TouchEvent& event);
+bool storeCrew(const eng::TouchEvent& event);
+bool storeUpgrade(const eng::TouchEvent& event);
+
+enum class Tab { Supplies, Crew, Upgrades };
+struct TabLabel {
+  const char* text;
+  float x;
+  bool Runtime::*flag;
+  bool (*listener)(const eng::TouchEvent&);
+};
+const std::array<TabLabel, 3> kTabs{{
+    {"Supplies", screenW / 4, &Runtime::storeSuppliesOn, storeSupplies},
+    {"Crew", screenHalfW, &Runtime::storeCrewOn, storeCrew},
+    {"Upgrades", screenW * 3 / 4, &Runtime::storeUpgradeOn, storeUpgrade},
+}};
+
+eng::Obj plate;
+std::array<eng::Obj, kTabs.size()> labels;
+
+bool touchEnded(const eng::TouchEvent& e) {
+  return e.phase == eng::TouchPhase::Ended;
+}
+
+// Store cards show plain digits, without thousands commas.
+std::string dollars(double amount) {
+  return "$" + std::to_string(static_cast<long long>(amount));
+}
+
+// A card is a group, so that a touch anywhere on it reaches its listener and one removal takes
+// it whole.
+eng::Obj newCard(int column, float y, const std::string& name, int id) {
+  auto card = E().newGroup(layers.cardGroup);
+  card->x = kFirstCardX + kCardStep * static_cast<float>(column);
+  card->y = y;
+  card->name = name;
+  card->id = id;
+  return card;
+}
+
+// A band across the card's width from `top` down, in the card's own coordinates.
+void band(const eng::Obj& card, float top, float height, eng::Color color) {
+  E().newRect(card, 0, top + height / 2, kCardW, height)->fillColor = color;
+}
+
+// The Recruit and Upgrade popups' content comes with hiring and upgrades; until then a card
+// opens the empty frame.
+void cardPopup(const char* type, int card) {
+  rt.storeActiveTarget = card;
+  rt.notificationType = type;
+  notificationPopup();
+}
+
+bool recruitButton(const eng::TouchEvent& event) {
+  if (touchEnded(event)) cardPopup("Recruit", event.target->id);
+  return true;
+}
+
+bool upgradeButton(const eng::TouchEvent& event) {
+  const int row = event.target->id;
+  if (touchEnded(event) &&
+      savedData.money - tables.upgradeData[static_cast<std::size_t>(row - 1)].cost >= 0)
+    cardPopup("Upgrade", row);
+  return true;
+}
+
+void goodsCard(int index) {
+  const auto i = static_cast<std::size_t>(index - 1);
+  const std::string n = std::to_string(index);
+  const int row = (index - 1) / kCardsPerRow;
+  auto card = newCard((index - 1) % kCardsPerRow,
+                      kCardsTop + kGoodsCardH / 2 + static_cast<float>(row) * (kGoodsCardH + 10),
+                      "card" + n, index);
+  constexpr float half = kGoodsCardH / 2, strip = 28;
+  band(card, -half, half, rgb(225, 225, 230));
+  band(card, 0, half, supplyColors[i]);
+  auto picture = E().newImage(card, "images/i-" + n + ".png", 0, -half / 2 - strip / 4);
+  picture->xScale = picture->yScale = 0.55f;
+  band(card, -strip / 2, strip, kBlack);
+  stationText(card, goodsNames[i], 0, 0, 16, kWhite);
+  stationText(card, dollars(static_cast<double>(goodsCost[i])), 0, (strip / 2 + half - strip) / 2,
+              26, kWhite);
+  band(card, half - strip, strip, kDarkStrip);
+  auto icon = E().newImage(card, "images/i-cargo.png", -22, half - strip / 2);
+  icon->xScale = icon->yScale = 0.14f;
+  auto held = stationText(card, std::to_string(savedData.goodsHave[i]), -6, half - strip / 2, 18,
+                          kWhite, nullptr, eng::Align::Left);
+  card->setTouch(buySell);
+  lists.tradeCardArray.push_back(card);
+  lists.goodCargoTextArray.push_back(held);
+}
+
+void skillRow(const eng::Obj& card, const char* icon, int points, eng::Color color, float y) {
+  E().newImage(card, icon, -70, y);
+  for (int k = 0; k < points; ++k)
+    E().newRect(card, -42 + 24 * static_cast<float>(k), y, 18, 18)->fillColor = color;
+}
+
+void crewCard(int index) {
+  const CrewRecord& member = tables.crewData[static_cast<std::size_t>(index - 1)];
+  auto card =
+      newCard(index - 1, (kCardsTop + kCardsBottom) / 2, "crew" + std::to_string(index), index);
+  constexpr float half = kTallCardH / 2, plateH = 60;
+  band(card, -half, half, rgb(200, 215, 235));
+  auto portrait = E().newImage(card, "images/" + member.img + ".png", 0, -half / 2 - 10);
+  portrait->xScale = portrait->yScale = 0.9f;
+  band(card, -plateH / 2, plateH, kBlack);
+  stationText(card, member.name, 0, -14, 20, kWhite);
+  stationText(card, dollars(member.cost), 0, 14, 18, kGreen);
+  band(card, plateH / 2, half - plateH / 2, rgb(25, 35, 95));
+  skillRow(card, "images/askill.png", member.aSkill, kRed, 70);
+  skillRow(card, "images/eskill.png", member.eSkill, kAmber, 115);
+  skillRow(card, "images/cskill.png", member.cSkill, kSkillGreen, 160);
+  card->setTouch(recruitButton);
+  lists.crewCardArray.push_back(card);
+}
+
+bool onBoard(const std::string& name) {
+  return std::any_of(savedData.crewHolderArray.begin(), savedData.crewHolderArray.end(),
+                     [&name](const CrewMember& m) { return m && m->name == name; });
+}
+
+void coverHiredCards() {
+  for (std::size_t i = 0; i < lists.crewCardArray.size(); ++i)
+    if (onBoard(tables.crewData[i].name)) coverHiredCard(static_cast<int>(i + 1));
+}
+
+void upgradeCard(int row) {
+  const UpgradeRecord& track = tables.upgradeData[static_cast<std::size_t>(row - 1)];
+  auto card =
+      newCard(row - 1, (kCardsTop + kCardsBottom) / 2, "upgrade" + std::to_string(row), row);
+  constexpr float half = kTallCardH / 2, plateH = 60, strip = 40;
+  band(card, -half, half, rgb(230, 230, 235));
+  E().newImage(card, "images/" + track.img + ".png", 0, -half / 2 - plateH / 4);
+  band(card, -plateH / 2, plateH, kBlack);
+  stationText(card, track.name, 0, -14, 18, kWhite);
+  auto cost = stationText(card, "", 0, 14, 18, kGreen);
+  band(card, plateH / 2, half - plateH / 2, rgb(255, 165, 165));
+  auto description = stationText(card, track.description, 0, plateH / 2 + 12, 16, kBlack);
+  description->setBox(kCardW - 20, 0);
+  description->anchorY = 0;
+  band(card, half - strip, strip, kDarkStrip);
+  auto level = stationText(card, "", 0, half - strip / 2, 18, kWhite);
+  lists.upgradeCardArray.push_back(card);
+  lists.upgradeCardCostArray.push_back(cost);
+  lists.upgradeCardLevelArray.push_back(level);
+  refreshUpgradeCard(row);
+}
+
+void clearCards() {
+  for (const auto& card : std::vector<eng::Obj>(layers.cardGroup->children())) card->removeSelf();
+  for (auto* list :
+       {&lists.tradeCardArray, &lists.goodCargoTextArray, &lists.crewCardArray,
+        &lists.upgradeCardArray, &lists.upgradeCardCostArray, &lists.upgradeCardLevelArray})
+    list->clear();
+}
+
+// Builds the tab's cards from the current values, in place of those shown.
+void showTab(Tab tab) {
+  clearCards();
+  for (std::size_t t = 0; t < kTabs.size(); ++t) {
+    const bool shown = t == static_cast<std::size_t>(tab);
+    rt.*kTabs[t].flag = shown;
+    labels[t]->fillColor = shown ? kWhite : kLightBlue;
+    if (shown) plate->x = kTabs[t].x;
+  }
+  const auto cards = [](std::size_t rows) {
+    return static_cast<int>(std::min<std::size_t>(rows, kCardsPerRow));
+  };
+  switch (tab) {
+    case Tab::Supplies:
+      for (int i = 1; i <= kGoodsCount; ++i) goodsCard(i);
+      break;
+    case Tab::Crew:
+      for (int i = 1; i <= cards(tables.crewData.size()); ++i) crewCard(i);
+      E().timers.after(1, coverHiredCards);
+      break;
+    case Tab::Upgrades:
+      for (int i = 1; i <= cards(tables.upgradeData.size()); ++i) upgradeCard(i);
+      break;
+  }
+}
+
+bool switchTab(Tab tab, eng::TouchPhase acts, const eng::TouchEvent& event) {
+  // The labels stand above the popup frame's band: a popup over the store holds them still.
+  if (event.phase == acts && !rt.notificationOpen && !(rt.*kTabs[static_cast<int>(tab)].flag)) {
+    playSound("audio/menuOpen.mp3");
+    showTab(tab);
+  }
+  return true;
+}
+
+bool storeSupplies(const eng::TouchEvent& event) {
+  return switchTab(Tab::Supplies, eng::TouchPhase::Began, event);
+}
+bool storeCrew(const eng::TouchEvent& event) {
+  return switchTab(Tab::Crew, eng::TouchPhase::Ended, event);
+}
+bool storeUpgrade(const eng::TouchEvent& event) {
+  return switchTab(Tab::Upgrades, eng::TouchPhase::Ended, event);
+}
+
+bool buySellBackBtn(const eng::TouchEvent& event) {
+  if (touchEnded(event)) {
+    playSound("audio/menuClose.mp3");
+    closeStore();
+  }
+  return true;
+}
+
+}  // namespace
+
+void openStore() {
+  playSound("audio/menuOpen.mp3");
+  rt.pauseWorld = true;
+  const eng::Obj& g = layers.storeGroup;
+  auto panel =
+      E().newRect(g, screenHalfW, (kPanelTop + screenH) / 2, screenW * 2, screenH - kPanelTop);
+  panel->fillColor = {0.04f, 0.05f, 0.1f, 0.95f};
+  panel->setTouch(blankFunction);
+
+  auto back = E().newRect(g, 45, (kCardsTop + kCardsBottom) / 2, 50, kCardsBottom - kCardsTop);
+  back->fillColor = kLightBlue;
+  back->name = "storeBack";
+  back->setTouch(buySellBackBtn);
+  E().newImage(g, "images/backArrow.png", back->x, back->y)->xScale = 0.5f;
+
+  plate = E().newRoundedRect(g, kTabs[0].x, kTabsY, 210, 46, 14);
+  plate->fillColor = kLightBlue;
+  for (std::size_t t = 0; t < kTabs.size(); ++t) {
+    auto hit = E().newRect(g, kTabs[t].x, kTabsY, 210, 46);
+    hit->isVisible = false;
+    hit->isHitTestable = true;
+    hit->name = kTabs[t].text;
+    hit->setTouch(kTabs[t].listener);
+    labels[t] = stationText(g, kTabs[t].text, kTabs[t].x, kTabsY, 30, kLightBlue);
+  }
+  bringToFront({&layers.storeGroup, &layers.cardGroup});
+  showTab(Tab::Supplies);
+}
+
+void closeStore() {
+  recreateLayer(layers.storeGroup, "storeGroup");
+  recreateLayer(layers.cardGroup, "cardGroup");
+  clearCards();
+  rt.storeSuppliesOn = rt.storeCrewOn = rt.storeUpgradeOn = false;
+  settlePause();
+}
+
+void showGoodsHeld(int index) {
+  if (!rt.storeSuppliesOn || index < 1 || index > static_cast<int>(lists.goodCargoTextArray.size()))
+    return;
+  const auto i = static_cast<std::size_t>(index - 1);
+  lists.goodCargoTextArray[i]->setText(std::to_string(savedData.goodsHave[i]));
+}
+
+void coverHiredCard(int index) {
+  if (!rt.storeCrewOn || index < 1 || index > static_cast<int>(lists.crewCardArray.size())) return;
+  const eng::Obj& card = lists.crewCardArray[static_cast<std::size_t>(index - 1)];
+  auto cover = E().newRect(card, 0, 0, kCardW, kTallCardH);
+  cover->fillColor = {0, 0, 0, 0.9f};
+  cover->setTouch(blankFunction);
+  stationText(card, "HIRED", 0, 0, 36, kGreen);
+}
+
+void refreshUpgradeCard(int row) {
+  if (!rt.storeUpgradeOn || row < 1 || row > static_cast<int>(lists.upgradeCardArray.size()))
+    return;
+  const auto r = static_cast<std::size_t>(row - 1);
+  UpgradeRecord& track = tables.upgradeData[r];
+  const int level = savedData.upgradeLevels[r];
+  const eng::Obj &card = lists.upgradeCardArray[r], &cost = lists.upgradeCardCostArray[r],
+                 &levelText = lists.upgradeCardLevelArray[r];
+  if (level >= kTopLevel) {
+    cost->setText("MAX LEVEL");
+    cost->fillColor = kRed;
+    levelText->setText("MAXIMUM");
+    card->setTouch(nullptr);
+    return;
+  }
+  track.cost = upgradePrice(track, level);
+  cost->setText(dollars(track.cost));
+  cost->fillColor = kGreen;
+  levelText->setText("Level " + std::to_string(level + 1));
+  card->setTouch(upgradeButton);
+}
+
+double upgradePrice(const UpgradeRecord& track, int level) {
+  return track.baseCost * std::pow(tables.incrementalCost, level);
+}
 
 }  // namespace game

@@ -1,9 +1,27 @@
 // The store: its Supplies, Crew and Upgrades tabs with their cards.
 #pragma once
 
+#include "game/shell/records.hpp"
+
 namespace game {
 
-// Opens the store over the play scene (the Trade spot, parked in a city).
+// Opens the store over the play scene on the Supplies tab and pauses the world (the Trade spot,
+// parked in a city).
 void openStore();
+// Removes the store with every card and clears the tab flags; the world runs again unless a
+// screen still open keeps it paused.
+void closeStore();
+
+// Rewrites the tons held on the goods card `index` (1 to 8) while the Supplies tab shows.
+void showGoodsHeld(int index);
+// Covers the crew card `index` (1 to 4) with "HIRED", which swallows its touches, while the Crew
+// tab shows.
+void coverHiredCard(int index);
+// Works out the price of track `row` (1 to 4) from its level and rewrites its card while the
+// Upgrades tab shows: price and level, or "MAX LEVEL" and "MAXIMUM" with no touches.
+void refreshUpgradeCard(int row);
+
+// The price of a track's next level when `level` levels (0 to 2) are bought.
+double upgradePrice(const UpgradeRecord& track, int level);
 
 }  // namespace game

@@ -1,0 +1,243 @@
+// Dealer dialog: buy or sell one goods at the current price, at most one trade per opening.
+#include "game/trade/dealer.hpp"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/slider.hpp"
+#include "game/shell/helpers.hpp"
+#include "game/shell/play_scene.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/tables.hpp"
+#include "game/stations/station_frame.hpp"
+#include "game/trade/goods.hpp"
+#include "game/trade/reputation.hpp"
+#include "game/trade/store.hpp"
+
+namespace game {
+
+namespace {
+
+constexpr float kPanelY = 340;
+constexpr float kColumnX = 590;  // centre of the texts, the slider and the buttons
+const eng::Color kWhite{1, 1, 1, 1};
+const eng::Color kBlack{0, 0, 0, 1};
+const eng::Color kDarkRed = rgb(170, 0, 0);
+const eng::Color kGreen = rgb(30, 150, 40);
+const eng::Color kRed = rgb(210, 40, 40);
+
+// The dialog's goods and the numbers its view was opened with; the world is paused and the HUD
+// covered while it shows, so they stay valid until the trade.
+int goodsIndex = 1;
+long long price = 0;
+long long affordable = 0, holdable = 0, possible = 0, sellable = 0;
+long long goodsQty = 0;
+bool selling = false;
+eng::Obj quantityText, chargeText;
+
+const std::string& goodsName() {
+  return goodsNames[static_cast<std::size_t>(goodsIndex - 1)];
+}
+int& held() {
+  return savedData.goodsHave[static_cast<std::size_t>(goodsIndex - 1)];
+}
+
+bool touchEnded(const eng::TouchEvent& e) {
+  return e.phase == eng::TouchPhase::Ended;
+}
+
+void closeScreen() {
+  recreateLayer(layers.buysellGroup, "buysellGroup");
+  rt.buySellOn = false;
+}
+
+bool buySellClose(const eng::TouchEvent& event) {
+  if (touchEnded(event)) closeScreen();
+  return true;
+}
+
+// A coloured bar with a centred label, grouped so that one removal takes both.
+eng::Obj button(float x, float y, float w, float h, eng::Color color, const std::string& label,
+                float size, eng::TouchListener listener) {
+  auto group = E().newGroup(layers.buysellGroup);
+  auto bar = E().newRoundedRect(group, x, y, w, h, 12);
+  bar->fillColor = color;
+  stationText(group, label, x, y, size, kWhite);
+  group->setTouch(std::move(listener));
+  return group;
+}
+
+void showQuantity() {
+  quantityText->setText((selling ? "Sell " : "Buy ") + std::to_string(goodsQty) + " " +
+                        goodsName() + "?");
+  chargeText->setText((selling ? "Earn: $" : "Cost: $") +
+                      commaFormat(static_cast<double>(price * goodsQty)));
+}
+
+void sliderListener(int position) {
+  goodsQty = sliderQuantity(position, selling ? sellable : possible);
+  showQuantity();
+}
+
+void quantitySlider() {
+  eng::Slider slider = eng::newSlider(
+      E(), layers.buysellGroup,
+      {.x = kColumnX, .y = kPanelY + 50, .width = 320, .start = 100, .onChange = sliderListener});
+  slider.group->name = "dealerSlider";
+}
+
+// One confirmed trade of goodsQty tons, in the game's fixed order; sign +1 buys, -1 sells.
+void trade(int sign) {
+  playSound(sign > 0 ? "audio/buy.mp3" : "audio/sell.mp3");
+  closeScreen();
+  const double amount = static_cast<double>(price * goodsQty);
+  const int tons = static_cast<int>(goodsQty);
+  held() += sign * tons;
+  savedData.statGoodsTraded -= sign * amount;
+  savedData.money -= sign * amount;
+  refreshMoneyText();
+  showGoodsHeld(goodsIndex);
+  savedData.cargoRoom += sign * tons;
+  refreshCargoText();
+  if (sign > 0) return;
+  applyReputation();
+  savedData.statItemNumSold[static_cast<std::size_t>(goodsIndex - 1)] += goodsQty;
+  applyTradeUnlocks(goodsIndex);
+}
+
+bool confirmFunction(const eng::TouchEvent& event) {
+  if (touchEnded(event)) trade(+1);
+  return true;
+}
+
+bool sellFunction(const eng::TouchEvent& event) {
+  if (touchEnded(event)) trade(-1);
+  return true;
+}
+
+// What both views show; returns the confirm button.
+eng::Obj view(const std::string& confirmLabel, eng::TouchListener confirm) {
+  const eng::Obj& g = layers.buysellGroup;
+  E().newRect(g, screenHalfW, kPanelY, 690, 410)->fillColor = rgb(225, 225, 225);
+  stationText(g, goodsName() + " Dealer", screenHalfW, kPanelY - 170, 36,
+              supplyColors[static_cast<std::size_t>(goodsIndex - 1)]);
+  stationText(g, "$" + commaFormat(static_cast<double>(price)) + " Per Ton", screenHalfW,
+              kPanelY - 125, 24, kBlack);
+  const int loc = savedData.currentLoc;
+  if (loc >= 1 && loc <= static_cast<int>(tables.locData.size())) {
+    auto portrait = E().newImage(
+        g, "images/" + tables.locData[static_cast<std::size_t>(loc - 1)].repImg + ".png", 250,
+        kPanelY + 20);
+    portrait->xScale = portrait->yScale = 1.3f;
+  }
+  quantityText = stationText(g, "", kColumnX, kPanelY - 50, 22, kBlack);
+  chargeText = stationText(g, "", kColumnX, kPanelY - 10, 22, selling ? kGreen : kDarkRed);
+  auto x = button(kColumnX + 150, kPanelY + 140, 64, 64, kRed, "X", 36, buySellClose);
+  x->name = "dealerClose";
+  auto confirmButton =
+      button(kColumnX - 40, kPanelY + 140, 220, 64, kGreen, confirmLabel, 32, std::move(confirm));
+  confirmButton->name = "dealerConfirm";
+  return confirmButton;
+}
+
+void buyScreen() {
+  playSound("audio/menuOpen.mp3");
+  selling = false;
+  affordable = goodsAffordable(savedData.money, price);
+  holdable = goodsHoldable(savedData.cargoSpace, savedData.cargoRoom);
+  possible = goodsPossible(affordable, holdable);
+  eng::Obj confirm = view("Buy", confirmFunction);
+  const BuyRefusal refusal =
+      buyRefusal(possible, affordable, savedData.cargoRoom, savedData.cargoSpace);
+  if (refusal == BuyRefusal::None) {
+    quantitySlider();
+  } else {
+    stationText(layers.buysellGroup,
+                refusal == BuyRefusal::CargoFull ? "Cargo Full" : "Insufficient Funds", kColumnX,
+                kPanelY + 30, 30, kDarkRed);
+    confirm->removeSelf();
+    quantityText->isVisible = chargeText->isVisible = false;
+  }
+  goodsQty = possible;
+  showQuantity();
+}
+
+void sellScreen() {
+  selling = true;
+  sellable = goodsQty = held();
+  view("Sell", sellFunction);
+  quantitySlider();
+  showQuantity();
+}
+
+void choice() {
+  // The choice acts as a touch begins, so the rest of that touch dies with its button.
+  auto pick = [](void (*screen)()) {
+    return [screen](const eng::TouchEvent& event) {
+      if (event.phase != eng::TouchPhase::Began) return true;
+      for (const auto& child : std::vector<eng::Obj>(layers.buysellGroup->children()))
+        if (child->name == "dealerBuy" || child->name == "dealerSell") child->removeSelf();
+      screen();
+      return true;
+    };
+  };
+  button(screenHalfW - 160, kPanelY, 280, 200, kRed, "BUY", 60, pick(buyScreen))->name =
+      "dealerBuy";
+  button(screenHalfW + 160, kPanelY, 280, 200, kGreen, "SELL", 60, pick(sellScreen))->name =
+      "dealerSell";
+}
+
+void openDealer(int index) {
+  rt.buySellOn = true;
+  goodsIndex = index;
+  price = goodsCost[static_cast<std::size_t>(index - 1)];
+  bringToFront({&layers.buysellGroup});
+  const eng::Obj& g = layers.buysellGroup;
+  auto backdrop = E().newRect(g, screenHalfW, screenHalfH, screenW * 2, screenH * 2);
+  backdrop->fillColor = {0, 0, 0, 0.6f};
+  backdrop->name = "dealerBackdrop";
+  backdrop->setTouch(buySellClose);
+  E().newRect(g, screenHalfW, kPanelY, 720, 440)->setTouch(blankFunction);
+
+  if (held() > 0 && savedData.cargoRoom < savedData.cargoSpace &&
+      goodsAffordable(savedData.money, price) > 0)
+    choice();
+  else if (held() > 0)
+    sellScreen();
+  else
+    buyScreen();
+}
+
+}  // namespace
+
+long long goodsAffordable(double money, long long price) {
+  return static_cast<long long>(std::floor(money / static_cast<double>(price)));
+}
+
+int goodsHoldable(int cargoSpace, int cargoRoom) {
+  return cargoSpace - cargoRoom;
+}
+
+long long goodsPossible(long long affordable, long long holdable) {
+  return affordable >= holdable ? holdable : affordable;
+}
+
+long long sliderQuantity(int position, long long most) {
+  // Whole arithmetic: a position times 0.01 in floating point falls short (29 of 100 gives 28).
+  return position * most / 100;
+}
+
+BuyRefusal buyRefusal(long long possible, long long affordable, int cargoRoom, int cargoSpace) {
+  if (possible == 0 && cargoRoom == cargoSpace) return BuyRefusal::CargoFull;
+  if (possible == 0 && affordable <= 0) return BuyRefusal::InsufficientFunds;
+  return BuyRefusal::None;
+}
+
+bool buySell(const eng::TouchEvent& event) {
+  if (touchEnded(event) && !rt.buySellOn) openDealer(event.target->id);
+  return true;
+}
+
+}  // namespace game

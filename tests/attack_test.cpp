@@ -1,0 +1,271 @@
+// Mob-car attacks: when one may start, how it starts, the mob car's fire, and the defeat.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/shell/play_scene.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/tables.hpp"
+#include "game/shell/travel.hpp"
+#include "game/stations/attack.hpp"
+#include "game/stations/station_frame.hpp"
+#include "tests/harness.hpp"
+
+namespace {
+
+using game::hud;
+using game::layers;
+using game::rt;
+using game::savedData;
+
+// Enough tries that a trigger able to fire (1 in 2200 each) certainly would.
+constexpr int kTries = 30000;
+
+class AttackTest : public test::PlayTest {
+ protected:
+  // On a long trip, with the attack counter past its wait.
+  void drive() {
+    game::setCourseTo(4);
+    runFrames(1);
+    savedData.statLastAttack = 3400;
+  }
+  void triggerUntilAttack() {
+    for (int i = 0; i < kTries && !rt.underAttack; ++i) game::attackTrigger();
+  }
+  void startAttack() {
+    drive();
+    triggerUntilAttack();
+    ASSERT_TRUE(rt.underAttack);
+    ASSERT_TRUE(tapName("notificationBack"));
+  }
+  // Runs frames until the condition holds, at most `limit`; false when it never did.
+  bool runUntil(const std::function<bool()>& condition, int limit = 20000) {
+    for (int i = 0; i < limit; ++i) {
+      if (condition()) return true;
+      runFrames(1);
+    }
+    return condition();
+  }
+  bool healthFalls() {
+    const double before = savedData.shipHealth;
+    return runUntil([&] { return savedData.shipHealth < before; });
+  }
+  int count(const std::string& sound) {
+    const auto all = soundsPlayed();
+    return static_cast<int>(std::count(all.begin(), all.end(), sound));
+  }
+};
+
+TEST_F(AttackTest, AnAttackStopsTheRvAndSwitchesToBattleMusic) {
+  for (bool soundOn : {true, false}) {
+    SCOPED_TRACE(soundOn ? "sound on" : "sound off");
+    rt.soundOn = soundOn;
+    drive();
+    ASSERT_EQ(mixer().playing(31), "audio/driving.mp3");
+    const int aars = count("audio/aar.mp3");
+    // Through the world tick, as in play.
+    ASSERT_TRUE(runUntil([] { return rt.underAttack; }));
+    EXPECT_FALSE(rt.travel);
+    EXPECT_EQ(mixer().playing(31), "");
+    EXPECT_EQ(mixer().playing(32), "audio/battleMusic.mp3");
+    EXPECT_EQ(mixer().played().back().loops, -1);
+    EXPECT_FLOAT_EQ(mixer().volume(32), soundOn ? 1 : 0);
+    EXPECT_TRUE(rt.battleMusicOn);
+    EXPECT_FLOAT_EQ(mixer().volume(1), 0);
+    EXPECT_EQ(hud.btmTimeText->text(), "Stopped");
+    EXPECT_EQ(rt.notificationType, "Defend");
+    EXPECT_TRUE(showsText("YOU'RE UNDER ATTACK!"));
+    EXPECT_TRUE(showsText("STANDARD MOB CAR"));
+    EXPECT_TRUE(
+        showsText("DEFEND YOURSELF OR RUSH TO HIDE IN A CITY FOR PROTECTION! GOOD LUCK!"));
+    EXPECT_EQ(count("audio/aar.mp3") - aars, soundOn ? 1 : 0);
+    EXPECT_FALSE(rt.pauseWorld) << "the Defend popup leaves the world running";
+    ASSERT_TRUE(tapName("notificationBack"));
+
+    // The arrival ends it, ready for the next case.
+    rt.shortcutOn = true;
+    game::setCourseTo(4);
+    runFrames(1);
+    ASSERT_FALSE(rt.underAttack);
+    ASSERT_TRUE(tapName("notificationBack"));
+  }
+}
+
+struct QuietCase {
+  const char* name;
+  std::function<void(AttackTest&)> arrange;
+};
+
+TEST_F(AttackTest, NoAttackStartsUnlessEveryConditionHolds) {
+  const QuietCase cases[] = {
+      {"in the last 0.15 days", [](AttackTest&) { rt.timeTravelLeft = 0.15; }},
+      {"before 3400 travel frames", [](AttackTest&) { savedData.statLastAttack = 3399; }},
+      {"with the weapons screen open",
+       [](AttackTest& t) { ASSERT_TRUE(t.tapName("weaponStation")); }},
+      {"during another attack", [](AttackTest&) { rt.underAttack = true; }},
+  };
+  for (const QuietCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    drive();
+    rt.timeTravelLeft = 0.16;
+    c.arrange(*this);
+    const int aars = count("audio/aar.mp3");
+    for (int i = 0; i < kTries; ++i) game::attackTrigger();
+    EXPECT_TRUE(rt.travel);
+    EXPECT_EQ(count("audio/aar.mp3"), aars);
+    EXPECT_EQ(mixer().playing(32), "");
+    rt.underAttack = false;
+    if (game::targetHealthBar) ASSERT_TRUE(tapName("activityBack"));
+  }
+  drive();
+  rt.timeTravelLeft = 0.16;
+  triggerUntilAttack();
+  EXPECT_TRUE(rt.underAttack) << "with every condition met the same tries start one";
+}
+
+TEST_F(AttackTest, NoAttackStartsWhileThePausedOrParkedWorldStandsStill) {
+  savedData.statLastAttack = 5000;
+  rt.timeTravelLeft = 5;
+  runFrames(kTries / 2);
+  EXPECT_FALSE(rt.underAttack) << "parked";
+  EXPECT_EQ(savedData.statLastAttack, 5000) << "parked frames are no travel frames";
+
+  drive();
+  ASSERT_TRUE(tapName("nav"));
+  ASSERT_TRUE(rt.pauseWorld);
+  runFrames(kTries / 2);
+  EXPECT_FALSE(rt.underAttack) << "paused";
+  EXPECT_EQ(savedData.statLastAttack, 3400);
+}
+
+TEST_F(AttackTest, FromFullHealthTheTwentiethShotIsTheDefeat) {
+  savedData.money = 123456;
+  savedData.goodsHave[1] = 7;
+  savedData.cargoRoom = 7;
+  const double debt = savedData.debtMoney;
+  const auto& roster = game::tables.crewData;
+  savedData.crewCook = std::make_shared<game::CrewRecord>(roster[0]);
+  savedData.crewTactical = std::make_shared<game::CrewRecord>(roster[1]);
+  std::vector<eng::Obj> figures;
+  for (const auto& member : {savedData.crewCook, savedData.crewTactical}) {
+    figures.push_back(E().newImage(layers.bGroup, "images/" + member->img + ".png", 300, 500));
+    savedData.crewArray.push_back(figures.back());
+    savedData.crewHolderArray.push_back(member);
+  }
+  startAttack();
+
+  std::vector<double> healths;
+  ASSERT_TRUE(runUntil([&] {
+    if (savedData.shipHealth != (healths.empty() ? 100 : healths.back()))
+      healths.push_back(savedData.shipHealth);
+    return !rt.underAttack;
+  }));
+  ASSERT_EQ(healths.size(), 19u) << "19 hits, then the 20th shot boards the RV";
+  for (std::size_t i = 0; i < healths.size(); ++i)
+    EXPECT_DOUBLE_EQ(healths[i], 95 - 5.0 * static_cast<double>(i));
+
+  EXPECT_DOUBLE_EQ(savedData.shipHealth, 5) << "the last health stays";
+  EXPECT_EQ(rt.notificationType, "pirateVictory");
+  EXPECT_TRUE(showsText("DEFEATED!"));
+  EXPECT_TRUE(showsText("THE Mob BOARD YOUR RV!"));
+  EXPECT_TRUE(showsText(
+      "THEY TAKE YOUR MONEY, CARGO, AND YOUR CREW AS SLAVES. BETTER LUCK NEXT TIME."));
+  EXPECT_FALSE(rt.battleMusicOn);
+  EXPECT_EQ(mixer().playing(32), "");
+  EXPECT_EQ(savedData.statLastAttack, 0);
+  EXPECT_DOUBLE_EQ(savedData.money, 0);
+  EXPECT_EQ(hud.moneyTxt->text(), "$0");
+  EXPECT_EQ(savedData.cargoRoom, 0);
+  EXPECT_EQ(hud.cargoRoomText->text(), "0/100");
+  EXPECT_EQ(savedData.goodsHave, (std::array<int, 8>{}));
+  EXPECT_TRUE(savedData.crewArray.empty());
+  EXPECT_TRUE(savedData.crewHolderArray.empty());
+  EXPECT_FALSE(savedData.crewCook || savedData.crewTactical || savedData.crewEngineer);
+  for (const eng::Obj& figure : figures) EXPECT_TRUE(figure->removed());
+  EXPECT_DOUBLE_EQ(savedData.debtMoney > debt ? debt : savedData.debtMoney, debt);
+  EXPECT_EQ(mixer().playing(1).empty() ? "" : soundsPlayed().back(), soundsPlayed().back());
+  EXPECT_EQ(count("audio/defeat.mp3"), 1);
+  EXPECT_FLOAT_EQ(mixer().volume(1), 0) << "the defeat jingle plays alone";
+
+  runMs(400);
+  EXPECT_FLOAT_EQ(hud.btmHealthBar->width, 10);
+  const int playsBefore = static_cast<int>(mixer().played().size());
+  runFrames(3000);
+  EXPECT_DOUBLE_EQ(savedData.shipHealth, 5) << "no more fire";
+  EXPECT_FALSE(rt.travel);
+  EXPECT_EQ(hud.btmTimeText->text(), "Stopped") << "stranded until a new course";
+  EXPECT_EQ(savedData.statLastAttack, 0);
+  EXPECT_GE(static_cast<int>(mixer().played().size()), playsBefore);
+  EXPECT_FLOAT_EQ(mixer().volume(1), 1) << "the jingle gives the music back";
+}
+
+TEST_F(AttackTest, EnemyFireGoesOnBehindPausingScreensAndPopups) {
+  startAttack();
+  ASSERT_TRUE(tapName("nav"));
+  ASSERT_TRUE(rt.pauseWorld);
+  EXPECT_TRUE(healthFalls()) << "behind the travel screen";
+  ASSERT_TRUE(tapName("settings"));
+  EXPECT_TRUE(healthFalls()) << "behind the Settings popup";
+}
+
+TEST_F(AttackTest, AShotOnTheWeaponsScreenFlashesAndShakesTheRv) {
+  startAttack();
+  ASSERT_TRUE(tapName("weaponStation"));
+  ASSERT_TRUE(runUntil([] { return game::enemyShot != nullptr; }));
+  const eng::Obj shot = game::enemyShot;
+  EXPECT_EQ(shot->parent(), layers.activityGroup.get());
+  EXPECT_FLOAT_EQ(shot->x, game::clickerImage->x);
+  EXPECT_FLOAT_EQ(shot->y, game::clickerImage->y);
+  const int hits = count("audio/shipHit.mp3");
+  const double health = savedData.shipHealth;
+  runMs(120);
+  EXPECT_TRUE(shot->removed());
+  EXPECT_EQ(game::enemyShot, nullptr);
+  runMs(300);
+  EXPECT_EQ(count("audio/shipHit.mp3"), hits + 1);
+  EXPECT_FLOAT_EQ(hud.btmHealthBar->width, static_cast<float>(health * 2));
+}
+
+TEST_F(AttackTest, ClosingTheWeaponsScreenMidFlashLeavesTheFireGoing) {
+  startAttack();
+  ASSERT_TRUE(tapName("weaponStation"));
+  ASSERT_TRUE(runUntil([] { return game::enemyShot != nullptr; }));
+  ASSERT_TRUE(tapName("activityBack"));
+  EXPECT_TRUE(healthFalls());
+}
+
+TEST_F(AttackTest, QuittingMidFlashLeavesTheNextGamesFireGoing) {
+  startAttack();
+  ASSERT_TRUE(tapName("weaponStation"));
+  ASSERT_TRUE(runUntil([] { return game::enemyShot != nullptr; }));
+  restartGame();  // the flash's completion never comes
+  ASSERT_TRUE(tapText("CONTINUE GAME"));
+  startAttack();
+  EXPECT_TRUE(healthFalls());
+}
+
+TEST_F(AttackTest, ADefeatOnTheWeaponsScreenLeavesAJunkieVanThatOneTapShootsOnce) {
+  startAttack();
+  ASSERT_TRUE(tapName("weaponStation"));
+  ASSERT_TRUE(tapName("attackTouch"));
+  runMs(600);
+  const double targetHealth = rt.targetHealth;
+  savedData.shipHealth = 5;
+  ASSERT_TRUE(runUntil([] { return !rt.underAttack; }));
+  EXPECT_EQ(game::clickerImage->file(), "images/t1.png");
+  EXPECT_TRUE(showsText("Junkie Van"));
+  EXPECT_FALSE(showsText("Mob Car"));
+  EXPECT_DOUBLE_EQ(rt.targetHealth, targetHealth);
+  ASSERT_TRUE(tapName("notificationBack"));
+
+  const auto seen = objects();
+  EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                          [](const auto& o) { return o.node->name == "attackTouch"; }),
+            1);
+  ASSERT_TRUE(tapName("attackTouch"));
+  EXPECT_EQ(game::lists.fallingItemArray.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,478 @@
+// Market events: the price rules, the trigger and countdown on the road, the popups, the arrival
+// prices in the target city, and events carried through a save and a continue.
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "game/shell/play_scene.hpp"
+#include "game/shell/popup.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/tables.hpp"
+#include "game/shell/travel.hpp"
+#include "game/trade/goods.hpp"
+#include "game/trade/market_events.hpp"
+#include "tests/harness.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using game::hud;
+using game::rt;
+using game::savedData;
+using nlohmann::json;
+
+constexpr long long kSevenDays = 7 * 1800;
+
+TEST(EventPriceRule, EachTypeDrivesUpItsOwnGoodsFromItsBounds) {
+  struct Case {
+    const char* type;
+    int index;
+    bool applies;
+    long long low, high, factor;
+  };
+  const Case cases[] = {
+      {"Outbreak", 8, true, 18000, 36000, 2}, {"Outbreak", 5, false, 0, 0, 0},
+      {"Outbreak", 1, false, 0, 0, 0},        {"Rebellion", 5, true, 5000, 10000, 2},
+      {"Rebellion", 8, false, 0, 0, 0},       {"Rebellion", 2, false, 0, 0, 0},
+      {"Blockade", 1, true, 50, 200, 3},      {"Blockade", 2, true, 20000, 80000, 3},
+      {"Blockade", 3, true, 500, 2000, 3},    {"Blockade", 4, true, 10, 40, 3},
+      {"Blockade", 5, true, 2500, 10000, 3},  {"Blockade", 6, true, 250, 1000, 3},
+      {"Blockade", 7, true, 125, 500, 3},     {"Blockade", 8, true, 9000, 36000, 3},
+      {"Blockade", 0, false, 0, 0, 0},        {"Blockade", 9, false, 0, 0, 0},
+      {"Drought", 8, false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const auto rule = game::eventPriceRule(c.type, c.index);
+    ASSERT_EQ(rule.has_value(), c.applies) << c.type << " " << c.index;
+    if (!rule) continue;
+    EXPECT_EQ(rule->low, c.low) << c.type << " " << c.index;
+    EXPECT_EQ(rule->high, c.high) << c.type << " " << c.index;
+    EXPECT_EQ(rule->factor, c.factor) << c.type << " " << c.index;
+  }
+}
+
+TEST(EventDaysLeft, WholeDaysWithHalvesRoundingUp) {
+  const std::pair<long long, long long> cases[] = {
+      {12600, 7}, {12599, 7}, {11700, 7}, {11699, 6}, {2700, 2},
+      {2699, 1},  {900, 1},   {899, 0},   {1, 0},
+  };
+  for (auto [timer, days] : cases) EXPECT_EQ(game::eventDaysLeft(timer), days) << timer;
+}
+
+// An event's texts, as the top message line and the popup show them for a city.
+struct Kind {
+  std::string type, stem, endText;
+  std::string heading, firstLine, secondLine, goodsPicture;
+};
+
+Kind kind(const std::string& type, const std::string& city) {
+  if (type == "Outbreak")
+    return {type,
+            city + " Needs MEDKITS",
+            city + " Shortage Over",
+            "MEDKIT SHORTAGE!",
+            city + " NEEDS MEDKITS WITHIN 7 DAYS!",
+            "MEDKIT value skyrockets!",
+            "images/i-8.png"};
+  if (type == "Rebellion")
+    return {type,
+            city + " Needs SHOTGUNS",
+            city + " Crackdown Over",
+            "SHOTGUN CRACKDOWN IN " + city + "!",
+            "SHOTGUN CRACKDOWN FOR 7 DAYS!",
+            "SHOTGUN value skyrockets!",
+            "images/i-5.png"};
+  return {type,
+          city + " Convention",
+          city + " Convention Over",
+          city + " POLITICAL CONVENTION!",
+          city + " DESPERATE FOR ANY SUPPLIES!",
+          "ALL VALUES SKYROCKET!",
+          "images/i-8.png"};
+}
+
+const char* const kTypes[] = {"Outbreak", "Rebellion", "Blockade"};
+
+class MarketEventTest : public test::PlayTest {
+ protected:
+  static const game::LocationRecord& row(int n) { return game::tables.locData[n - 1]; }
+  static std::string topLine() { return hud.topUiTxt->text(); }
+
+  static void runEvent(const std::string& type, int target, long long timer) {
+    savedData.notificationEventOn = true;
+    savedData.eventType = type;
+    savedData.eventTarget = target;
+    savedData.eventTimer = timer;
+  }
+
+  // The travel screen, a destination and "Let's go!"; the first driving frame runs with the tap.
+  void driveTo(int n) {
+    ASSERT_TRUE(tapName("nav"));
+    ASSERT_TRUE(tapName("loc" + std::to_string(n)));
+    ASSERT_TRUE(tapText("Let's go!"));
+  }
+
+  // A trip that ends on its first driving frame, the Arrived popup then closed.
+  void shortcutTo(int n) {
+    rt.shortcutOn = true;
+    driveTo(n);
+    ASSERT_EQ(savedData.currentLoc, n);
+    ASSERT_TRUE(tapName("notificationBack"));
+  }
+
+  // Reseeds the game's generator so that the next trigger fires, or does not.
+  void seedNextTrigger(bool fires) {
+    for (std::uint64_t s = 1;; ++s)
+      if ((eng::Random(s).random(1, 600) == 1) == fires) return engine().random.reseed(s);
+  }
+
+  bool panelIsDarkRed() {
+    for (const eng::Obj& child : game::layers.notificationGroup->children())
+      if (child->kind() == eng::Kind::Rect && child->fillColor.r == 200 / 255.f &&
+          child->fillColor.g == 0 && child->fillColor.b == 0)
+        return true;
+    return false;
+  }
+};
+
+// The trigger draws 1 to 600 once per frame and fires on 1; then the type 1 to 3 and the city
+// among all rows. Each type's popup and first line are checked as it comes up.
+TEST_F(MarketEventTest, TriggerFiresOnOneInSixHundredWithEveryTypesPopup) {
+  std::set<std::string> seen;
+  eng::Random mirror = engine().random;
+  for (int frame = 0; seen.size() < 3; ++frame) {
+    ASSERT_LT(frame, 100000);
+    const bool fires = mirror.random(1, 600) == 1;
+    game::marketEventStep();
+    ASSERT_EQ(savedData.notificationEventOn, fires) << frame;
+    if (!fires) continue;
+
+    const std::string type = kTypes[mirror.random(1, 3) - 1];
+    const int target = static_cast<int>(mirror.random(1, 6));
+    const Kind k = kind(type, row(target).name);
+    EXPECT_EQ(savedData.eventType, type);
+    EXPECT_EQ(savedData.eventTarget, target);
+    EXPECT_EQ(savedData.eventTimer, kSevenDays);
+    EXPECT_EQ(rt.notificationType, type);
+    EXPECT_EQ(topLine(), k.stem + " (20D)");
+    EXPECT_TRUE(rt.notificationOpen);
+    EXPECT_FALSE(rt.pauseWorld) << "the RV drives on behind an event's popup";
+    EXPECT_TRUE(panelIsDarkRed()) << type;
+    for (const std::string& text : {k.heading, k.firstLine, k.secondLine})
+      EXPECT_TRUE(showsText(text)) << text;
+    for (const std::string& picture : {"images/" + row(target).img + ".png",
+                                       "images/" + row(target).repImg + ".png", k.goodsPicture})
+      EXPECT_TRUE(eng::frontMostImage(engine(), picture)) << picture;
+    EXPECT_EQ(soundsPlayed().back(), "audio/notification.mp3");
+    seen.insert(type);
+
+    ASSERT_TRUE(tapName("notificationBack"));
+    EXPECT_FALSE(showsText(k.heading));
+    savedData.notificationEventOn = false;
+    mirror = engine().random;
+  }
+}
+
+TEST_F(MarketEventTest, EventPopupIsSilentWithTheSoundOff) {
+  rt.soundOn = false;
+  seedNextTrigger(true);
+  game::marketEventStep();
+  ASSERT_TRUE(savedData.notificationEventOn);
+  ASSERT_TRUE(rt.notificationOpen);
+  for (const std::string& sound : soundsPlayed()) EXPECT_NE(sound, "audio/notification.mp3");
+}
+
+TEST_F(MarketEventTest, CountdownShowsTheDaysLeftAndTheEndText) {
+  struct Case {
+    const char* type;
+    long long timerBefore;
+    std::string line;  // after the city's name
+    bool running;
+  };
+  const Case cases[] = {
+      {"Outbreak", kSevenDays, " Needs MEDKITS: 7 Days", true},
+      {"Rebellion", 11701, " Needs SHOTGUNS: 7 Days", true},
+      {"Blockade", 11700, " Convention: 6 Days", true},
+      {"Outbreak", 2701, " Needs MEDKITS: 2 Days", true},
+      {"Rebellion", 2700, " Needs SHOTGUNS: 1 Days", true},
+      {"Blockade", 900, " Convention: 0 Days", true},
+      {"Outbreak", 2, " Needs MEDKITS: 0 Days", true},
+      {"Outbreak", 1, " Shortage Over", false},
+      {"Rebellion", 1, " Crackdown Over", false},
+      {"Blockade", 1, " Convention Over", false},
+  };
+  for (const Case& c : cases) {
+    runEvent(c.type, 4, c.timerBefore);
+    // A running event leaves the generator alone; an ending one gives the trigger its draw.
+    seedNextTrigger(false);
+    eng::Random mirror = engine().random;
+    game::marketEventStep();
+    EXPECT_EQ(topLine(), row(4).name + c.line) << c.type << " " << c.timerBefore;
+    EXPECT_EQ(savedData.notificationEventOn, c.running);
+    EXPECT_EQ(savedData.eventTimer, c.timerBefore - 1);
+    EXPECT_EQ(savedData.eventType, c.type) << "the type stays after the end";
+    EXPECT_EQ(savedData.eventTarget, 4) << "the city stays after the end";
+    if (c.running) {
+      EXPECT_EQ(engine().random.random(1, 1 << 30), mirror.random(1, 1 << 30));
+    }
+  }
+}
+
+TEST_F(MarketEventTest, AnEventCanStartInTheFrameTheLastOneEnds) {
+  runEvent("Outbreak", 2, 1);
+  seedNextTrigger(true);
+  game::marketEventStep();
+  EXPECT_TRUE(savedData.notificationEventOn);
+  EXPECT_EQ(savedData.eventTimer, kSevenDays);
+  const Kind k = kind(*savedData.eventType, row(savedData.eventTarget).name);
+  EXPECT_EQ(topLine(), k.stem + " (20D)");
+  EXPECT_TRUE(showsText(k.heading));
+}
+
+// Only driving frames start, count and end events: parked or paused, nothing changes.
+TEST_F(MarketEventTest, EventsLiveOnlyOnTheRoad) {
+  runFrames(6000);
+  EXPECT_FALSE(savedData.notificationEventOn) << "no event starts while parked";
+
+  driveTo(6);
+  for (int frame = 0; !savedData.notificationEventOn; ++frame) {
+    ASSERT_LT(frame, 20000);
+    savedData.statLastAttack = 0;  // no mob car gets in the way
+    runFrames(1);
+  }
+  const Kind k = kind(*savedData.eventType, row(savedData.eventTarget).name);
+  EXPECT_EQ(topLine(), k.stem + " (20D)");
+  EXPECT_TRUE(rt.travel);
+  EXPECT_FALSE(rt.pauseWorld);
+  runFrames(1);
+  EXPECT_EQ(topLine(), k.stem + ": 7 Days");
+  EXPECT_EQ(savedData.eventTimer, kSevenDays - 1);
+  ASSERT_TRUE(tapName("notificationBack"));
+
+  // The travel screen pauses the trip, and the event with it.
+  ASSERT_TRUE(tapName("nav"));
+  ASSERT_TRUE(rt.pauseWorld);
+  const long long timer = savedData.eventTimer;
+  runFrames(600);
+  EXPECT_EQ(savedData.eventTimer, timer);
+  ASSERT_TRUE(tapName("activityBack"));
+
+  // Parked at the destination, the running event waits for the next trip.
+  rt.shortcutOn = true;
+  runFrames(1);
+  ASSERT_FALSE(rt.travel);
+  ASSERT_TRUE(tapName("notificationBack"));
+  const long long parkedTimer = savedData.eventTimer;
+  const std::string line = topLine();
+  runFrames(3000);
+  EXPECT_TRUE(savedData.notificationEventOn);
+  EXPECT_EQ(savedData.eventTimer, parkedTimer);
+  EXPECT_EQ(topLine(), line);
+}
+
+// The arrival effect alone, over prices marked beforehand: which prices change, and how.
+TEST_F(MarketEventTest, ArrivalDrivesUpPricesOnlyInTheTargetCityWhileTheEventRuns) {
+  struct Case {
+    const char* type;
+    int target, here;
+    bool running;
+    std::set<int> changed;  // goods indices
+  };
+  const std::set<int> all = {1, 2, 3, 4, 5, 6, 7, 8};
+  const Case cases[] = {
+      {"Outbreak", 3, 3, true, {8}}, {"Rebellion", 3, 3, true, {5}}, {"Blockade", 3, 3, true, all},
+      {"Outbreak", 3, 2, true, {}},  {"Blockade", 5, 4, true, {}},   {"Rebellion", 3, 3, false, {}},
+      {"Blockade", 3, 3, false, {}}, {"Blockade", 0, 0, true, {}},
+  };
+  // Prices per goods as {lowest, highest, step}: whole numbers drawn, then multiplied.
+  const long long outbreakOrRebellion[8][3] = {
+      {}, {}, {}, {}, {10000, 20000, 2}, {}, {}, {36000, 72000, 2}};
+  const long long blockade[8][3] = {{150, 600, 3},  {60000, 240000, 3}, {1500, 6000, 3},
+                                    {30, 120, 3},   {7500, 30000, 3},   {750, 3000, 3},
+                                    {375, 1500, 3}, {27000, 108000, 3}};
+  for (const Case& c : cases) {
+    const std::string blockadeCase = std::string(c.type) == "Blockade" ? "Blockade" : "";
+    for (int trial = 0; trial < 200; ++trial) {
+      runEvent(c.type, c.target, 5000);
+      savedData.notificationEventOn = c.running;
+      savedData.currentLoc = c.here;
+      savedData.statBlockadesRan = 0;
+      game::goodsCost.fill(-1);
+      game::marketEventArrival();
+      for (int n = 1; n <= 8; ++n) {
+        const long long price = game::goodsCost[n - 1];
+        if (!c.changed.count(n)) {
+          ASSERT_EQ(price, -1) << c.type << " goods " << n;
+          continue;
+        }
+        const auto& bounds = blockadeCase.empty() ? outbreakOrRebellion[n - 1] : blockade[n - 1];
+        ASSERT_GE(price, bounds[0]) << c.type << " goods " << n;
+        ASSERT_LE(price, bounds[1]) << c.type << " goods " << n;
+        ASSERT_EQ(price % bounds[2], 0) << c.type << " goods " << n;
+      }
+      EXPECT_EQ(savedData.statBlockadesRan, !blockadeCase.empty() && !c.changed.empty() ? 1 : 0);
+      EXPECT_TRUE(savedData.notificationEventOn == c.running) << "the arrival does not end it";
+    }
+  }
+}
+
+TEST_F(MarketEventTest, ConventionPricesReachBothEndsOfTheirRange) {
+  std::set<long long> machete;
+  for (int trial = 0; trial < 1000; ++trial) {
+    runEvent("Blockade", 2, 5000);
+    savedData.currentLoc = 2;
+    game::marketEventArrival();
+    machete.insert(game::goodsCost[3]);
+  }
+  EXPECT_EQ(*machete.begin(), 30);
+  EXPECT_EQ(*machete.rbegin(), 120);
+  EXPECT_EQ(machete.size(), 31u) << "every multiple of 3 from 30 to 120";
+}
+
+// Every arrival in the city of a running convention counts, and the tenth unlocks outfit 5.
+TEST_F(MarketEventTest, ConventionArrivalsCountAndTheTenthUnlocksItsOutfit) {
+  runEvent("Blockade", 2, 5000);
+  savedData.statBlockadesRan = 8;
+  ASSERT_TRUE(savedData.uniformData[4].lock);
+
+  shortcutTo(2);
+  EXPECT_EQ(savedData.statBlockadesRan, 9);
+  EXPECT_TRUE(savedData.uniformData[4].lock);
+  for (int n = 1; n <= 8; ++n) EXPECT_EQ(game::goodsCost[n - 1] % 3, 0) << n;
+  EXPECT_EQ(savedData.eventTimer, 4999) << "one driving frame";
+
+  shortcutTo(1);
+  EXPECT_EQ(savedData.statBlockadesRan, 9) << "another city";
+
+  shortcutTo(2);
+  EXPECT_EQ(savedData.statBlockadesRan, 10);
+  EXPECT_FALSE(savedData.uniformData[4].lock);
+  EXPECT_TRUE(savedData.notificationEventOn);
+  EXPECT_EQ(savedData.eventTimer, 4997);
+}
+
+TEST_F(MarketEventTest, AnEventThatEndsOnTheWayDoesNothingOnArrival) {
+  runEvent("Blockade", 3, 1);
+  rt.shortcutOn = true;
+  driveTo(3);
+  ASSERT_EQ(savedData.currentLoc, 3);
+  EXPECT_FALSE(savedData.notificationEventOn);
+  EXPECT_EQ(savedData.statBlockadesRan, 0);
+  EXPECT_EQ(topLine(), row(3).name + " Convention Over");
+}
+
+// A game saved with an event in its record, continued from the title screen.
+class ContinuedEventTest : public test::GameTest {
+ protected:
+  void relaunchWith(const json& fields) {
+    json doc = {{"statDaysPassed", 5000}};
+    doc.update(fields);
+    restartGame([&] {
+      std::ofstream(fs::path(documents()) / "savedData.txt", std::ios::binary) << doc.dump();
+    });
+    ASSERT_TRUE(tapText("CONTINUE GAME"));
+  }
+
+  json savedFile() {
+    engine().files.flush();
+    return json::parse(test::readFile((fs::path(documents()) / "savedData.txt").string()));
+  }
+};
+
+TEST_F(ContinuedEventTest, TopLineShowsTheRunningEventOrNothing) {
+  const json rustholm = {{"name", "Rustholm"}};
+  struct Case {
+    json fields;
+    std::string line;
+    bool running;
+  };
+  const Case cases[] = {
+      {{{"notificationEventOn", true},
+        {"eventType", "Outbreak"},
+        {"eventTarget", rustholm},
+        {"eventTimer", 5000}},
+       "Rustholm Needs MEDKITS: 3 Days",
+       true},
+      {{{"notificationEventOn", true},
+        {"eventType", "Rebellion"},
+        {"eventTarget", rustholm},
+        {"eventTimer", 2699}},
+       "Rustholm Needs SHOTGUNS: 1 Days",
+       true},
+      {{{"notificationEventOn", true},
+        {"eventType", "Blockade"},
+        {"eventTarget", rustholm},
+        {"eventTimer", 12600}},
+       "Rustholm Convention: 7 Days",
+       true},
+      // An event that had ended is not mentioned.
+      {{{"notificationEventOn", false},
+        {"eventType", "Outbreak"},
+        {"eventTarget", rustholm},
+        {"eventTimer", 0}},
+       "No New Messages",
+       false},
+      // Events the game cannot name end.
+      {{{"notificationEventOn", true},
+        {"eventType", "Rebellion"},
+        {"eventTarget", {{"name", "Atlantis"}}},
+        {"eventTimer", 5000}},
+       "No New Messages",
+       false},
+      {{{"notificationEventOn", true}, {"eventType", "Outbreak"}, {"eventTimer", 5000}},
+       "No New Messages",
+       false},
+      {{{"notificationEventOn", true}, {"eventTarget", rustholm}, {"eventTimer", 5000}},
+       "No New Messages",
+       false},
+      {{{"notificationEventOn", true},
+        {"eventType", "Drought"},
+        {"eventTarget", rustholm},
+        {"eventTimer", 5000}},
+       "No New Messages",
+       false},
+  };
+  for (const Case& c : cases) {
+    relaunchWith(c.fields);
+    EXPECT_EQ(hud.topUiTxt->text(), c.line) << c.fields.dump();
+    EXPECT_EQ(savedData.notificationEventOn, c.running) << c.fields.dump();
+    runFrames(1);
+    EXPECT_EQ(savedFile()["notificationEventOn"], c.running) << c.fields.dump();
+    EXPECT_EQ(hud.topUiTxt->text(), c.line) << "parked, nothing changes";
+  }
+}
+
+TEST_F(ContinuedEventTest, RestoredTargetIsThatCityOnArrival) {
+  for (const char* type : {"Outbreak", "Blockade"}) {
+    relaunchWith({{"notificationEventOn", true},
+                  {"eventType", type},
+                  {"eventTarget", {{"name", "Rustholm"}}},
+                  {"eventTimer", 5000}});
+    ASSERT_EQ(savedData.eventTarget, 3);
+    ASSERT_TRUE(tapName("nav"));
+    ASSERT_TRUE(tapText("Use Shortcut Gem? (\u221e left)"));
+    ASSERT_TRUE(tapName("loc3"));
+    ASSERT_TRUE(tapText("Let's go!"));
+    ASSERT_EQ(savedData.currentLoc, 3);
+    EXPECT_TRUE(showsText("Welcome to Rustholm!"));
+    EXPECT_EQ(hud.topUiTxt->text(), std::string(type) == "Outbreak"
+                                        ? "Rustholm Needs MEDKITS: 3 Days"
+                                        : "Rustholm Convention: 3 Days");
+    if (std::string(type) == "Outbreak") {
+      EXPECT_GE(game::goodsCost[7], 36000);
+      EXPECT_EQ(game::goodsCost[7] % 2, 0);
+    } else {
+      EXPECT_EQ(savedData.statBlockadesRan, 1);
+      for (int n = 1; n <= 8; ++n) {
+        EXPECT_GE(game::goodsCost[n - 1],
+                  3 * static_cast<long long>(game::goodsBaseCost[n - 1] / 2));
+        EXPECT_EQ(game::goodsCost[n - 1] % 3, 0) << n;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,347 @@
+// The weapons station played through its screen: the two guns, the hits, the explosion, the loot
+// and what a closed screen leaves behind.
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include "game/shell/play_scene.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/travel.hpp"
+#include "game/stations/attack.hpp"
+#include "game/stations/station_frame.hpp"
+#include "tests/harness.hpp"
+
+namespace {
+
+using game::hud;
+using game::layers;
+using game::lists;
+using game::rt;
+using game::savedData;
+
+constexpr float kRightGunX = 916, kLeftGunX = 416, kGunY = 420;
+
+class WeaponsTest : public test::PlayTest {
+ protected:
+  void openWeapons() { ASSERT_TRUE(tapName("weaponStation")); }
+  void closeStation() { ASSERT_TRUE(tapName("activityBack")); }
+
+  // Taps on the target; each bullet's hit lands 550 ms after its tap.
+  void fire(int taps) {
+    for (int i = 0; i < taps; ++i) ASSERT_TRUE(tapName("attackTouch"));
+  }
+  void settleHits() { runMs(600); }
+  // The hits, then the explosion's 400 ms flight to the result popup.
+  void settleKill() { runMs(1100); }
+
+  int count(const std::string& sound) {
+    const auto all = soundsPlayed();
+    return static_cast<int>(std::count(all.begin(), all.end(), sound));
+  }
+  int iconsShown(const std::string& file) {
+    return static_cast<int>(
+        std::count_if(layers.topGroup->children().begin(), layers.topGroup->children().end(),
+                      [&](const eng::Obj& o) { return o->file() == file && o->isShown(); }));
+  }
+
+  // An attack under way on a long trip, started by the trigger itself.
+  void startAttack() {
+    game::setCourseTo(4);
+    runFrames(1);
+    savedData.statLastAttack = 3400;
+    for (int i = 0; i < 200000 && !rt.underAttack; ++i) game::attackTrigger();
+    ASSERT_TRUE(rt.underAttack);
+    ASSERT_TRUE(tapName("notificationBack"));
+  }
+};
+
+struct KillCase {
+  int weaponsLevel;
+  int destroyingHit;
+  double lastHealth;
+  std::string loot;
+};
+
+TEST_F(WeaponsTest, TheTargetFallsToTheHitItsWeaponsLevelNeedsAndTheBarNeverShowsZero) {
+  const KillCase cases[] = {{0, 50, 2, "MACHETE(S)"},
+                            {1, 25, 4, "MACHETE(S)"},
+                            {2, 13, 4, "MACHETE(S)"},
+                            {3, 13, 4, "RIFLES"}};
+  for (const KillCase& c : cases) {
+    SCOPED_TRACE("weapons level " + std::to_string(c.weaponsLevel));
+    savedData.upgradeLevels[2] = c.weaponsLevel;
+    openWeapons();
+    const int hitsBefore = count("audio/hit.mp3");
+    fire(c.destroyingHit - 1);
+    settleHits();
+    EXPECT_EQ(count("audio/hit.mp3") - hitsBefore, c.destroyingHit - 1);
+    EXPECT_DOUBLE_EQ(rt.targetHealth, c.lastHealth);
+    const float lastBar = static_cast<float>(c.lastHealth / 100 * 220);
+    EXPECT_FLOAT_EQ(game::targetHealthBar->width, lastBar);
+    EXPECT_FALSE(rt.destroyedTarget);
+
+    fire(1);
+    settleHits();
+    EXPECT_TRUE(rt.destroyedTarget);
+    EXPECT_DOUBLE_EQ(rt.targetHealth, c.lastHealth) << "the destroying hit takes nothing";
+    EXPECT_FLOAT_EQ(game::targetHealthBar->width, lastBar);
+    EXPECT_EQ(soundsPlayed().back(), "audio/explosionSmall.mp3");
+    EXPECT_EQ(lists.debrisArray.size(), 200u);
+    EXPECT_EQ(lists.debrisArray2.size(), 100u);
+
+    runMs(400);
+    EXPECT_TRUE(lists.debrisArray.empty());
+    EXPECT_TRUE(lists.debrisArray2.empty());
+    EXPECT_TRUE(showsText("Junkie Robbed!"));
+    EXPECT_TRUE(showsText("You found " + std::to_string(rt.lootNum) + " " + c.loot));
+    closeStation();
+  }
+}
+
+TEST_F(WeaponsTest, GunsFireInTurnFromTheRightFirstAlsoAcrossReopening) {
+  openWeapons();
+  auto shoot = [&] {
+    const eng::Obj area = game::clickerImage->touchbox.lock();
+    touch(eng::TouchPhase::Began, 3, area->x, area->y);
+    runFrames(1);
+    touch(eng::TouchPhase::Ended, 3, area->x, area->y);
+    const eng::Obj bullet = lists.fallingItemArray.back();
+    EXPECT_EQ(soundsPlayed().back(), "audio/gun.mp3");
+    EXPECT_FLOAT_EQ(bullet->y, kGunY);
+    return bullet->x;
+  };
+  EXPECT_FLOAT_EQ(shoot(), kRightGunX);
+  EXPECT_FLOAT_EQ(shoot(), kLeftGunX);
+  EXPECT_FLOAT_EQ(shoot(), kRightGunX);
+  closeStation();
+  openWeapons();
+  EXPECT_FLOAT_EQ(shoot(), kLeftGunX) << "closing the screen does not reset the guns";
+  EXPECT_EQ(lists.fallingItemArray.size(), 1u);
+  runMs(400);
+  EXPECT_TRUE(lists.fallingItemArray.empty()) << "a landed bullet leaves the list";
+}
+
+TEST_F(WeaponsTest, ARobbedVanStoresItsLootAndFindNewTargetBringsAFreshVan) {
+  savedData.upgradeLevels[2] = 2;
+  openWeapons();
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("van " + std::to_string(round));
+    const int machetesBefore = savedData.goodsHave[3];
+    fire(13);
+    settleKill();
+    ASSERT_NE(game::aPopupFg, nullptr);
+    const int n = rt.lootNum;
+    EXPECT_GE(n, 1);
+    EXPECT_LE(n, 5);
+    EXPECT_EQ(count("audio/item.mp3"), round);
+    EXPECT_TRUE(showsText("You found " + std::to_string(n) + " MACHETE(S)"));
+    EXPECT_EQ(iconsShown("images/i-4.png"), n);
+    EXPECT_EQ(savedData.goodsHave[3], machetesBefore + n);
+    EXPECT_EQ(hud.cargoRoomText->text(), std::to_string(savedData.cargoRoom) + "/100");
+    EXPECT_FALSE(showsText("Cargo Full!"));
+
+    // The popup swallows taps beside its button, also over the target.
+    fire(1);
+    tapAt(game::aPopupFg->x - 240, game::aPopupFg->y - 130);
+    settleHits();
+    EXPECT_TRUE(showsText("Junkie Robbed!"));
+    EXPECT_TRUE(lists.fallingItemArray.empty());
+
+    ASSERT_TRUE(tapText("Find New Target"));
+    EXPECT_EQ(soundsPlayed().back(), "audio/select.mp3");
+    EXPECT_EQ(game::aPopupFg, nullptr);
+    EXPECT_TRUE(layers.topGroup->children().empty());
+    EXPECT_FALSE(rt.destroyedTarget);
+    EXPECT_DOUBLE_EQ(rt.targetHealth, 100);
+    EXPECT_FLOAT_EQ(game::targetHealthBar->width, 220);
+    EXPECT_FLOAT_EQ(game::clickerImage->alpha, 1);
+    EXPECT_TRUE(showsText("Junkie Van"));
+  }
+}
+
+// A seed whose first draw from 1 to 5 is n: the loot of a popup opened right after reseeding.
+std::uint64_t seedForLoot(int n) {
+  std::uint64_t seed = 1;
+  while (eng::Random(seed).random(1, 5) != n) ++seed;
+  return seed;
+}
+
+struct LootCase {
+  int loot, freeRoom;
+  int weaponsLevel;
+  int stored;
+  bool cargoFull;
+};
+
+TEST_F(WeaponsTest, LootIsStoredByTheCargoRuleAndCargoFullShowsExactlyWhenTheHoldEndsFull) {
+  const LootCase cases[] = {
+      {3, 4, 0, 3, false},  // fits with room to spare
+      {3, 3, 0, 3, true},   // fits exactly: the hold is then full
+      {3, 2, 0, 2, true},   // what fits is stored, the rest lost
+      {3, 0, 0, 0, true},   // a full hold takes nothing
+      {5, 100, 3, 5, false}, {5, 5, 3, 5, true},
+  };
+  for (const LootCase& c : cases) {
+    SCOPED_TRACE("loot " + std::to_string(c.loot) + ", free " + std::to_string(c.freeRoom) +
+                 ", level " + std::to_string(c.weaponsLevel));
+    savedData.upgradeLevels[2] = c.weaponsLevel;
+    savedData.goodsHave = {};
+    savedData.cargoRoom = savedData.cargoSpace - c.freeRoom;
+    openWeapons();
+    engine().random.reseed(seedForLoot(c.loot));
+    game::activityPopup();
+    ASSERT_EQ(rt.lootNum, c.loot);
+    const int index = c.weaponsLevel < 3 ? 4 : 2;
+    EXPECT_EQ(savedData.goodsHave[static_cast<std::size_t>(index - 1)], c.stored);
+    EXPECT_EQ(savedData.cargoRoom, savedData.cargoSpace - c.freeRoom + c.stored);
+    EXPECT_EQ(hud.cargoRoomText->text(), std::to_string(savedData.cargoRoom) + "/100");
+    EXPECT_EQ(showsText("Cargo Full!"), c.cargoFull);
+    EXPECT_EQ(iconsShown("images/i-" + std::to_string(index) + ".png"), c.loot)
+        << "the icons show all the loot";
+    closeStation();
+  }
+}
+
+TEST_F(WeaponsTest, ADestroyedMobCarEndsTheAttackAndTheTripGoesOnEvenWithAFullHold) {
+  savedData.upgradeLevels[2] = 2;
+  savedData.cargoRoom = savedData.cargoSpace;
+  startAttack();
+  openWeapons();
+  EXPECT_TRUE(showsText("Mob Car"));
+  fire(13);
+  settleKill();
+  EXPECT_TRUE(showsText("Mob Car DESTROYED!"));
+  EXPECT_TRUE(showsText("You looted " + std::to_string(rt.lootNum) + " Speed"));
+  EXPECT_EQ(iconsShown("images/i-6.png"), rt.lootNum);
+  EXPECT_TRUE(showsText("Cargo Full!"));
+  EXPECT_EQ(savedData.goodsHave[5], 0);
+  EXPECT_TRUE(showsText("Great Work!"));
+  EXPECT_TRUE(showsText("Restore Health in a City"));
+  EXPECT_FALSE(showsText("Find New Target"));
+  EXPECT_EQ(count("audio/victory.mp3"), 1);
+
+  EXPECT_FALSE(rt.underAttack);
+  EXPECT_FALSE(rt.battleMusicOn);
+  EXPECT_EQ(mixer().playing(32), "");
+  EXPECT_LT(savedData.statLastAttack, 66) << "restarted at the kill, counting since";
+  EXPECT_EQ(savedData.statShipsDestroyed, 1);
+  EXPECT_TRUE(rt.travel);
+  const double left = rt.timeTravelLeft;
+  runFrames(10);
+  EXPECT_LT(rt.timeTravelLeft, left) << "the trip resumes";
+  EXPECT_NE(hud.btmTimeText->text(), "Stopped");
+  EXPECT_EQ(mixer().playing(31), "") << "the driving loop waits for the next departure";
+  runMs(10000);
+  EXPECT_FLOAT_EQ(mixer().volume(1), 1) << "the victory jingle gives the music back";
+
+  closeStation();
+  openWeapons();
+  EXPECT_TRUE(showsText("Junkie Van"));
+}
+
+TEST_F(WeaponsTest, AnAttackEndedWhileTheScreenIsOpenTurnsTheKillIntoARobbedVan) {
+  savedData.upgradeLevels[2] = 2;
+  startAttack();
+  ASSERT_TRUE(tapName("nav"));
+  ASSERT_TRUE(tapName("loc3"));
+  ASSERT_TRUE(tapText("Let's go!"));
+  ASSERT_TRUE(rt.travel && rt.underAttack) << "driving on under fire";
+  openWeapons();
+  rt.shortcutOn = true;
+  runFrames(1);
+  ASSERT_FALSE(rt.underAttack) << "the arrival ended the attack";
+  ASSERT_TRUE(tapName("notificationBack"));
+  EXPECT_TRUE(showsText("Mob Car"));
+  EXPECT_EQ(game::clickerImage->file(), "images/enemy.png");
+
+  fire(13);
+  settleKill();
+  EXPECT_TRUE(showsText("Junkie Robbed!"));
+  EXPECT_EQ(savedData.goodsHave[3], rt.lootNum);
+  EXPECT_EQ(savedData.statShipsDestroyed, 0);
+  EXPECT_TRUE(showsText("Find New Target"));
+}
+
+// A bullet or a hit that belongs to a closed screen touches nothing on the next one.
+TEST_F(WeaponsTest, ShotsOfAClosedScreenLandOnNothing) {
+  openWeapons();
+  fire(1);
+  closeStation();
+  openWeapons();
+  fire(1);  // a fresh tap clears cleanUp: the first bullet is still in the air
+  runMs(400 - 4 * 1000.0 / 60);
+  EXPECT_EQ(lists.fallingItemArray.size(), 1u) << "the old bullet took nothing from the list";
+  EXPECT_DOUBLE_EQ(rt.targetHealth, 100);
+  settleHits();
+  EXPECT_DOUBLE_EQ(rt.targetHealth, 98) << "only the new bullet hits";
+
+  // A bullet that has landed, with its jolt under way when the screen closes.
+  closeStation();
+  openWeapons();
+  fire(1);
+  runMs(420);
+  closeStation();
+  openWeapons();
+  settleHits();
+  EXPECT_DOUBLE_EQ(rt.targetHealth, 100);
+}
+
+TEST_F(WeaponsTest, ClosingDuringTheExplosionLosesTheKillAndShowsNoPopup) {
+  savedData.upgradeLevels[2] = 2;
+  openWeapons();
+  fire(13);
+  settleHits();
+  ASSERT_TRUE(rt.destroyedTarget);
+  closeStation();
+  EXPECT_TRUE(lists.debrisArray.empty());
+  EXPECT_TRUE(lists.debrisArray2.empty());
+  runMs(600);
+  EXPECT_EQ(game::aPopupFg, nullptr);
+  EXPECT_TRUE(layers.topGroup->children().empty());
+  EXPECT_EQ(savedData.cargoRoom, 0);
+  EXPECT_EQ(count("audio/item.mp3"), 0);
+
+  openWeapons();
+  EXPECT_FLOAT_EQ(game::targetHealthBar->width, 220);
+  EXPECT_FLOAT_EQ(game::clickerImage->alpha, 1);
+}
+
+struct ContinuedCase {
+  int weaponsLevel;
+  double firstHit;
+  int destroyingHit;
+};
+
+class ContinuedWeaponsTest : public WeaponsTest,
+                             public ::testing::WithParamInterface<ContinuedCase> {
+ protected:
+  void prepareDocuments(const std::string& folder) override {
+    std::ofstream(folder + "/savedData.txt", std::ios::binary)
+        << R"({"statDaysPassed":5,"upgradeLevels":[0,0,)" << GetParam().weaponsLevel << ",0]}";
+  }
+  void SetUp() override {
+    GameTest::SetUp();
+    ASSERT_TRUE(tapText("CONTINUE GAME"));
+  }
+};
+
+TEST_P(ContinuedWeaponsTest, AContinuedGameHitsWithItsSavedWeaponsLevel) {
+  const ContinuedCase& c = GetParam();
+  openWeapons();
+  fire(1);
+  settleHits();
+  EXPECT_DOUBLE_EQ(rt.targetHealth, 100 - c.firstHit);
+  fire(c.destroyingHit - 2);
+  settleHits();
+  EXPECT_FALSE(rt.destroyedTarget);
+  fire(1);
+  settleHits();
+  EXPECT_TRUE(rt.destroyedTarget);
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedLevels, ContinuedWeaponsTest,
+                         ::testing::Values(ContinuedCase{0, 2, 50}, ContinuedCase{1, 4, 25},
+                                           ContinuedCase{2, 8, 13}, ContinuedCase{3, 8, 13}));
+
+}  // namespace
