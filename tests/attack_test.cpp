@@ -1,8 +1,10 @@
 // Mob-car attacks: when one may start, how it starts, the mob car's fire, and the defeat.
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/shell/play_scene.hpp"
 #include "game/shell/runtime.hpp"
@@ -27,6 +29,7 @@ class AttackTest : public test::PlayTest {
  protected:
   // On a long trip, with the attack counter past its wait.
   void drive() {
+    savedData.statLastAttack = 0;
     game::setCourseTo(4);
     runFrames(1);
     savedData.statLastAttack = 3400;
@@ -52,72 +55,83 @@ class AttackTest : public test::PlayTest {
     const double before = savedData.shipHealth;
     return runUntil([&] { return savedData.shipHealth < before; });
   }
+  // The file a channel plays, as the game names it; "" when it is quiet.
+  std::string playing(int channel) {
+    const std::string path = mixer().playing(channel);
+    const auto at = path.find("audio/");
+    return at == std::string::npos ? path : path.substr(at);
+  }
   int count(const std::string& sound) {
     const auto all = soundsPlayed();
     return static_cast<int>(std::count(all.begin(), all.end(), sound));
   }
 };
 
-TEST_F(AttackTest, AnAttackStopsTheRvAndSwitchesToBattleMusic) {
-  for (bool soundOn : {true, false}) {
-    SCOPED_TRACE(soundOn ? "sound on" : "sound off");
-    rt.soundOn = soundOn;
-    drive();
-    ASSERT_EQ(mixer().playing(31), "audio/driving.mp3");
-    const int aars = count("audio/aar.mp3");
-    // Through the world tick, as in play.
-    ASSERT_TRUE(runUntil([] { return rt.underAttack; }));
-    EXPECT_FALSE(rt.travel);
-    EXPECT_EQ(mixer().playing(31), "");
-    EXPECT_EQ(mixer().playing(32), "audio/battleMusic.mp3");
-    EXPECT_EQ(mixer().played().back().loops, -1);
-    EXPECT_FLOAT_EQ(mixer().volume(32), soundOn ? 1 : 0);
-    EXPECT_TRUE(rt.battleMusicOn);
-    EXPECT_FLOAT_EQ(mixer().volume(1), 0);
-    EXPECT_EQ(hud.btmTimeText->text(), "Stopped");
-    EXPECT_EQ(rt.notificationType, "Defend");
-    EXPECT_TRUE(showsText("YOU'RE UNDER ATTACK!"));
-    EXPECT_TRUE(showsText("STANDARD MOB CAR"));
-    EXPECT_TRUE(
-        showsText("DEFEND YOURSELF OR RUSH TO HIDE IN A CITY FOR PROTECTION! GOOD LUCK!"));
-    EXPECT_EQ(count("audio/aar.mp3") - aars, soundOn ? 1 : 0);
-    EXPECT_FALSE(rt.pauseWorld) << "the Defend popup leaves the world running";
-    ASSERT_TRUE(tapName("notificationBack"));
+class AttackStartTest : public AttackTest, public ::testing::WithParamInterface<bool> {};
 
-    // The arrival ends it, ready for the next case.
-    rt.shortcutOn = true;
-    game::setCourseTo(4);
-    runFrames(1);
-    ASSERT_FALSE(rt.underAttack);
-    ASSERT_TRUE(tapName("notificationBack"));
-  }
+TEST_P(AttackStartTest, AnAttackStopsTheRvAndSwitchesToBattleMusic) {
+  const bool soundOn = GetParam();
+  rt.soundOn = soundOn;
+  drive();
+  ASSERT_EQ(playing(31), "audio/driving.mp3");
+  ASSERT_TRUE(runUntil([] { return rt.underAttack; })) << "the world tick starts one";
+  EXPECT_FALSE(rt.travel);
+  EXPECT_EQ(playing(31), "");
+  EXPECT_EQ(playing(32), "audio/battleMusic.mp3");
+  const auto& played = mixer().played();
+  const auto battle =
+      std::find_if(played.rbegin(), played.rend(), [](const auto& p) { return p.channel == 32; });
+  ASSERT_NE(battle, played.rend());
+  EXPECT_EQ(battle->loops, -1) << "the battle music loops without end";
+  EXPECT_FLOAT_EQ(mixer().volume(32), soundOn ? 1 : 0);
+  EXPECT_TRUE(rt.battleMusicOn);
+  EXPECT_FLOAT_EQ(mixer().volume(1), 0);
+  EXPECT_EQ(hud.btmTimeText->text(), "Stopped");
+  EXPECT_EQ(rt.notificationType, "Defend");
+  EXPECT_TRUE(showsText("YOU'RE UNDER ATTACK!"));
+  EXPECT_TRUE(showsText("STANDARD MOB CAR"));
+  EXPECT_TRUE(showsText("DEFEND YOURSELF OR RUSH TO HIDE IN A CITY FOR PROTECTION! GOOD LUCK!"));
+  EXPECT_EQ(count("audio/aar.mp3"), soundOn ? 1 : 0);
+  EXPECT_FALSE(rt.pauseWorld) << "the Defend popup leaves the world running";
+  const double travelled = savedData.shipXPos;
+  runFrames(60);
+  EXPECT_DOUBLE_EQ(savedData.shipXPos, travelled) << "the RV stands";
 }
+
+INSTANTIATE_TEST_SUITE_P(Sound, AttackStartTest, ::testing::Bool());
 
 struct QuietCase {
   const char* name;
-  std::function<void(AttackTest&)> arrange;
+  std::function<void()> arrange;
 };
 
 TEST_F(AttackTest, NoAttackStartsUnlessEveryConditionHolds) {
   const QuietCase cases[] = {
-      {"in the last 0.15 days", [](AttackTest&) { rt.timeTravelLeft = 0.15; }},
-      {"before 3400 travel frames", [](AttackTest&) { savedData.statLastAttack = 3399; }},
+      {"in the last 0.15 days", [] { rt.timeTravelLeft = 0.15; }},
+      {"before 3400 travel frames", [] { savedData.statLastAttack = 3399; }},
       {"with the weapons screen open",
-       [](AttackTest& t) { ASSERT_TRUE(t.tapName("weaponStation")); }},
-      {"during another attack", [](AttackTest&) { rt.underAttack = true; }},
+       [this] {
+         savedData.statLastAttack = 0;  // no start while the tap runs its frames
+         ASSERT_TRUE(tapName("weaponStation"));
+         savedData.statLastAttack = 3400;
+         rt.timeTravelLeft = 0.16;
+       }},
+      {"during another attack", [] { rt.underAttack = true; }},
   };
   for (const QuietCase& c : cases) {
     SCOPED_TRACE(c.name);
     drive();
     rt.timeTravelLeft = 0.16;
-    c.arrange(*this);
+    c.arrange();
     const int aars = count("audio/aar.mp3");
     for (int i = 0; i < kTries; ++i) game::attackTrigger();
     EXPECT_TRUE(rt.travel);
     EXPECT_EQ(count("audio/aar.mp3"), aars);
-    EXPECT_EQ(mixer().playing(32), "");
+    EXPECT_EQ(playing(32), "");
     rt.underAttack = false;
-    if (game::targetHealthBar) ASSERT_TRUE(tapName("activityBack"));
+    if (game::targetHealthBar) {
+      ASSERT_TRUE(tapName("activityBack"));
+    }
   }
   drive();
   rt.timeTravelLeft = 0.16;
@@ -135,9 +149,10 @@ TEST_F(AttackTest, NoAttackStartsWhileThePausedOrParkedWorldStandsStill) {
   drive();
   ASSERT_TRUE(tapName("nav"));
   ASSERT_TRUE(rt.pauseWorld);
+  const long long counted = savedData.statLastAttack;
   runFrames(kTries / 2);
   EXPECT_FALSE(rt.underAttack) << "paused";
-  EXPECT_EQ(savedData.statLastAttack, 3400);
+  EXPECT_EQ(savedData.statLastAttack, counted);
 }
 
 TEST_F(AttackTest, FromFullHealthTheTwentiethShotIsTheDefeat) {
@@ -145,12 +160,13 @@ TEST_F(AttackTest, FromFullHealthTheTwentiethShotIsTheDefeat) {
   savedData.goodsHave[1] = 7;
   savedData.cargoRoom = 7;
   const double debt = savedData.debtMoney;
+  savedData.upgradeLevels = {1, 2, 3, 1};
   const auto& roster = game::tables.crewData;
   savedData.crewCook = std::make_shared<game::CrewRecord>(roster[0]);
   savedData.crewTactical = std::make_shared<game::CrewRecord>(roster[1]);
   std::vector<eng::Obj> figures;
   for (const auto& member : {savedData.crewCook, savedData.crewTactical}) {
-    figures.push_back(E().newImage(layers.bGroup, "images/" + member->img + ".png", 300, 500));
+    figures.push_back(engine().newImage(layers.bGroup, "images/" + member->img + ".png", 300, 500));
     savedData.crewArray.push_back(figures.back());
     savedData.crewHolderArray.push_back(member);
   }
@@ -170,10 +186,10 @@ TEST_F(AttackTest, FromFullHealthTheTwentiethShotIsTheDefeat) {
   EXPECT_EQ(rt.notificationType, "pirateVictory");
   EXPECT_TRUE(showsText("DEFEATED!"));
   EXPECT_TRUE(showsText("THE Mob BOARD YOUR RV!"));
-  EXPECT_TRUE(showsText(
-      "THEY TAKE YOUR MONEY, CARGO, AND YOUR CREW AS SLAVES. BETTER LUCK NEXT TIME."));
+  EXPECT_TRUE(
+      showsText("THEY TAKE YOUR MONEY, CARGO, AND YOUR CREW AS SLAVES. BETTER LUCK NEXT TIME."));
   EXPECT_FALSE(rt.battleMusicOn);
-  EXPECT_EQ(mixer().playing(32), "");
+  EXPECT_EQ(playing(32), "");
   EXPECT_EQ(savedData.statLastAttack, 0);
   EXPECT_DOUBLE_EQ(savedData.money, 0);
   EXPECT_EQ(hud.moneyTxt->text(), "$0");
@@ -184,25 +200,27 @@ TEST_F(AttackTest, FromFullHealthTheTwentiethShotIsTheDefeat) {
   EXPECT_TRUE(savedData.crewHolderArray.empty());
   EXPECT_FALSE(savedData.crewCook || savedData.crewTactical || savedData.crewEngineer);
   for (const eng::Obj& figure : figures) EXPECT_TRUE(figure->removed());
-  EXPECT_DOUBLE_EQ(savedData.debtMoney > debt ? debt : savedData.debtMoney, debt);
-  EXPECT_EQ(mixer().playing(1).empty() ? "" : soundsPlayed().back(), soundsPlayed().back());
+  EXPECT_GE(savedData.debtMoney, debt) << "the debt stays";
+  EXPECT_EQ(savedData.upgradeLevels, (std::array<int, 4>{1, 2, 3, 1}));
   EXPECT_EQ(count("audio/defeat.mp3"), 1);
   EXPECT_FLOAT_EQ(mixer().volume(1), 0) << "the defeat jingle plays alone";
 
   runMs(400);
   EXPECT_FLOAT_EQ(hud.btmHealthBar->width, 10);
-  const int playsBefore = static_cast<int>(mixer().played().size());
   runFrames(3000);
   EXPECT_DOUBLE_EQ(savedData.shipHealth, 5) << "no more fire";
   EXPECT_FALSE(rt.travel);
   EXPECT_EQ(hud.btmTimeText->text(), "Stopped") << "stranded until a new course";
   EXPECT_EQ(savedData.statLastAttack, 0);
-  EXPECT_GE(static_cast<int>(mixer().played().size()), playsBefore);
   EXPECT_FLOAT_EQ(mixer().volume(1), 1) << "the jingle gives the music back";
 }
 
 TEST_F(AttackTest, EnemyFireGoesOnBehindPausingScreensAndPopups) {
-  startAttack();
+  drive();
+  triggerUntilAttack();
+  ASSERT_TRUE(showsText("YOU'RE UNDER ATTACK!"));
+  EXPECT_TRUE(healthFalls()) << "behind the Defend popup";
+  ASSERT_TRUE(tapName("notificationBack"));
   ASSERT_TRUE(tapName("nav"));
   ASSERT_TRUE(rt.pauseWorld);
   EXPECT_TRUE(healthFalls()) << "behind the travel screen";

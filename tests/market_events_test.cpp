@@ -7,7 +7,6 @@
 #include <string>
 
 #include "game/shell/play_scene.hpp"
-#include "game/shell/popup.hpp"
 #include "game/shell/runtime.hpp"
 #include "game/shell/save_record.hpp"
 #include "game/shell/tables.hpp"
@@ -64,34 +63,18 @@ TEST(EventDaysLeft, WholeDaysWithHalvesRoundingUp) {
 
 // An event's texts, as the top message line and the popup show them for a city.
 struct Kind {
-  std::string type, stem, endText;
-  std::string heading, firstLine, secondLine, goodsPicture;
+  std::string stem, heading, firstLine, secondLine, goodsPicture;
 };
 
 Kind kind(const std::string& type, const std::string& city) {
   if (type == "Outbreak")
-    return {type,
-            city + " Needs MEDKITS",
-            city + " Shortage Over",
-            "MEDKIT SHORTAGE!",
-            city + " NEEDS MEDKITS WITHIN 7 DAYS!",
-            "MEDKIT value skyrockets!",
-            "images/i-8.png"};
+    return {city + " Needs MEDKITS", "MEDKIT SHORTAGE!", city + " NEEDS MEDKITS WITHIN 7 DAYS!",
+            "MEDKIT value skyrockets!", "images/i-8.png"};
   if (type == "Rebellion")
-    return {type,
-            city + " Needs SHOTGUNS",
-            city + " Crackdown Over",
-            "SHOTGUN CRACKDOWN IN " + city + "!",
-            "SHOTGUN CRACKDOWN FOR 7 DAYS!",
-            "SHOTGUN value skyrockets!",
-            "images/i-5.png"};
-  return {type,
-          city + " Convention",
-          city + " Convention Over",
-          city + " POLITICAL CONVENTION!",
-          city + " DESPERATE FOR ANY SUPPLIES!",
-          "ALL VALUES SKYROCKET!",
-          "images/i-8.png"};
+    return {city + " Needs SHOTGUNS", "SHOTGUN CRACKDOWN IN " + city + "!",
+            "SHOTGUN CRACKDOWN FOR 7 DAYS!", "SHOTGUN value skyrockets!", "images/i-5.png"};
+  return {city + " Convention", city + " POLITICAL CONVENTION!",
+          city + " DESPERATE FOR ANY SUPPLIES!", "ALL VALUES SKYROCKET!", "images/i-8.png"};
 }
 
 const char* const kTypes[] = {"Outbreak", "Rebellion", "Blockade"};
@@ -206,7 +189,7 @@ TEST_F(MarketEventTest, CountdownShowsTheDaysLeftAndTheEndText) {
   };
   for (const Case& c : cases) {
     runEvent(c.type, 4, c.timerBefore);
-    // A running event leaves the generator alone; an ending one gives the trigger its draw.
+    // No new event may hide an end text; while one runs, the trigger does not even draw.
     seedNextTrigger(false);
     eng::Random mirror = engine().random;
     game::marketEventStep();
@@ -288,13 +271,12 @@ TEST_F(MarketEventTest, ArrivalDrivesUpPricesOnlyInTheTargetCityWhileTheEventRun
       {"Blockade", 3, 3, false, {}}, {"Blockade", 0, 0, true, {}},
   };
   // Prices per goods as {lowest, highest, step}: whole numbers drawn, then multiplied.
-  const long long outbreakOrRebellion[8][3] = {
-      {}, {}, {}, {}, {10000, 20000, 2}, {}, {}, {36000, 72000, 2}};
-  const long long blockade[8][3] = {{150, 600, 3},  {60000, 240000, 3}, {1500, 6000, 3},
-                                    {30, 120, 3},   {7500, 30000, 3},   {750, 3000, 3},
-                                    {375, 1500, 3}, {27000, 108000, 3}};
+  const long long shortage[8][3] = {{}, {}, {}, {}, {10000, 20000, 2}, {}, {}, {36000, 72000, 2}};
+  const long long convention[8][3] = {{150, 600, 3},  {60000, 240000, 3}, {1500, 6000, 3},
+                                      {30, 120, 3},   {7500, 30000, 3},   {750, 3000, 3},
+                                      {375, 1500, 3}, {27000, 108000, 3}};
   for (const Case& c : cases) {
-    const std::string blockadeCase = std::string(c.type) == "Blockade" ? "Blockade" : "";
+    const bool isConvention = std::string(c.type) == "Blockade";
     for (int trial = 0; trial < 200; ++trial) {
       runEvent(c.type, c.target, 5000);
       savedData.notificationEventOn = c.running;
@@ -308,13 +290,13 @@ TEST_F(MarketEventTest, ArrivalDrivesUpPricesOnlyInTheTargetCityWhileTheEventRun
           ASSERT_EQ(price, -1) << c.type << " goods " << n;
           continue;
         }
-        const auto& bounds = blockadeCase.empty() ? outbreakOrRebellion[n - 1] : blockade[n - 1];
+        const auto& bounds = isConvention ? convention[n - 1] : shortage[n - 1];
         ASSERT_GE(price, bounds[0]) << c.type << " goods " << n;
         ASSERT_LE(price, bounds[1]) << c.type << " goods " << n;
         ASSERT_EQ(price % bounds[2], 0) << c.type << " goods " << n;
       }
-      EXPECT_EQ(savedData.statBlockadesRan, !blockadeCase.empty() && !c.changed.empty() ? 1 : 0);
-      EXPECT_TRUE(savedData.notificationEventOn == c.running) << "the arrival does not end it";
+      EXPECT_EQ(savedData.statBlockadesRan, isConvention && !c.changed.empty() ? 1 : 0);
+      EXPECT_EQ(savedData.notificationEventOn, c.running) << "the arrival does not end it";
     }
   }
 }
@@ -362,6 +344,35 @@ TEST_F(MarketEventTest, AnEventThatEndsOnTheWayDoesNothingOnArrival) {
   EXPECT_FALSE(savedData.notificationEventOn);
   EXPECT_EQ(savedData.statBlockadesRan, 0);
   EXPECT_EQ(topLine(), row(3).name + " Convention Over");
+}
+
+// The trigger runs before the arrival test: an event may break out in the city being reached.
+TEST_F(MarketEventTest, AnEventStartingOnArrivalInItsCityAppliesThere) {
+  for (std::uint64_t s = 1;; ++s) {
+    eng::Random probe(s);  // fires, a Blockade, in row 3
+    if (probe.random(1, 600) == 1 && probe.random(1, 3) == 3 && probe.random(1, 6) == 3) {
+      engine().random.reseed(s);
+      break;
+    }
+  }
+  game::setCourseTo(3);
+  rt.shortcutOn = true;
+  game::marketEventStep();
+  game::arrivalTest();
+  ASSERT_EQ(savedData.currentLoc, 3);
+  EXPECT_EQ(savedData.statBlockadesRan, 1);
+  for (int n = 1; n <= 8; ++n) EXPECT_EQ(game::goodsCost[n - 1] % 3, 0) << n;
+  EXPECT_TRUE(showsText(row(3).name + " POLITICAL CONVENTION!"));
+  EXPECT_TRUE(showsText("Welcome to " + row(3).name + "!"));
+  const std::string line = row(3).name + " Convention (20D)";
+  EXPECT_EQ(topLine(), line);
+
+  ASSERT_TRUE(tapName("notificationBack"));
+  EXPECT_FALSE(showsText(row(3).name + " POLITICAL CONVENTION!")) << "one close, both popups";
+  runFrames(600);
+  EXPECT_EQ(topLine(), line) << "until the next trip";
+  shortcutTo(1);
+  EXPECT_EQ(topLine(), row(3).name + " Convention: 7 Days");
 }
 
 // A game saved with an event in its record, continued from the title screen.

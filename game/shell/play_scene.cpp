@@ -11,6 +11,7 @@
 #include "game/shell/tables.hpp"
 #include "game/shell/world_tick.hpp"
 #include "game/stations/station_frame.hpp"
+#include "game/stations/weapons.hpp"
 #include "game/trade/market_events.hpp"
 #include "game/trade/store.hpp"
 
@@ -196,7 +197,7 @@ void bottomBar() {
 void rvInterior() {
   const eng::Obj& rv = layers.bGroup;
   // The picture's floor lies 405 pixels down; it stands on the floor line.
-  E().newImage(rv, "images/bg.png", screenHalfW + 200, floorY - 405 + 425.0f / 2);
+  hud.rvInterior = E().newImage(rv, "images/bg.png", screenHalfW + 200, floorY - 405 + 425.0f / 2);
   eng::Obj sign[3];
   hotSpot("nav", -330, 150, 170, "Travel", "travel", activityTouch);
   hotSpot("radio", -74, 120, 250, "Trade", "", radioTouch, sign);
@@ -298,6 +299,7 @@ void init() {
     newGame();
   else
     continueGame();
+  applyWeaponsLevel();  // a continued game shoots as hard as its saved weapons level
   // The debt texts stop answering once the loan is paid off.
   if (savedData.debtMoney >= 0.5) {
     hud.moneyTxt->setTouch(debtTouch);

@@ -9,6 +9,7 @@ namespace game {
 struct Hud {
   eng::Obj topUiTxt, moneyTxt, debtTxt, btmTimeText, btmHealthBar, cargoRoomText, cargoIcon;
   eng::Obj player;
+  eng::Obj rvInterior;                           // the RV's picture, which enemy hits shake
   eng::Obj radioBg, radioArrow, radioIndicator;  // the Trade spot's sign
 };
 extern Hud hud;

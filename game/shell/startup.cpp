@@ -8,6 +8,7 @@
 #include "game/shell/runtime.hpp"
 #include "game/shell/save_record.hpp"
 #include "game/shell/tables.hpp"
+#include "game/stations/station_frame.hpp"
 #include "game/trade/debt.hpp"
 #include "game/trade/prices.hpp"
 
@@ -77,6 +78,9 @@ bool startUp(eng::Engine& engine) {
 
   registerMoneyPopup();
   resetValues();
+  // No station screen is open at the start (an earlier engine in the same process may have
+  // left its handles behind).
+  aPopupFg = targetHealthBar = speedBoostBar = nullptr;
   save(engine.files);
   shuffleRoster(tables.crewData, engine.random);
   titleScreen();

@@ -59,20 +59,13 @@ void startAttack() {
   notificationPopup();
 }
 
-// The interior picture of the RV, which a hit shakes.
-eng::Obj rvPicture() {
-  for (const eng::Obj& child : layers.bGroup->children())
-    if (child->file() == "images/bg.png") return child;
-  return nullptr;
-}
-
 // Overlapping shakes must all come back to the picture's rest, not to a point mid-shake.
 float rvRestY = 0;
 int shakesRunning = 0;
 
 void shakeRv() {
-  const eng::Obj picture = rvPicture();
-  if (!picture) return;
+  const eng::Obj picture = hud.rvInterior;
+  if (!picture || picture->removed()) return;
   if (shakesRunning++ == 0) rvRestY = picture->y;
   // The picture rests 10 below the centre line; it drops to 109 below and jumps to 100 above.
   E().tweens.to(picture, {.y = rvRestY + 99}, 100, 200, [] { playSound("audio/shipHit.mp3"); });
