@@ -3,6 +3,8 @@
 
 #include <iostream>
 
+#include "game/crew/hiring.hpp"
+#include "game/crew/upgrades.hpp"
 #include "game/shell/helpers.hpp"
 #include "game/shell/lifecycle.hpp"
 #include "game/shell/runtime.hpp"
@@ -77,6 +79,8 @@ bool startUp(eng::Engine& engine) {
   engine.addKeyListener(walkKeys);
 
   registerMoneyPopup();
+  registerRecruitPopup();
+  registerUpgradePopup();
   resetValues();
   // No station screen is open at the start (an earlier engine in the same process may have
   // left its handles behind).

@@ -1,0 +1,8 @@
+// Vehicle upgrades.
+#include "game/crew/upgrades.hpp"
+
+namespace game {
+
+void registerUpgradePopup() {}
+
+}  // namespace game
