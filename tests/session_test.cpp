@@ -1,0 +1,127 @@
+// A long random session through the real screens, checking the game's invariants every frame.
+#include <functional>
+#include <numeric>
+#include <random>
+
+#include "game/shell/helpers.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "tests/harness.hpp"
+
+namespace {
+
+using game::savedData;
+
+class SessionTest : public test::PlayTest {
+ protected:
+  // Taps the object or text of that name if a finger could reach it now (on the screen).
+  bool tapIfThere(const std::string& name, int times = 1) {
+    auto onScreen = [](float x, float y) { return x >= 0 && x <= 960 && y >= 0 && y <= 640; };
+    for (const auto& o : objects())
+      if (o.node->name == name && onScreen(o.x, o.y)) {
+        for (int i = 0; i < times; ++i) tapAt(o.x, o.y);
+        return true;
+      }
+    for (const auto& t : eng::visibleTexts(engine()))
+      if (t.text == name && onScreen(t.x, t.y)) {
+        tapAt(t.x, t.y);
+        return true;
+      }
+    return false;
+  }
+
+  void checkInvariants(long step) {
+    const int held = std::accumulate(savedData.goodsHave.begin(), savedData.goodsHave.end(), 0);
+    ASSERT_EQ(savedData.cargoRoom, held) << "step " << step;
+    ASSERT_GE(savedData.cargoRoom, 0) << "step " << step;
+    ASSERT_LE(savedData.cargoRoom, savedData.cargoSpace) << "step " << step;
+    ASSERT_GE(savedData.money, 0) << "step " << step;
+    ASSERT_GE(savedData.shipHealth, 0) << "step " << step;
+    ASSERT_LE(savedData.shipHealth, 100) << "step " << step;
+    ASSERT_GE(savedData.boostLevel, std::max(1, savedData.minimumBoostLevel)) << "step " << step;
+    ASSERT_LE(savedData.boostLevel, 11) << "step " << step;
+    const auto& crew = savedData.crewHolderArray;
+    for (const game::CrewMember* slot :
+         {&savedData.crewCook, &savedData.crewTactical, &savedData.crewEngineer})
+      if (*slot) {
+        ASSERT_EQ(std::count(crew.begin(), crew.end(), *slot), 1) << "step " << step;
+      }
+    ASSERT_EQ(savedData.crewArray.size(), crew.size()) << "step " << step;
+    for (std::size_t i = 0; i < savedData.crewArray.size(); ++i)
+      ASSERT_EQ(savedData.crewArray[i]->id, static_cast<int>(i) + 1) << "step " << step;
+  }
+};
+
+TEST_F(SessionTest, RandomPlayKeepsEveryInvariant) {
+  std::mt19937 pick(11);
+  auto any = [&](const std::vector<std::string>& names) {
+    return tapIfThere(names[pick() % names.size()]);
+  };
+  // What a player does, a few taps at a time; a step whose first tap finds nothing does nothing.
+  const std::vector<std::function<void()>> actions = {
+      [&] {  // trade a goods
+        if (!tapIfThere("radio") && !tapIfThere("Supplies")) return;
+        any({"card1", "card2", "card4", "card5", "card7", "card8"});
+        any({"dealerBuy", "dealerSell"});
+        for (const auto& o : objects())
+          if (o.node->name == "dealerSlider") {
+            const float x = o.x - o.w / 2 + static_cast<float>(pick() % 101) / 100 * o.w;
+            touch(eng::TouchPhase::Began, 7, x, o.y);
+            runFrames(1);
+            touch(eng::TouchPhase::Ended, 7, x, o.y);
+            runFrames(1);
+          }
+        any({"dealerConfirm", "dealerConfirm", "dealerClose"});
+      },
+      [&] {  // hire or upgrade
+        if (!tapIfThere("radio") && !tapIfThere("storeBack")) return;
+        any({"Crew", "Upgrades"});
+        any({"crew1", "crew2", "crew3", "crew4", "upgrade1", "upgrade2", "upgrade3", "upgrade4"});
+        for (int i = 0; i < 3; ++i) any({"Cook", "Tactical", "Engineer", "Yes", "Buy", "OK"});
+        any({"notificationBack", "storeBack"});
+      },
+      [&] {  // set out for a city
+        tapIfThere("notificationBack");
+        tapIfThere("storeBack");
+        if (!tapIfThere("nav")) return;
+        any({"loc1", "loc2", "loc3", "loc4", "loc5", "loc6"});
+        any({"Let's go!", "Let's go!", "Use Shortcut Gem? (\u221e left)"});
+        tapIfThere("activityBack");
+      },
+      [&] {  // work a station
+        tapIfThere("activityBack");
+        engine().pushKey(pick() % 2 ? "right" : "left", true);
+        runFrames(static_cast<int>(pick() % 80));
+        engine().pushKey("right", false);
+        engine().pushKey("left", false);
+        if (!any({"cookStation", "weaponStation", "engineStation"})) return;
+        for (const char* clicker : {"cookTouch", "attackTouch", "moveTouch"})
+          tapIfThere(clicker, static_cast<int>(pick() % 60));
+        any({"Cook More", "Find New Target", "activityBack"});
+      },
+      [&] {
+        any({"notificationBack", "activityBack", "storeBack", "settings", "moneyTxt"});
+      },
+      [&] { savedData.money += static_cast<double>(pick() % 100000); },  // to hire and upgrade
+  };
+  for (long step = 0; step < 600; ++step) {
+    actions[pick() % actions.size()]();
+    const int frames = 1 + static_cast<int>(pick() % (pick() % 4 ? 60 : 2000));
+    for (int f = 0; f < frames; ++f) {
+      runFrames(1);
+      checkInvariants(step);
+      if (HasFatalFailure()) return;
+    }
+    if (showsText("NEW GAME")) playNewGame();  // the day limit or a return to the title
+  }
+  std::fprintf(stderr,
+               "DEBUG traded %f meals %lld boosts %lld ships %lld days %lld crew %zu up %d%d%d%d "
+               "cargo %d money %f\n",
+               savedData.statGoodsTraded, savedData.statMealsMade, savedData.statEngineBoosts,
+               savedData.statShipsDestroyed, savedData.statDaysPassed,
+               savedData.crewHolderArray.size(), savedData.upgradeLevels[0],
+               savedData.upgradeLevels[1], savedData.upgradeLevels[2], savedData.upgradeLevels[3],
+               savedData.cargoRoom, savedData.money);
+}
+
+}  // namespace
