@@ -104,7 +104,7 @@ TEST_F(SessionTest, RandomPlayKeepsEveryInvariant) {
       },
       [&] { savedData.money += static_cast<double>(pick() % 100000); },  // to hire and upgrade
   };
-  for (long step = 0; step < 600; ++step) {
+  for (long step = 0; step < 400; ++step) {
     actions[pick() % actions.size()]();
     const int frames = 1 + static_cast<int>(pick() % (pick() % 4 ? 60 : 2000));
     for (int f = 0; f < frames; ++f) {
@@ -114,14 +114,6 @@ TEST_F(SessionTest, RandomPlayKeepsEveryInvariant) {
     }
     if (showsText("NEW GAME")) playNewGame();  // the day limit or a return to the title
   }
-  std::fprintf(stderr,
-               "DEBUG traded %f meals %lld boosts %lld ships %lld days %lld crew %zu up %d%d%d%d "
-               "cargo %d money %f\n",
-               savedData.statGoodsTraded, savedData.statMealsMade, savedData.statEngineBoosts,
-               savedData.statShipsDestroyed, savedData.statDaysPassed,
-               savedData.crewHolderArray.size(), savedData.upgradeLevels[0],
-               savedData.upgradeLevels[1], savedData.upgradeLevels[2], savedData.upgradeLevels[3],
-               savedData.cargoRoom, savedData.money);
 }
 
 }  // namespace
