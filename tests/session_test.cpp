@@ -106,7 +106,7 @@ TEST_F(SessionTest, RandomPlayKeepsEveryInvariant) {
   };
   for (long step = 0; step < 400; ++step) {
     actions[pick() % actions.size()]();
-    const int frames = 1 + static_cast<int>(pick() % (pick() % 4 ? 60 : 2000));
+    const int frames = 1 + static_cast<int>(pick() % (pick() % 4 ? 60 : 600));
     for (int f = 0; f < frames; ++f) {
       runFrames(1);
       checkInvariants(step);

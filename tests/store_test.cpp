@@ -299,3 +299,21 @@ TEST_F(StoreTest, TheTradeSpotDoesNothingWhileDrivingOrStopped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cards reach two units below the popup's band: a tap there must not stack a second popup.
+TEST_F(StoreTest, ACardBelowAnOpenPopupOpensNoSecondOne) {
+  game::savedData.money = 1e7;
+  ASSERT_TRUE(tapName("radio"));
+  ASSERT_TRUE(tapText("Upgrades"));
+  const auto card = object("upgrade1");
+  ASSERT_TRUE(card);
+  ASSERT_TRUE(tapName("upgrade1"));
+  ASSERT_TRUE(game::rt.notificationOpen);
+  const std::size_t shown = layers.notificationGroup->children().size();
+  tapAt(card->x, card->y + card->h / 2 - 1);
+  EXPECT_EQ(layers.notificationGroup->children().size(), shown);
+}
+
+}  // namespace

@@ -1,8 +1,182 @@
-// Crew hiring.
+// Hiring: the Recruit popup, where the member of a crew card is given a station and paid for.
 #include "game/crew/hiring.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include "game/shell/helpers.hpp"
+#include "game/shell/play_scene.hpp"
+#include "game/shell/popup.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/tables.hpp"
+#include "game/stations/station_frame.hpp"
+#include "game/trade/store.hpp"
 
 namespace game {
 
-void registerRecruitPopup() {}
+namespace {
+
+namespace layout = crewPopupLayout;
+
+constexpr float kPictureScale = 0.55f;
+constexpr float kHeadingW = screenW - 120;
+constexpr float kButtonW = 240, kButtonH = 64;
+
+constexpr eng::Color kWhite{1, 1, 1, 1};
+constexpr eng::Color kBlack{0, 0, 0, 1};
+constexpr eng::Color kRed = rgb(235, 50, 50);
+constexpr eng::Color kAmber = rgb(255, 180, 0);
+constexpr eng::Color kGreen = rgb(60, 200, 60);
+
+struct StationButton {
+  const char* label;
+  const char* icon;
+  int CrewRecord::*skill;
+  eng::Color color;
+};
+constexpr std::array<StationButton, 3> kButtons{{
+    {"Weapons", "images/askill.png", &CrewRecord::aSkill, kRed},
+    {"Engineer", "images/eskill.png", &CrewRecord::eSkill, kAmber},
+    {"Cook", "images/cskill.png", &CrewRecord::cSkill, kGreen},
+}};
+
+// A station word's slot and the spot where its member stands in bGroup.
+struct Station {
+  CrewMember SavedData::*slot;
+  float Runtime::*spot;
+};
+Station stationOf(const std::string& word) {
+  if (word == "engineer") return {&SavedData::crewEngineer, &Runtime::engineerDefaultX};
+  if (word == "attack") return {&SavedData::crewTactical, &Runtime::tacticalDefaultX};
+  return {&SavedData::crewCook, &Runtime::cookDefaultX};
+}
+
+// The open Recruit popup's heading, which a refusal rewrites.
+eng::Obj heading;
+
+const CrewRecord& offered() {
+  return tables.crewData[static_cast<std::size_t>(rt.storeActiveTarget - 1)];
+}
+
+bool onBoard(const std::string& name) {
+  return std::any_of(savedData.crewHolderArray.begin(), savedData.crewHolderArray.end(),
+                     [&name](const CrewMember& m) { return m && m->name == name; });
+}
+
+// Only a member hired straight into the engine sets the floor; moves and firings leave it.
+void liftBoostFloor(int eSkill) {
+  savedData.minimumBoostLevel = minimumBoostFor(eSkill);
+  if (savedData.minimumBoostLevel > savedData.boostLevel) {
+    savedData.boostLevel = savedData.minimumBoostLevel;
+    savedData.boost = 20;
+  }
+}
+
+void recruitFunction(const std::string& station) {
+  const CrewRecord& member = offered();
+  const Station s = stationOf(station);
+  if (const CrewMember& occupant = savedData.*s.slot) {
+    heading->setText("Could you move or fire " + occupant->name + " first? Sorry.");
+    return;
+  }
+  // The popup's buttons are deaf to an unaffordable contract and a covered card cannot open it;
+  // this keeps the money and the crew sound whatever came in between.
+  if (savedData.money - member.cost < 0 || onBoard(member.name)) return;
+  playSound("audio/buy.mp3");
+  auto hired = std::make_shared<CrewRecord>(member);
+  savedData.*s.slot = hired;
+  auto figure = E().newImage(layers.bGroup, "images/" + hired->img + ".png", rt.*s.spot, floorY);
+  figure->anchorY = 1;
+  figure->id = static_cast<int>(savedData.crewHolderArray.size()) + 1;
+  // The figure's taps (speech and the position popup) come with the crew on board.
+  savedData.crewArray.push_back(figure);
+  savedData.crewHolderArray.push_back(hired);
+  savedData.money -= hired->cost;
+  refreshMoneyText();
+  if (station == "engineer") liftBoostFloor(hired->eSkill);
+  closeNotificationNoTouch();
+}
+
+bool recruitOnEnd(const eng::TouchEvent& event, const char* station) {
+  if (event.phase == eng::TouchPhase::Ended) recruitFunction(station);
+  return true;
+}
+bool recruitA(const eng::TouchEvent& event) {
+  return recruitOnEnd(event, "attack");
+}
+bool recruitE(const eng::TouchEvent& event) {
+  return recruitOnEnd(event, "engineer");
+}
+bool recruitC(const eng::TouchEvent& event) {
+  return recruitOnEnd(event, "cook");
+}
+
+void recruitPopup(eng::Obj& group, eng::Obj& panel) {
+  const CrewRecord& member = offered();
+  playSound("audio/menuOpen.mp3");
+  panel->fillColor = kWhite;
+  heading = crewPopupHeading(group, member, "Select " + member.name + "'s starting position:");
+  const bool affordable = savedData.money - member.cost >= 0;
+  const auto buttons =
+      stationButtons(group, member,
+                     affordable ? std::array<eng::TouchListener, 3>{recruitA, recruitE, recruitC}
+                                : std::array<eng::TouchListener, 3>{});
+  buttons[0]->name = "recruitA";
+  buttons[1]->name = "recruitE";
+  buttons[2]->name = "recruitC";
+  if (affordable) return;
+  constexpr float top = layout::buttonsY - kButtonH / 2 - 10, bottom = layout::skillsY + 30;
+  auto refusal = E().newRect(group, screenHalfW, (top + bottom) / 2,
+                             2 * layout::buttonStep + kButtonW + 40, bottom - top);
+  refusal->fillColor = {0.1f, 0.1f, 0.12f, 0.92f};
+  refusal->setTouch(blankFunction);
+  stationText(group, "You can't afford my contract. Sorry.", screenHalfW, refusal->y, 26, kWhite);
+}
+
+// The popup still shows here; the store's Crew tab is under it.
+void coverHiredCardStep() {
+  
+}
+
+}  // namespace
+
+void registerRecruitPopup() {
+  registerPopupContent("Recruit", recruitPopup);
+  registerPopupCloseStep("Recruit", coverHiredCardStep);
+}
+
+int minimumBoostFor(int eSkill) {
+  constexpr std::array<int, 5> kFloors{2, 3, 5, 7, 9};
+  return kFloors[static_cast<std::size_t>(std::clamp(eSkill, 1, 5) - 1)];
+}
+
+eng::Obj crewPopupHeading(const eng::Obj& group, const CrewRecord& member,
+                          const std::string& text) {
+  auto picture =
+      E().newImage(group, "images/" + member.img + ".png", screenHalfW, layout::pictureY);
+  picture->xScale = picture->yScale = kPictureScale;
+  auto line = stationText(group, text, screenHalfW, layout::headingY, 26, kBlack);
+  line->setBox(kHeadingW, 0);
+  return line;
+}
+
+std::array<eng::Obj, 3> stationButtons(const eng::Obj& group, const CrewRecord& member,
+                                       const std::array<eng::TouchListener, 3>& listeners) {
+  std::array<eng::Obj, 3> buttons;
+  for (std::size_t i = 0; i < kButtons.size(); ++i) {
+    const StationButton& kind = kButtons[i];
+    const float x = screenHalfW + layout::buttonStep * (static_cast<float>(i) - 1);
+    buttons[i] = E().newRoundedRect(group, x, layout::buttonsY, kButtonW, kButtonH, 12);
+    buttons[i]->fillColor = kind.color;
+    buttons[i]->setTouch(listeners[i]);
+    stationText(group, kind.label, x, layout::buttonsY, 30, kWhite);
+    E().newImage(group, kind.icon, x - 70, layout::skillsY);
+    for (int k = 0; k < member.*kind.skill; ++k)
+      E().newRect(group, x - 42 + 24 * static_cast<float>(k), layout::skillsY, 18, 18)->fillColor =
+          kind.color;
+  }
+  return buttons;
+}
 
 }  // namespace game

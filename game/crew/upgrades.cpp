@@ -1,8 +1,126 @@
-// Vehicle upgrades.
+// Vehicle upgrades: the Upgrade popup that confirms a level, and the values each level sets.
 #include "game/crew/upgrades.hpp"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/shell/helpers.hpp"
+#include "game/shell/play_scene.hpp"
+#include "game/shell/popup.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/tables.hpp"
+#include "game/stations/station_frame.hpp"
+#include "game/stations/weapons.hpp"
+#include "game/trade/store.hpp"
 
 namespace game {
 
-void registerUpgradePopup() {}
+namespace {
+
+constexpr float kCentreY = screenHalfH + 13;  // the popup panel's centre
+constexpr float kPictureX = 190, kTextX = 610, kTextW = 600;
+constexpr int kTopLevel = 3;
+
+const eng::Color kWhite{1, 1, 1, 1};
+const eng::Color kBlack{0, 0, 0, 1};
+const eng::Color kGreen = rgb(40, 160, 60);
+const eng::Color kDarkRed = rgb(190, 0, 0);
+const eng::Color kButtonGreen = rgb(70, 180, 70);
+
+enum Track { Cargo = 1, Engine, Weapons, Kitchen };
+
+// By level 0 to 3.
+constexpr std::array<int, 4> kCargoSpace{100, 200, 300, 500};
+constexpr std::array<double, 4> kDoublings{1, 2, 4, 4};  // boostStrength and mealStrength
+
+const std::array<std::vector<std::string> Tables::*, 4> kLevelTexts{
+    &Tables::cargoLevelDesc, &Tables::engineLevelDesc, &Tables::weaponLevelDesc,
+    &Tables::kitchenLevelDesc};
+
+int& levelOf(int row) {
+  return savedData.upgradeLevels[static_cast<std::size_t>(row - 1)];
+}
+
+const UpgradeRecord& trackOf(int row) {
+  return tables.upgradeData[static_cast<std::size_t>(row - 1)];
+}
+
+// Sets what the track's level changes. The third weapons and kitchen levels change the stations'
+// products, which the stations read from upgradeLevels at each tap.
+void applyLevel(int row, int level) {
+  const auto l = static_cast<std::size_t>(level);
+  switch (row) {
+    case Cargo:
+      savedData.cargoSpace = kCargoSpace[l];
+      refreshCargoText();
+      break;
+    case Engine:
+      savedData.boostStrength = kDoublings[l];
+      // Twice the level-0 speed, which a fresh record holds.
+      if (level == kTopLevel) savedData.shipSpeed = 2 * SavedData{}.shipSpeed;
+      break;
+    case Weapons:
+      applyWeaponsLevel();
+      break;
+    case Kitchen:
+      savedData.mealStrength = kDoublings[l];
+      break;
+  }
+}
+
+// The popup's "Upgrade": buys the track's next level. The popup opens only when that is
+// affordable; the check here keeps the money from going below 0 whatever came between.
+void upgradeCompleteFunction(int row) {
+  int& level = levelOf(row);
+  const double price = upgradePrice(trackOf(row), level);
+  if (level >= kTopLevel || savedData.money < price) return;
+  ++level;
+  applyLevel(row, level);
+  savedData.money -= price;
+  refreshMoneyText();
+  playSound("audio/buy.mp3");
+  refreshUpgradeCard(row);
+  closeNotificationNoTouch();
+}
+
+void upgradePopup(eng::Obj& group, eng::Obj& panel) {
+  // The popup buys what it names, whatever card is touched after it opened.
+  const int row = rt.storeActiveTarget;
+  const UpgradeRecord& track = trackOf(row);
+  const int level = levelOf(row);
+  panel->fillColor = kWhite;
+  playSound("audio/menuOpen.mp3");
+
+  E().newImage(group, "images/" + track.img + ".png", kPictureX, kCentreY - 20);
+  stationText(group, "Upgrade " + track.name + " to", kTextX, kCentreY - 120, 32, kBlack);
+  auto levelText = stationText(
+      group, tableEntry(tables.*kLevelTexts[static_cast<std::size_t>(row - 1)], level) + "?",
+      kTextX, kCentreY - 60, 28, kGreen);
+  levelText->setBox(kTextW, 0);
+  stationText(group, "Cost: $" + commaFormat(std::floor(upgradePrice(track, level))), kTextX,
+              kCentreY + 10, 26, kDarkRed);
+
+  auto button = E().newRoundedRect(group, kTextX, kCentreY + 110, 320, 80, 14);
+  button->fillColor = kButtonGreen;
+  button->name = "upgradeComplete";
+  button->setTouch([row](const eng::TouchEvent& event) {
+    if (event.phase == eng::TouchPhase::Ended) upgradeCompleteFunction(row);
+    return true;
+  });
+  stationText(group, "Upgrade", button->x, button->y, 34, kWhite);
+
+  // The HUD comes forward over the store, so the money and cargo readouts show the purchase;
+  // closing the popup brings the store back over it.
+  bringToFront({&layers.uiGroup});
+}
+
+}  // namespace
+
+void registerUpgradePopup() {
+  registerPopupContent("Upgrade", upgradePopup);
+}
 
 }  // namespace game

@@ -84,9 +84,10 @@ void band(const eng::Obj& card, float top, float height, eng::Color color) {
   E().newRect(card, 0, top + height / 2, kCardW, height)->fillColor = color;
 }
 
-// The Recruit and Upgrade popups' content comes with hiring and upgrades; until then a card
-// opens the empty frame.
+// Opens the Recruit or Upgrade popup for a card. The cards reach a little below the popup's
+// band, so a second tap there must not open a second popup over the first.
 void cardPopup(const char* type, int card) {
+  if (rt.notificationOpen) return;
   rt.storeActiveTarget = card;
   rt.notificationType = type;
   notificationPopup();

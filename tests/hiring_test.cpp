@@ -1,0 +1,368 @@
+// Hiring: the Recruit popup through the real store, its refusals, the hire and the boost floor.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/shell/helpers.hpp"
+#include "game/shell/play_scene.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/tables.hpp"
+#include "tests/harness.hpp"
+
+namespace {
+
+using game::CrewMember;
+using game::CrewRecord;
+using game::layers;
+using game::rt;
+using game::savedData;
+using game::tables;
+
+class HiringTest : public test::PlayTest {
+ protected:
+  const CrewRecord& row(int card) { return tables.crewData[static_cast<std::size_t>(card - 1)]; }
+
+  // Opens the store on its Crew tab, with the HIRED covers in place.
+  void openCrewTab() {
+    ASSERT_TRUE(tapName("radio"));
+    ASSERT_TRUE(tapText("Crew"));
+    runFrames(1);
+  }
+
+  void openRecruit(int card) {
+    ASSERT_TRUE(tapName("crew" + std::to_string(card)));
+    ASSERT_TRUE(rt.notificationOpen);
+    ASSERT_EQ(rt.notificationType, "Recruit");
+  }
+
+  // Hires the member of the card at the button's station, from an open Crew tab.
+  void hire(int card, const std::string& button) {
+    openRecruit(card);
+    ASSERT_TRUE(tapName(button));
+  }
+
+  eng::Obj popupPart(const std::string& name) {
+    for (const auto& part : layers.notificationGroup->children())
+      if (part->name == name) return part;
+    ADD_FAILURE() << "no popup part " << name;
+    return nullptr;
+  }
+
+  bool cardCovered(int card) {
+    const auto& parts =
+        game::lists.crewCardArray.at(static_cast<std::size_t>(card - 1))->children();
+    return std::any_of(parts.begin(), parts.end(), [](const eng::Obj& p) {
+      return p->kind() == eng::Kind::Text && p->text() == "HIRED";
+    });
+  }
+
+  bool storeOpenAndPaused() {
+    return !layers.storeGroup->children().empty() && rt.storeCrewOn && rt.pauseWorld;
+  }
+
+  // Every station's member is on the list once, as the very same record, and the figures stand
+  // position for position with their numbers.
+  void expectCrewConsistent() {
+    const auto& crew = savedData.crewHolderArray;
+    std::size_t staffed = 0;
+    for (const CrewMember* slot :
+         {&savedData.crewCook, &savedData.crewTactical, &savedData.crewEngineer})
+      if (*slot) {
+        ++staffed;
+        EXPECT_EQ(std::count(crew.begin(), crew.end(), *slot), 1) << (*slot)->name;
+      }
+    EXPECT_EQ(crew.size(), staffed);
+    ASSERT_EQ(savedData.crewArray.size(), crew.size());
+    for (std::size_t i = 0; i < crew.size(); ++i) {
+      EXPECT_EQ(savedData.crewArray[i]->id, static_cast<int>(i) + 1);
+      EXPECT_EQ(savedData.crewArray[i]->file(), "images/" + crew[i]->img + ".png");
+    }
+  }
+};
+
+TEST_F(HiringTest, PopupShowsTheMemberOverTheThreeStationButtonsWithTheirSkills) {
+  savedData.money = 1e8;
+  openCrewTab();
+  const auto before = soundsPlayed().size();
+  openRecruit(2);
+  const CrewRecord& member = row(2);
+  EXPECT_EQ(soundsPlayed().size(), before + 1);
+  EXPECT_EQ(soundsPlayed().back(), "audio/menuOpen.mp3");
+  EXPECT_TRUE(showsText("Select " + member.name + "'s starting position:"));
+  eng::Obj portrait = eng::frontMostImage(engine(), "images/" + member.img + ".png");
+  ASSERT_TRUE(portrait);
+  EXPECT_EQ(eng::layerOf(*portrait), "notificationGroup");
+
+  const auto& parts = layers.notificationGroup->children();
+  EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [](const eng::Obj& p) {
+    return p->kind() == eng::Kind::Rect && p->width == 940 && p->fillColor.r == 1 &&
+           p->fillColor.g == 1 && p->fillColor.b == 1;
+  }));
+
+  struct Column {
+    const char *button, *label, *icon;
+    int skill;
+  };
+  const Column columns[] = {{"recruitA", "Weapons", "images/askill.png", member.aSkill},
+                            {"recruitE", "Engineer", "images/eskill.png", member.eSkill},
+                            {"recruitC", "Cook", "images/cskill.png", member.cSkill}};
+  float lastX = 0;
+  for (const Column& c : columns) {
+    SCOPED_TRACE(c.label);
+    eng::Obj button = popupPart(c.button);
+    ASSERT_TRUE(button);
+    EXPECT_GT(button->x, lastX);
+    lastX = button->x;
+    auto under = [&button](const eng::Obj& p) {
+      return std::abs(p->x - button->x) < button->width / 2 && p->y > button->y;
+    };
+    auto on = [&button](const eng::Obj& p) { return p->x == button->x && p->y == button->y; };
+    EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [&](const eng::Obj& p) {
+      return p->kind() == eng::Kind::Text && p->text() == c.label && on(p);
+    }));
+    EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [&](const eng::Obj& p) {
+      return p->kind() == eng::Kind::Image && p->file() == c.icon && under(p);
+    }));
+    EXPECT_EQ(std::count_if(parts.begin(), parts.end(),
+                            [&](const eng::Obj& p) {
+                              return p->kind() == eng::Kind::Rect && p->width == 18 && under(p) &&
+                                     p->fillColor.r == button->fillColor.r &&
+                                     p->fillColor.g == button->fillColor.g;
+                            }),
+              c.skill);
+  }
+}
+
+struct StationCase {
+  const char* button;
+  CrewMember game::SavedData::*slot;
+  float game::Runtime::*spot;
+};
+
+class HireIntoEmptyStation : public HiringTest,
+                             public ::testing::WithParamInterface<StationCase> {};
+
+TEST_P(HireIntoEmptyStation, PaysPlacesTheFigureAndSharesTheRecord) {
+  const StationCase& c = GetParam();
+  savedData.money = 3e6;
+  openCrewTab();
+  const CrewRecord member = row(3);
+  hire(3, c.button);
+
+  const CrewMember& hired = savedData.*c.slot;
+  ASSERT_TRUE(hired);
+  EXPECT_EQ(hired->name, member.name);
+  ASSERT_EQ(savedData.crewHolderArray.size(), 1u);
+  EXPECT_EQ(savedData.crewHolderArray[0], hired);  // the same object, not a copy
+  hired->xPos = 123;
+  EXPECT_EQ(savedData.crewHolderArray[0]->xPos, 123);
+  for (const CrewMember* other :
+       {&savedData.crewCook, &savedData.crewTactical, &savedData.crewEngineer})
+    if (other != &(savedData.*c.slot)) {
+      EXPECT_FALSE(*other);
+    }
+
+  ASSERT_EQ(savedData.crewArray.size(), 1u);
+  const eng::Obj& figure = savedData.crewArray[0];
+  EXPECT_EQ(figure->parent(), layers.bGroup.get());
+  EXPECT_EQ(figure->file(), "images/" + member.img + ".png");
+  EXPECT_FLOAT_EQ(figure->x, rt.*c.spot);
+  EXPECT_FLOAT_EQ(figure->y, game::floorY);
+  EXPECT_FLOAT_EQ(figure->anchorY, 1);
+  EXPECT_EQ(figure->id, 1);
+
+  EXPECT_DOUBLE_EQ(savedData.money, 3e6 - member.cost);
+  EXPECT_EQ(game::hud.moneyTxt->text(), "$" + game::commaFormat(3e6 - member.cost));
+  EXPECT_EQ(soundsPlayed().back(), "audio/buy.mp3");
+  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_TRUE(cardCovered(3));
+  EXPECT_FALSE(cardCovered(1) || cardCovered(2) || cardCovered(4));
+  EXPECT_TRUE(storeOpenAndPaused());
+  expectCrewConsistent();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, HireIntoEmptyStation,
+                         ::testing::Values(StationCase{"recruitA", &game::SavedData::crewTactical,
+                                                       &game::Runtime::tacticalDefaultX},
+                                           StationCase{"recruitE", &game::SavedData::crewEngineer,
+                                                       &game::Runtime::engineerDefaultX},
+                                           StationCase{"recruitC", &game::SavedData::crewCook,
+                                                       &game::Runtime::cookDefaultX}),
+                         [](const auto& info) { return std::string(info.param.button); });
+
+TEST_F(HiringTest, StaffedStationRefusesByNameAndTheOtherButtonsStillHire) {
+  savedData.money = 1e8;
+  openCrewTab();
+  hire(1, "recruitC");
+  const std::string cook = savedData.crewCook->name;
+  const double money = savedData.money;
+
+  openRecruit(2);
+  ASSERT_TRUE(tapName("recruitC"));
+  EXPECT_TRUE(showsText("Could you move or fire " + cook + " first? Sorry."));
+  EXPECT_FALSE(showsText("Select " + row(2).name + "'s starting position:"));
+  EXPECT_TRUE(rt.notificationOpen);
+  EXPECT_EQ(savedData.money, money);
+  EXPECT_EQ(savedData.crewCook->name, cook);
+  EXPECT_EQ(savedData.crewArray.size(), 1u);
+  EXPECT_FALSE(cardCovered(2));
+
+  ASSERT_TRUE(tapName("recruitA"));
+  ASSERT_TRUE(savedData.crewTactical);
+  EXPECT_EQ(savedData.crewTactical->name, row(2).name);
+  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_TRUE(cardCovered(2));
+  expectCrewConsistent();
+}
+
+TEST_F(HiringTest, WithEveryStationStaffedEachButtonNamesItsOwnMember) {
+  savedData.money = 1e8;
+  openCrewTab();
+  hire(1, "recruitE");
+  hire(2, "recruitC");
+  hire(3, "recruitA");
+  expectCrewConsistent();
+  const double money = savedData.money;
+
+  openRecruit(4);
+  const std::pair<const char*, const CrewMember*> buttons[] = {
+      {"recruitA", &savedData.crewTactical},
+      {"recruitE", &savedData.crewEngineer},
+      {"recruitC", &savedData.crewCook}};
+  for (const auto& [button, slot] : buttons) {
+    SCOPED_TRACE(button);
+    ASSERT_TRUE(tapName(button));
+    EXPECT_TRUE(showsText("Could you move or fire " + (*slot)->name + " first? Sorry."));
+    EXPECT_TRUE(rt.notificationOpen);
+  }
+  EXPECT_EQ(savedData.money, money);
+  EXPECT_EQ(savedData.crewHolderArray.size(), 3u);
+  EXPECT_EQ(savedData.crewHolderArray[0], savedData.crewEngineer);
+  EXPECT_EQ(savedData.crewHolderArray[2], savedData.crewTactical);
+  expectCrewConsistent();
+}
+
+TEST_F(HiringTest, UnaffordableContractSaysSoAndNoButtonTakesTaps) {
+  openCrewTab();
+  savedData.money = row(1).cost - 1;
+  openRecruit(1);
+  EXPECT_TRUE(showsText("You can't afford my contract. Sorry."));
+  for (const char* button : {"recruitA", "recruitE", "recruitC"}) {
+    const eng::Obj part = popupPart(button);
+    ASSERT_TRUE(part);
+    EXPECT_FALSE(part->listens()) << button;
+    tapAt(part->x, part->y);
+    EXPECT_TRUE(rt.notificationOpen) << button;
+  }
+  EXPECT_EQ(savedData.money, row(1).cost - 1);
+  EXPECT_TRUE(savedData.crewHolderArray.empty());
+  EXPECT_FALSE(savedData.crewCook || savedData.crewTactical || savedData.crewEngineer);
+
+  ASSERT_TRUE(tapName("notificationBack"));
+  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(cardCovered(1));
+  EXPECT_TRUE(storeOpenAndPaused());
+}
+
+TEST_F(HiringTest, GranIsAffordableWithTheStartingMoneyAndTheStoreStaysOpenAndPaused) {
+  auto gran = std::find_if(tables.crewData.begin(), tables.crewData.end(),
+                           [](const CrewRecord& m) { return m.name == "Gran"; });
+  ASSERT_NE(gran, tables.crewData.end());
+  ASSERT_EQ(gran->cost, 500);
+  std::iter_swap(gran, tables.crewData.begin() + 3);
+  ASSERT_EQ(savedData.money, 500);
+  openCrewTab();
+  hire(4, "recruitA");
+
+  ASSERT_TRUE(savedData.crewTactical);
+  EXPECT_EQ(savedData.crewTactical->name, "Gran");
+  EXPECT_EQ(savedData.money, 0);
+  EXPECT_EQ(game::hud.moneyTxt->text(), "$0");
+  runFrames(120);
+  EXPECT_TRUE(storeOpenAndPaused());
+  EXPECT_TRUE(cardCovered(4));
+  // The store takes touches again: another card opens its popup, which now cannot be afforded.
+  openRecruit(1);
+  EXPECT_TRUE(showsText("You can't afford my contract. Sorry."));
+}
+
+TEST_F(HiringTest, HiredCoverStaysAfterTheStoreIsReopened) {
+  savedData.money = 1e8;
+  openCrewTab();
+  hire(2, "recruitE");
+  ASSERT_TRUE(tapName("storeBack"));
+  EXPECT_FALSE(rt.pauseWorld);
+  openCrewTab();
+  EXPECT_TRUE(cardCovered(2));
+  EXPECT_FALSE(cardCovered(1) || cardCovered(3) || cardCovered(4));
+  ASSERT_TRUE(tapName("crew2"));  // the cover swallows it
+  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_EQ(savedData.crewHolderArray.size(), 1u);
+}
+
+struct BoostCase {
+  const char* button;
+  int eSkill;
+  int boostLevelBefore;
+  int minimumAfter, boostLevelAfter;
+  double boostAfter;  // the meter starts at 33
+};
+
+class EngineerBoostFloor : public HiringTest, public ::testing::WithParamInterface<BoostCase> {};
+
+TEST_P(EngineerBoostFloor, FollowsTheSkillAndLiftsOnlyALowerLevel) {
+  const BoostCase& c = GetParam();
+  savedData.money = 1e8;
+  tables.crewData[0].eSkill = c.eSkill;
+  openCrewTab();
+  // Set once the store holds the world still, so the meter does not drain.
+  savedData.boostLevel = c.boostLevelBefore;
+  savedData.boost = 33;
+  hire(1, c.button);
+  ASSERT_EQ(savedData.crewHolderArray.size(), 1u);
+  EXPECT_EQ(savedData.minimumBoostLevel, c.minimumAfter);
+  EXPECT_EQ(savedData.boostLevel, c.boostLevelAfter);
+  EXPECT_DOUBLE_EQ(savedData.boost, c.boostAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Skills, EngineerBoostFloor,
+    ::testing::Values(BoostCase{"recruitE", 5, 1, 9, 9, 20}, BoostCase{"recruitE", 1, 5, 2, 5, 33},
+                      BoostCase{"recruitE", 2, 1, 3, 3, 20}, BoostCase{"recruitE", 3, 5, 5, 5, 33},
+                      BoostCase{"recruitE", 4, 6, 7, 7, 20}, BoostCase{"recruitA", 5, 1, 1, 1, 33},
+                      BoostCase{"recruitC", 5, 1, 1, 1, 33}));
+
+TEST_F(HiringTest, ContinuedGameStandsTheHiredCrewAtTheirSpotsInStationOrder) {
+  savedData.money = 1e8;
+  openCrewTab();
+  hire(1, "recruitE");
+  hire(2, "recruitA");
+  hire(3, "recruitC");
+  const std::vector<std::string> hiredOrder = {row(1).name, row(2).name, row(3).name};
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(savedData.crewHolderArray[i]->name, hiredOrder[i]);
+  expectCrewConsistent();
+
+  savedData.statDaysPassed = 1;  // a game that has travelled can be continued
+  runFrames(1);
+  restartGame();
+  ASSERT_TRUE(tapText("CONTINUE GAME"));
+  const std::vector<std::string> stationOrder = {hiredOrder[2], hiredOrder[1], hiredOrder[0]};
+  const float spots[] = {rt.cookDefaultX, rt.tacticalDefaultX, rt.engineerDefaultX};
+  ASSERT_EQ(savedData.crewHolderArray.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(savedData.crewHolderArray[i]->name, stationOrder[i]);
+    // An idle step of the frame that continued may have slid a figure by up to 20.
+    EXPECT_NEAR(savedData.crewArray[i]->x, spots[i], 20);
+  }
+  expectCrewConsistent();
+
+  // The members on board are still covered once the store offers them again.
+  openCrewTab();
+  for (int card = 1; card <= 4; ++card)
+    EXPECT_EQ(cardCovered(card),
+              std::find(hiredOrder.begin(), hiredOrder.end(), row(card).name) != hiredOrder.end())
+        << card;
+}
+
+}  // namespace
