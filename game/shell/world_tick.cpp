@@ -90,10 +90,8 @@ void updateFrame() {
   crewPositionSync();
   save(E().files);
   newsPortraitBob();
-  if (rt.underAttack) {
-    enemyFire();
-    if (!rt.tutorialOn) walking(0.25f);
-  }
+  if (rt.underAttack) enemyFire();
+  if (rt.underAttack && !rt.tutorialOn) walking(0.25f);  // a defeat just now ends the attack
   if (rt.pauseWorld) return;
   debtInterest();
   if (!rt.underAttack && !rt.tutorialOn) walking(0.5f);
