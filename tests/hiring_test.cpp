@@ -1,6 +1,9 @@
 // Hiring: the Recruit popup through the real store, its refusals, the hire and the boost floor.
 #include <algorithm>
+#include <cmath>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/shell/helpers.hpp"
@@ -139,6 +142,10 @@ struct StationCase {
   CrewMember game::SavedData::*slot;
   float game::Runtime::*spot;
 };
+
+void PrintTo(const StationCase& c, std::ostream* os) {
+  *os << c.button;
+}
 
 class HireIntoEmptyStation : public HiringTest,
                              public ::testing::WithParamInterface<StationCase> {};
@@ -308,6 +315,10 @@ struct BoostCase {
   int minimumAfter, boostLevelAfter;
   double boostAfter;  // the meter starts at 33
 };
+
+void PrintTo(const BoostCase& c, std::ostream* os) {
+  *os << c.button << " eSkill " << c.eSkill << " at boost level " << c.boostLevelBefore;
+}
 
 class EngineerBoostFloor : public HiringTest, public ::testing::WithParamInterface<BoostCase> {};
 

@@ -77,7 +77,7 @@ TEST_F(SessionTest, RandomPlayKeepsEveryInvariant) {
         if (!tapIfThere("radio") && !tapIfThere("storeBack")) return;
         any({"Crew", "Upgrades"});
         any({"crew1", "crew2", "crew3", "crew4", "upgrade1", "upgrade2", "upgrade3", "upgrade4"});
-        for (int i = 0; i < 3; ++i) any({"Cook", "Tactical", "Engineer", "Yes", "Buy", "OK"});
+        for (int i = 0; i < 3; ++i) any({"recruitA", "recruitE", "recruitC", "upgradeComplete"});
         any({"notificationBack", "storeBack"});
       },
       [&] {  // set out for a city

@@ -128,7 +128,7 @@ void recruitPopup(eng::Obj& group, eng::Obj& panel) {
   if (affordable) return;
   constexpr float top = layout::buttonsY - kButtonH / 2 - 10, bottom = layout::skillsY + 30;
   auto refusal = E().newRect(group, screenHalfW, (top + bottom) / 2,
-                             2 * layout::buttonStep + kButtonW + 40, bottom - top);
+                             2 * layout::buttonStep + kButtonW, bottom - top);
   refusal->fillColor = {0.1f, 0.1f, 0.12f, 0.92f};
   refusal->setTouch(blankFunction);
   stationText(group, "You can't afford my contract. Sorry.", screenHalfW, refusal->y, 26, kWhite);
@@ -136,7 +136,7 @@ void recruitPopup(eng::Obj& group, eng::Obj& panel) {
 
 // The popup still shows here; the store's Crew tab is under it.
 void coverHiredCardStep() {
-  
+  if (onBoard(offered().name)) coverHiredCard(rt.storeActiveTarget);
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ namespace crewPopupLayout {
 inline constexpr float pictureY = 208;  // the member's picture's centre
 inline constexpr float headingY = 295;
 inline constexpr float buttonsY = 372, skillsY = 440;
-inline constexpr float buttonStep =
-    280;  // the buttons stand at half the screen width - step, + 0, + step
+// The buttons stand at half the screen width - step, + 0 and + step.
+inline constexpr float buttonStep = 280;
 }  // namespace crewPopupLayout
 
 }  // namespace game
