@@ -30,7 +30,7 @@ std::string executableDir();
 
 // What the game does once the engine exists: register fonts, build the title, and so on.
 struct Game {
-  std::function<bool(Engine&)> start;  // false: the game cannot start, and has said why
+  std::function<bool(Engine&)> start;         // false: the game cannot start, and has said why
   std::function<std::string()> printState;    // savedData as one line of JSON
   std::function<std::string()> printRuntime;  // the transient values as one line of JSON
 };

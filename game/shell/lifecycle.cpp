@@ -200,11 +200,11 @@ void endStoryFunction() {
   float y = panelTop + 20;
   for (const std::string* paragraph : {&story.p1, &story.p2}) {
     auto t = E().newText(rt.storyGroup, {.text = *paragraph,
-                                      .x = screenHalfW,
-                                      .y = y,
-                                      .font = mainFont,
-                                      .fontSize = 24,
-                                      .width = panelW - 50});
+                                         .x = screenHalfW,
+                                         .y = y,
+                                         .font = mainFont,
+                                         .fontSize = 24,
+                                         .width = panelW - 50});
     t->anchorY = 0;
     t->fillColor = {0, 0, 0, 1};
     y += t->height + 16;
