@@ -107,16 +107,6 @@ TEST(DecayBoost, MetersDrainToADropAndTheLevelStopsAtItsFloor) {
 
 class EngineStationTest : public test::PlayTest {
  protected:
-  // The station handles are globals of the game: a screen left open by an earlier test must
-  // not look open in this one, nor this test's in a later one.
-  void SetUp() override {
-    game::aPopupFg = game::speedBoostBar = game::targetHealthBar = nullptr;
-    PlayTest::SetUp();
-  }
-  void TearDown() override {
-    game::discardStationScreen();
-    PlayTest::TearDown();
-  }
 
   void openEngine() {
     layers.bGroup->x = -500;  // the engine spot lies right of the screen at the start

@@ -22,16 +22,6 @@ constexpr int kFood = 0, kMedkit = 7;  // goodsHave entries
 
 class KitchenTest : public test::PlayTest {
  protected:
-  // The station handles are globals of the game: a screen left open by an earlier test must
-  // not look open in this one, nor this test's in a later one.
-  void SetUp() override {
-    game::aPopupFg = game::speedBoostBar = game::targetHealthBar = nullptr;
-    PlayTest::SetUp();
-  }
-  void TearDown() override {
-    game::discardStationScreen();
-    PlayTest::TearDown();
-  }
 
   void openKitchen() { ASSERT_TRUE(tapName("cookStation")); }
   void tapKitchen() { ASSERT_TRUE(tapName("cookTouch")); }

@@ -29,14 +29,6 @@ constexpr int kMedkit = 7;  // goodsHave entry
 
 class UpgradesTest : public test::PlayTest {
  protected:
-  void SetUp() override {
-    game::aPopupFg = game::speedBoostBar = game::targetHealthBar = nullptr;
-    PlayTest::SetUp();
-  }
-  void TearDown() override {
-    game::discardStationScreen();
-    PlayTest::TearDown();
-  }
 
   void openUpgrades() {
     ASSERT_TRUE(tapName("radio"));

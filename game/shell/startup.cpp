@@ -10,6 +10,7 @@
 #include "game/shell/runtime.hpp"
 #include "game/shell/save_record.hpp"
 #include "game/shell/tables.hpp"
+#include "game/stations/attack.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/trade/debt.hpp"
 #include "game/trade/prices.hpp"
@@ -85,6 +86,7 @@ bool startUp(eng::Engine& engine) {
   // No station screen is open at the start (an earlier engine in the same process may have
   // left its handles behind).
   aPopupFg = targetHealthBar = speedBoostBar = nullptr;
+  resetAttackEffects();
   save(engine.files);
   shuffleRoster(tables.crewData, engine.random);
   titleScreen();

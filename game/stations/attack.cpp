@@ -141,4 +141,9 @@ void attackTrigger() {
   if (E().random.random(1, 2200) == 1) startAttack();
 }
 
+void resetAttackEffects() {
+  enemyShot = nullptr;
+  shakesRunning = 0;
+}
+
 }  // namespace game

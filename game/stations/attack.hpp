@@ -9,6 +9,9 @@ namespace game {
 // shows. A flash whose screen has closed no longer counts, so a close never stops the fire.
 extern eng::Obj enemyShot;
 
+// A fresh start: no shot showing and no shake under way.
+void resetAttackEffects();
+
 // Ends a running attack's effects: the battle music stops and the attack counter restarts.
 // Does nothing when no attack is under way; callers clear underAttack and battleMusicOn after.
 void endAttack();
