@@ -1,5 +1,6 @@
 // Hiring: the Recruit popup, where the member of a crew card is given a station and paid for.
 #include "game/crew/hiring.hpp"
+#include "game/shell/palette.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -23,12 +24,6 @@ constexpr float kPictureScale = 0.55f;
 constexpr float kHeadingW = screenW - 120;
 constexpr float kButtonW = 240, kButtonH = 64;
 
-constexpr eng::Color kWhite{1, 1, 1, 1};
-constexpr eng::Color kBlack{0, 0, 0, 1};
-constexpr eng::Color kRed = rgb(235, 50, 50);
-constexpr eng::Color kAmber = rgb(255, 180, 0);
-constexpr eng::Color kGreen = rgb(60, 200, 60);
-
 struct StationButton {
   const char* label;
   const char* icon;
@@ -36,9 +31,9 @@ struct StationButton {
   eng::Color color;
 };
 constexpr std::array<StationButton, 3> kButtons{{
-    {"Weapons", "images/askill.png", &CrewRecord::aSkill, kRed},
-    {"Engineer", "images/eskill.png", &CrewRecord::eSkill, kAmber},
-    {"Cook", "images/cskill.png", &CrewRecord::cSkill, kGreen},
+    {"Weapons", "images/askill.png", &CrewRecord::aSkill, kSkillRed},
+    {"Engineer", "images/eskill.png", &CrewRecord::eSkill, kSkillAmber},
+    {"Cook", "images/cskill.png", &CrewRecord::cSkill, kSkillGreen},
 }};
 
 // A station word's slot and the spot where its member stands in bGroup.

@@ -1,5 +1,6 @@
 // Vehicle upgrades: the Upgrade popup that confirms a level, and the values each level sets.
 #include "game/crew/upgrades.hpp"
+#include "game/shell/palette.hpp"
 
 #include <array>
 #include <cmath>
@@ -24,11 +25,8 @@ constexpr float kCentreY = screenHalfH + 13;  // the popup panel's centre
 constexpr float kPictureX = 190, kTextX = 610, kTextW = 600;
 constexpr int kTopLevel = 3;
 
-const eng::Color kWhite{1, 1, 1, 1};
-const eng::Color kBlack{0, 0, 0, 1};
 const eng::Color kGreen = rgb(40, 160, 60);
 const eng::Color kDarkRed = rgb(190, 0, 0);
-const eng::Color kButtonGreen = rgb(70, 180, 70);
 
 enum Track { Cargo = 1, Engine, Weapons, Kitchen };
 

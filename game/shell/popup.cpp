@@ -1,5 +1,6 @@
 // The popup frame every popup shares, its two closes, the pause rules, and the Settings popup.
 #include "game/shell/popup.hpp"
+#include "game/shell/palette.hpp"
 
 #include <map>
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr float kCentreY = screenHalfH + 13;
 constexpr float kBandH = 410, kPanelH = 380;
-const eng::Color kLightBlue{110 / 255.0f, 200 / 255.0f, 250 / 255.0f, 1};
 
 eng::Obj newsPortrait;
 // Bobs end at a fixed rest: a late completion from a removed portrait may let the next bob start

@@ -1,5 +1,6 @@
 // Travel: picking a destination, the trip's progress and days, the day limit and the arrival.
 #include "game/shell/travel.hpp"
+#include "game/shell/palette.hpp"
 
 #include <cstdio>
 #include <memory>
@@ -23,9 +24,7 @@ namespace game {
 
 namespace {
 
-constexpr eng::Color kWhite{1, 1, 1, 1};
 constexpr eng::Color kRed = rgb(255, 0, 0);
-constexpr eng::Color kGreen = rgb(70, 180, 70);
 constexpr float kWindowY = screenHalfH + 13;  // the station frame's band
 constexpr int kDaysOfPlay = 60;
 
@@ -43,7 +42,7 @@ void courseChangePopup(eng::Obj& group, eng::Obj&) {
   const int row = rt.activeEvent;
   stationText(group, "Drive to " + location(row).name + "?", screenHalfW, 250, 40, kWhite);
   auto go = E().newRoundedRect(group, screenHalfW - 50, 390, 320, 80, 14);
-  go->fillColor = kGreen;
+  go->fillColor = kButtonGreen;
   go->setTouch([row](const eng::TouchEvent& event) { return letsGo(row, event); });
   stationText(group, "Let's go!", go->x, go->y, 30, kWhite);
   auto no = E().newRect(group, go->x + 160 + 70, go->y, 80, 80);
@@ -67,7 +66,7 @@ bool shortcutTouch(const eng::Obj& bar, const eng::Obj& text, const eng::TouchEv
   if (event.phase != eng::TouchPhase::Ended) return true;
   playSound("audio/shortcut.mp3");
   text->setText("Shortcut Activated");
-  bar->fillColor = kGreen;
+  bar->fillColor = kButtonGreen;
   rt.shortcutOn = true;
   return true;
 }

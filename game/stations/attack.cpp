@@ -1,5 +1,6 @@
 // Mob-car attacks: the start, the mob car's fire, the defeat, and the end of an attack.
 #include "game/stations/attack.hpp"
+#include "game/shell/palette.hpp"
 
 #include <string>
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr long long kAttackInterval = 3400;  // travel frames after an attack ends
 constexpr double kLastStretch = 0.15;        // days before the destination without attacks
-constexpr eng::Color kWhite{1, 1, 1, 1};
 constexpr eng::Color kRed{1, 0, 0, 1};
 
 bool shotShowing() {

@@ -25,8 +25,7 @@ namespace {
 namespace sl = stationLayout;
 
 constexpr float kBandY = screenHalfH + 13;  // the band between the HUD bars
-constexpr eng::Color kBlack{0, 0, 0, 1};
-constexpr float kColumnX = 230;  // the left column's centre
+constexpr float kColumnX = 230;             // the left column's centre
 constexpr float kWindowW = 280;
 constexpr float kWindow1Y = 305, kWindow1H = 110;
 constexpr float kWindow2Y = 442, kWindow2H = 140;
@@ -41,7 +40,7 @@ void openFrame() {
   backdrop->setTouch(blankFunction);
   framePanel = E().newRect(g, screenHalfW, kBandY, screenW - 20, 380);
   auto back = E().newRect(g, 45, kBandY, 50, screenH / 1.75f);
-  back->fillColor = rgb(110, 200, 250);
+  back->fillColor = kLightBlue;
   back->name = "activityBack";
   back->setTouch(activityBackBtnFunction);
   auto arrow = E().newImage(g, "images/backArrow.png", 45, kBandY);
@@ -202,7 +201,7 @@ void popupCargoFull() {
 void popupButton(const std::string& caption) {
   auto button =
       E().newRoundedRect(layers.topGroup, sl::pictureX, popupLayout::buttonY, 400, 60, 12);
-  button->fillColor = rgb(70, 180, 70);
+  button->fillColor = kButtonGreen;
   button->name = "newTarget";
   button->setTouch(newTarget);
   stationText(layers.topGroup, caption, button->x, button->y, 30, rgb(255, 255, 255));

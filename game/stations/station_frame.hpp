@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/display.hpp"
+#include "game/shell/palette.hpp"
 #include "game/shell/records.hpp"
 
 namespace game {
@@ -61,10 +62,6 @@ inline constexpr float pictureW = 520, pictureH = 300;
 inline constexpr float pictureRight = pictureX + pictureW / 2;
 inline constexpr float stripY = pictureY + pictureH / 2 - 8;  // the crew strip's centre line
 }  // namespace stationLayout
-
-inline constexpr eng::Color rgb(int r, int g, int b) {
-  return {r / 255.f, g / 255.f, b / 255.f, 1};
-}
 
 // A text centred (or aligned) at x, y in mainFont unless a font is given.
 eng::Obj stationText(const eng::Obj& parent, const std::string& text, float x, float y, float size,

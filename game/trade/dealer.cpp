@@ -1,5 +1,6 @@
 // Dealer dialog: buy or sell one goods at the current price, at most one trade per opening.
 #include "game/trade/dealer.hpp"
+#include "game/shell/palette.hpp"
 
 #include <cmath>
 #include <string>
@@ -22,8 +23,6 @@ namespace {
 
 constexpr float kPanelY = 340;
 constexpr float kColumnX = 590;  // centre of the texts, the slider and the buttons
-const eng::Color kWhite{1, 1, 1, 1};
-const eng::Color kBlack{0, 0, 0, 1};
 const eng::Color kDarkRed = rgb(170, 0, 0);
 const eng::Color kGreen = rgb(30, 150, 40);
 const eng::Color kRed = rgb(210, 40, 40);

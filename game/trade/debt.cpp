@@ -1,5 +1,6 @@
 // Debt and repayment: compound interest while the world runs, and the Money popup that pays it.
 #include "game/trade/debt.hpp"
+#include "game/shell/palette.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,6 @@ namespace {
 
 constexpr float kCentreY = screenHalfH + 13;  // the popup panel's centre
 constexpr double kInterest = 1.00001;
-const eng::Color kBlack{0, 0, 0, 1};
 const eng::Color kGreen{0.15f, 0.65f, 0.2f, 1};
 
 // Caps a payment so the money never goes below 0 and the debt is never overpaid by more than

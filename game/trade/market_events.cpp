@@ -1,5 +1,6 @@
 // Market events: the trigger and seven-day countdown on the road, the popups, the arrival prices.
 #include "game/trade/market_events.hpp"
+#include "game/shell/palette.hpp"
 
 #include "game/shell/helpers.hpp"
 #include "game/shell/play_scene.hpp"
@@ -41,7 +42,6 @@ constexpr long long kEventChance = 600;  // one driving frame in this many start
 constexpr int kEventDays = 7;
 constexpr long long kConventionsForOutfit = 10;
 constexpr std::size_t kConventionOutfitRow = 5;
-constexpr eng::Color kWhite{1, 1, 1, 1};
 
 const EventKind* kindOf(const std::string& type) {
   for (const EventKind& kind : kKinds)

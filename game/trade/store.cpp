@@ -1,5 +1,6 @@
 // Store screen: the Supplies, Crew and Upgrades tabs and their cards, over a paused world.
 #include "game/trade/store.hpp"
+#include "game/shell/palette.hpp"
 
 #include <algorithm>
 #include <array>
@@ -30,14 +31,9 @@ constexpr float kTallCardH = kCardsBottom - kCardsTop;
 constexpr int kCardsPerRow = 4;
 constexpr int kTopLevel = 3;
 
-const eng::Color kWhite{1, 1, 1, 1};
-const eng::Color kBlack{0, 0, 0, 1};
-const eng::Color kLightBlue = rgb(110, 200, 250);
 const eng::Color kDarkStrip = rgb(40, 40, 45);
 const eng::Color kGreen = rgb(90, 230, 90);
-const eng::Color kRed = rgb(235, 50, 50);
-const eng::Color kAmber = rgb(255, 180, 0);
-const eng::Color kSkillGreen = rgb(60, 200, 60);
+const eng::Color kMaxLevelRed = rgb(235, 50, 50);
 
 bool storeSupplies(const eng::TouchEvent& event);
 bool storeCrew(const eng::TouchEvent& event);
@@ -150,8 +146,8 @@ void crewCard(int index) {
   stationText(card, member.name, 0, -14, 20, kWhite);
   stationText(card, dollars(member.cost), 0, 14, 18, kGreen);
   band(card, plateH / 2, half - plateH / 2, rgb(25, 35, 95));
-  skillRow(card, "images/askill.png", member.aSkill, kRed, 70);
-  skillRow(card, "images/eskill.png", member.eSkill, kAmber, 115);
+  skillRow(card, "images/askill.png", member.aSkill, kSkillRed, 70);
+  skillRow(card, "images/eskill.png", member.eSkill, kSkillAmber, 115);
   skillRow(card, "images/cskill.png", member.cSkill, kSkillGreen, 160);
   card->setTouch(recruitButton);
   lists.crewCardArray.push_back(card);
@@ -315,7 +311,7 @@ void refreshUpgradeCard(int row) {
                  &levelText = lists.upgradeCardLevelArray[r];
   if (level >= kTopLevel) {
     cost->setText("MAX LEVEL");
-    cost->fillColor = kRed;
+    cost->fillColor = kMaxLevelRed;
     levelText->setText("MAXIMUM");
     card->setTouch(nullptr);
     return;
