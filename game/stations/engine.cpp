@@ -87,11 +87,8 @@ void engineScreen() {
   s.caption = "Engineering Station";
   s.captionColor = rgb(255, 255, 255);
   s.stripColor = rgb(170, 100, 0);
-  if (const auto& engineer = savedData.crewEngineer) {
-    s.crew = engineer.get();
-    s.crewPrefix = "ENGINEER: ";
-    s.crewLevel = tableEntry(tables.eLevelDescription, engineer->eSkill - 1);
-  }
+  s.staffedBy(savedData.crewEngineer.get(), "ENGINEER: ", tables.eLevelDescription,
+              &CrewRecord::eSkill);
   s.noCrewTitle = "NO ENGINEER";
   s.noCrewHint = "ENGINEER BOOSTS SPEED";
   s.clicker = "images/cover1.png";

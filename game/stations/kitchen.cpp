@@ -92,11 +92,7 @@ void kitchenScreen() {
   s.caption = "Cooking Station";
   s.captionColor = rgb(150, 0, 0);
   s.stripColor = rgb(245, 220, 190);
-  if (const auto& cook = savedData.crewCook) {
-    s.crew = cook.get();
-    s.crewPrefix = "COOK: ";
-    s.crewLevel = tableEntry(tables.cLevelDescription, cook->cSkill - 1);
-  }
+  s.staffedBy(savedData.crewCook.get(), "COOK: ", tables.cLevelDescription, &CrewRecord::cSkill);
   s.noCrewTitle = "NO COOK";
   s.noCrewHint = "A cook makes food to sell";
   s.clicker = kitchenLevel() >= 3 ? "images/cBox2.png" : "images/cBox.png";

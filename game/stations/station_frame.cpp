@@ -99,6 +99,14 @@ std::string percentText(double whole) {
   return buffer;
 }
 
+void StationSlots::staffedBy(const CrewRecord* member, const char* prefix,
+                             const std::vector<std::string>& levels, int CrewRecord::*skill) {
+  if (!member) return;
+  crew = member;
+  crewPrefix = prefix;
+  crewLevel = tableEntry(levels, member->*skill - 1);
+}
+
 const std::string& tableEntry(const std::vector<std::string>& table, int index) {
   static const std::string none;
   return index >= 0 && index < static_cast<int>(table.size()) ? table[index] : none;

@@ -95,6 +95,11 @@ struct StationSlots {
   bool clickerShown = false;
   std::string tapType;
   float tapWidthFactor = 1;
+
+  // A staffed station's crew strip: the member, the role prefix, and the line of the level
+  // table for the member's skill. Leaves the strip empty when member is null.
+  void staffedBy(const CrewRecord* member, const char* prefix,
+                 const std::vector<std::string>& levels, int CrewRecord::*skill);
 };
 
 // Builds the work-station layout into the open frame and recolours its panel.

@@ -132,11 +132,8 @@ void weaponsScreen() {
   s.caption = "Tactical Station";
   s.captionColor = rgb(150, 0, 0);
   s.stripColor = rgb(170, 0, 0);
-  if (const auto& officer = savedData.crewTactical) {
-    s.crew = officer.get();
-    s.crewPrefix = "Tactical: ";
-    s.crewLevel = tableEntry(tables.aLevelDescription, officer->aSkill - 1);
-  }
+  s.staffedBy(savedData.crewTactical.get(), "Tactical: ", tables.aLevelDescription,
+              &CrewRecord::aSkill);
   s.noCrewTitle = "NO WEAPONS OFFICER";
   s.noCrewHint = "A weapons officer robs junkies";
   s.clicker = rt.underAttack ? "images/enemy.png" : "images/t1.png";
