@@ -185,6 +185,12 @@ void Engine::collectHits(const Obj& node, float x, float y, std::vector<Obj>& ou
     out.push_back(node);
 }
 
+std::vector<Obj> Engine::hitsAt(float x, float y) const {
+  std::vector<Obj> hits;
+  collectHits(stage_, x, y, hits);
+  return hits;
+}
+
 void Engine::dispatchTouch(const QueuedInput& in) {
   if (in.phase == TouchPhase::Began) touches_[in.id] = TouchState{in.x, in.y, {}, false};
   auto found = touches_.find(in.id);

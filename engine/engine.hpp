@@ -83,6 +83,8 @@ class Engine {
   void pushKey(const std::string& name, bool down);
   ListenerId addKeyListener(std::function<void(const KeyEvent&)> listener);
   void removeKeyListener(ListenerId id);
+  // The objects a touch at this point would be offered to, front-most first.
+  std::vector<Obj> hitsAt(float contentX, float contentY) const;
 
   // --- time ---------------------------------------------------------------------------
   // One fixed frame: queued input, enter-frame listeners, timers due, audio completions,
@@ -130,7 +132,7 @@ class Engine {
   };
   Obj make(const Obj& parent, Kind kind);
   void dispatchTouch(const QueuedInput& in);
-  void collectHits(const Obj& node, float x, float y, std::vector<Obj>& out);
+  static void collectHits(const Obj& node, float x, float y, std::vector<Obj>& out);
   void drawScene();
   void drawNode(const Node& node, const Affine& parentTransform, float parentAlpha);
   void flush();

@@ -89,6 +89,25 @@ std::vector<SeenObject> touchableObjects(const Engine& engine) {
   return out;
 }
 
+void reachablePoint(const Engine& engine, const SeenObject& o, float& x, float& y) {
+  x = o.x;
+  y = o.y;
+  constexpr int kSteps = 8;  // per half side: a 17 x 17 grid over the box
+  float bestDistance = -1;
+  for (int i = -kSteps; i <= kSteps; ++i)
+    for (int j = -kSteps; j <= kSteps; ++j) {
+      const float dx = o.w / 2 * static_cast<float>(i) / (kSteps + 1);
+      const float dy = o.h / 2 * static_cast<float>(j) / (kSteps + 1);
+      const float distance = dx * dx + dy * dy;
+      if (bestDistance >= 0 && distance >= bestDistance) continue;
+      const auto hits = engine.hitsAt(o.x + dx, o.y + dy);
+      if (hits.empty() || hits.front() != o.node) continue;
+      bestDistance = distance;
+      x = o.x + dx;
+      y = o.y + dy;
+    }
+}
+
 Obj frontMostImage(const Engine& engine, const std::string& file) {
   Obj found;
   frontToBack(engine.stage(), [&](const Obj& n) {

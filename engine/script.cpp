@@ -255,7 +255,9 @@ void ScriptRunner::runCommand(const ScriptCommand& c) {
   } else if (c.name == "tap-name") {
     for (const auto& o : touchableObjects(engine_))
       if (o.node->name == a[0]) {
-        tapAt(o.x, o.y);
+        float x, y;
+        reachablePoint(engine_, o, x, y);
+        tapAt(x, y);
         return;
       }
     fail(c, "nothing that takes a touch is named " + a[0]);

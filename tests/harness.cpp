@@ -97,7 +97,9 @@ bool GameTest::tapText(const std::string& text) {
 bool GameTest::tapName(const std::string& name) {
   for (const auto& o : eng::touchableObjects(*engine_))
     if (o.node->name == name) {
-      tapAt(o.x, o.y);
+      float x, y;
+      eng::reachablePoint(*engine_, o, x, y);
+      tapAt(x, y);
       return true;
     }
   ADD_FAILURE() << "nothing that takes a touch is named " << name;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "game/crew/crew_board.hpp"
 #include "game/shell/helpers.hpp"
 #include "game/shell/play_scene.hpp"
 #include "game/shell/popup.hpp"
@@ -84,7 +85,7 @@ void recruitFunction(const std::string& station) {
   auto figure = E().newImage(layers.bGroup, "images/" + hired->img + ".png", rt.*s.spot, floorY);
   figure->anchorY = 1;
   figure->id = static_cast<int>(savedData.crewHolderArray.size()) + 1;
-  // The figure's taps (speech and the position popup) come with the crew on board.
+  figure->setTouch(crewTouchFunction);
   savedData.crewArray.push_back(figure);
   savedData.crewHolderArray.push_back(hired);
   savedData.money -= hired->cost;

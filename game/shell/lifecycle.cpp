@@ -7,6 +7,7 @@
 #include "game/shell/save_record.hpp"
 #include "game/shell/startup.hpp"
 #include "game/shell/tables.hpp"
+#include "game/shell/tutorial.hpp"
 #include "game/shell/world_tick.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/trade/prices.hpp"
@@ -216,11 +217,6 @@ void endStoryFunction() {
     rt.storyGroup = nullptr;
     mainMenuFunction();
   }));
-}
-
-void opening() {
-  // The opening tutorial comes later; until then the new game is the player's at once.
-  rt.tutorialOn = false;
 }
 
 }  // namespace game

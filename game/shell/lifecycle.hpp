@@ -10,7 +10,4 @@ void mainMenuFunction();
 void endGameFunction();
 void endStoryFunction();
 
-// The tutorial of a new game (for now it only hands the game over to the player).
-void opening();
-
 }  // namespace game

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "game/crew/character.hpp"
+#include "game/crew/crew_board.hpp"
 #include "game/shell/helpers.hpp"
 #include "game/shell/popup.hpp"
 #include "game/shell/runtime.hpp"
@@ -232,6 +234,7 @@ void continueGame() {
     savedData.crewArray.push_back(figure);
     savedData.crewHolderArray.push_back(*member);
     figure->id = static_cast<int>(savedData.crewArray.size());
+    figure->setTouch(crewTouchFunction);
   }
   marketEventContinue();
   refreshMoneyText();
@@ -288,6 +291,7 @@ void init() {
   hud.player = standing(layers.fGroup, "images/player.png", screenHalfW - 100);
   hud.player->xScale = -1;
   hud.player->name = "player";
+  hud.player->setTouch(characterTouch);
   savedData.playerUniform =
       savedData.uniformData.size() >= 2 ? savedData.uniformData[1] : tables.uniformData[1];
 

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "game/crew/crew_board.hpp"
 #include "game/crew/hiring.hpp"
 #include "game/crew/upgrades.hpp"
 #include "game/shell/helpers.hpp"
@@ -82,6 +83,7 @@ bool startUp(eng::Engine& engine) {
   registerMoneyPopup();
   registerRecruitPopup();
   registerUpgradePopup();
+  registerCrewSwitchPopup();
   resetValues();
   // No station screen is open at the start (an earlier engine in the same process may have
   // left its handles behind).

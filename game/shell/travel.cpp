@@ -14,6 +14,7 @@
 #include "game/shell/runtime.hpp"
 #include "game/shell/save_record.hpp"
 #include "game/shell/tables.hpp"
+#include "game/shell/tutorial.hpp"
 #include "game/stations/attack.hpp"
 #include "game/stations/engine.hpp"
 #include "game/stations/station_frame.hpp"
@@ -188,6 +189,7 @@ bool dayLimitAndCount() {
     return true;
   }
   ++savedData.statDaysPassed;
+  countdownMilestone();
   return false;
 }
 

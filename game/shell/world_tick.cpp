@@ -1,6 +1,7 @@
 // The world tick: every step of a frame of play, in its fixed order and behind its gates.
 #include "game/shell/world_tick.hpp"
 
+#include "game/crew/crew_board.hpp"
 #include "game/shell/play_scene.hpp"
 #include "game/shell/popup.hpp"
 #include "game/shell/runtime.hpp"
@@ -95,6 +96,8 @@ void updateFrame() {
   if (rt.pauseWorld) return;
   debtInterest();
   if (!rt.underAttack && !rt.tutorialOn) walking(0.5f);
+  crewFinds();
+  if (!rt.tutorialOn && !savedData.crewArray.empty()) crewIdleMoves();
   boostDecay();
   clouds();
   if (!rt.travel) return;

@@ -11,6 +11,7 @@
 #include "game/shell/tables.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/trade/goods.hpp"
+#include "game/trade/reputation.hpp"
 
 namespace game {
 
@@ -115,6 +116,7 @@ void cookTap() {
     if (!aPopupFg) activityPopup();
   }
   ++savedData.statMealsMade;
+  applyCookUnlock();
   playSound("audio/bubble.mp3");
   cookBubbles();
 }

@@ -12,6 +12,7 @@
 #include "game/stations/attack.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/trade/goods.hpp"
+#include "game/trade/reputation.hpp"
 
 namespace game {
 
@@ -96,6 +97,7 @@ void mobCarDestroyed() {
   rt.battleMusicOn = false;
   rt.travel = true;
   ++savedData.statShipsDestroyed;
+  applyFightUnlock();
   loot("Mob Car DESTROYED!", "You looted " + std::to_string(rt.lootNum) + " Speed", 6);
   stationText(layers.topGroup, "Great Work!", sl::pictureX, sl::pictureY + 76, 30,
               rgb(70, 180, 70));

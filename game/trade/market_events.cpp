@@ -10,6 +10,7 @@
 #include "game/shell/tables.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/trade/goods.hpp"
+#include "game/trade/reputation.hpp"
 
 namespace game {
 
@@ -40,8 +41,6 @@ constexpr EventKind kKinds[] = {
 
 constexpr long long kEventChance = 600;  // one driving frame in this many starts an event
 constexpr int kEventDays = 7;
-constexpr long long kConventionsForOutfit = 10;
-constexpr std::size_t kConventionOutfitRow = 5;
 
 const EventKind* kindOf(const std::string& type) {
   for (const EventKind& kind : kKinds)
@@ -122,12 +121,6 @@ void trigger() {
   notificationPopup();
 }
 
-void conventionOutfitRule() {
-  if (savedData.statBlockadesRan >= kConventionsForOutfit &&
-      savedData.uniformData.size() >= kConventionOutfitRow)
-    savedData.uniformData[kConventionOutfitRow - 1].lock = false;
-}
-
 }  // namespace
 
 void marketEventStep() {
@@ -143,7 +136,7 @@ void marketEventArrival() {
     return;
   if (kind->goods == 0) {
     ++savedData.statBlockadesRan;
-    conventionOutfitRule();
+    applyConventionUnlock();
   }
   for (int index = 1; index <= kGoodsCount; ++index)
     if (const auto rule = eventPriceRule(kind->type, index))

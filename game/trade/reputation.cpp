@@ -1,10 +1,68 @@
-// Reputation and trading unlocks: the character screen's issue fills these in.
+// Reputation bands and the outfit unlock rules.
 #include "game/trade/reputation.hpp"
+
+#include <array>
+
+#include "game/shell/save_record.hpp"
 
 namespace game {
 
-void applyReputation() {}
+namespace {
 
-void applyTradeUnlocks(int) {}
+struct Band {
+  int level;
+  double above, below;  // both strict
+};
+// Tested in this order. Only the top band includes its bound, so money of exactly a bound lies
+// in no band.
+constexpr std::array<Band, 9> kBands{{{2, 10'000, 50'000},
+                                      {3, 50'000, 250'000},
+                                      {4, 250'000, 1'000'000},
+                                      {5, 1'000'000, 2'000'000},
+                                      {6, 2'000'000, 10'000'000},
+                                      {7, 10'000'000, 100'000'000},
+                                      {8, 100'000'000, 200'000'000},
+                                      {9, 200'000'000, 500'000'000},
+                                      {10, 500'000'000, 1'000'000'000}}};
+constexpr double kTopBandFrom = 1'000'000'000;
+constexpr int kTopLevel = 11;
+
+// Unlocking only ever opens a row; a save with fewer rows has nothing there to open.
+void unlockWhen(bool reached, std::size_t row) {
+  if (reached && savedData.uniformData.size() >= row) savedData.uniformData[row - 1].lock = false;
+}
+
+}  // namespace
+
+void applyReputation() {
+  const double money = savedData.money;
+  if (money >= kTopBandFrom) {
+    savedData.playerLevel = std::max(savedData.playerLevel, kTopLevel);
+    return;
+  }
+  for (const Band& band : kBands)
+    if (money > band.above && money < band.below && band.level > savedData.playerLevel) {
+      savedData.playerLevel = band.level;
+      return;
+    }
+}
+
+void applyTradeUnlocks(int index) {
+  if (index == 2) unlockWhen(savedData.statItemNumSold[1] >= 100, 6);
+  if (index == 5) unlockWhen(savedData.statItemNumSold[4] >= 150, 7);
+  unlockWhen(savedData.statGoodsTraded >= 999'999'999, 10);
+}
+
+void applyFightUnlock() {
+  unlockWhen(savedData.statShipsDestroyed >= 50, 8);
+}
+
+void applyCookUnlock() {
+  unlockWhen(savedData.statMealsMade >= 10'000, 9);
+}
+
+void applyConventionUnlock() {
+  unlockWhen(savedData.statBlockadesRan >= 10, 5);
+}
 
 }  // namespace game

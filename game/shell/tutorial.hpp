@@ -1,0 +1,12 @@
+// The opening tutorial of a new game and the days-left banner.
+#pragma once
+
+namespace game {
+
+// Shows the three-page tutorial; its last page hands over with the "60" banner.
+void opening();
+
+// World tick, on a driving frame right after the day count grew: announces the next milestone.
+void countdownMilestone();
+
+}  // namespace game
