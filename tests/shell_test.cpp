@@ -99,7 +99,7 @@ TEST_F(GameTest, NewGameLandsInTheRvWithTheHud) {
   EXPECT_TRUE(game::savedData.newGame);
   EXPECT_EQ(game::savedData.currentLoc, 1);
   EXPECT_FLOAT_EQ(game::layers.bGroup->x, 500);
-  EXPECT_FALSE(game::rt.tutorialOn);
+  EXPECT_TRUE(game::rt.tutorialOn);  // the tutorial shows over it
   // The cargo icon sits 10 left of the cargo text.
   const auto& icon = *game::hud.cargoIcon;
   const auto& cargo = *game::hud.cargoRoomText;

@@ -1,14 +1,139 @@
 // The opening tutorial and the days-left banner.
 #include "game/shell/tutorial.hpp"
 
+#include <array>
+#include <string>
+#include <vector>
+
+#include "game/shell/helpers.hpp"
+#include "game/shell/palette.hpp"
 #include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/startup.hpp"
 
 namespace game {
 
-void opening() {
-  rt.tutorialOn = false;
+namespace {
+
+constexpr float kBubbleW = screenW - 100, kBubbleH = 390;
+constexpr float kBubbleTop = screenHalfH - kBubbleH / 2;
+constexpr float kTextW = kBubbleW - 40;
+constexpr float kNextY = kBubbleTop + kBubbleH - 40;
+
+constexpr double kBannerMs = 4000;
+constexpr int kDaysOfPlay = 60;
+
+// The day each milestone flag announces, in flag order.
+constexpr std::array<int, 14> kMilestoneDays{10, 20, 30, 40, 50, 51, 52,
+                                             53, 54, 55, 56, 57, 58, 59};
+
+const char* const kHeading = "WELCOME TO THE BIG SHOW!";
+const std::array<std::vector<const char*>, 3> kPages{{
+    {"Congrats on your gently used RV purchase! Earn your fortune and don't forget to pay back "
+     "your $20,000 RV loan!",
+     "Also, the cops will be able to track you after 60 days so that's all the time you got!"},
+    {"Drive across country to buy and sell - and hire crew to fight, cook food, or boost your RV "
+     "battery to go faster!",
+     "Upgrade your RV to be stronger, carry more, and cook new food."},
+    {"Use your RV stations to cook food, shakedown junkies, or boost your battery.",
+     "Click your character to see stats and what outfits are left to unlock!",
+     "It's all up to you now Superstar! Good luck!"},
+}};
+
+std::vector<eng::Obj> pageTexts;  // the texts of the page shown
+
+eng::Obj text(const eng::Obj& group, const std::string& s, float x, float y, float size,
+              eng::Color color, float width = 0) {
+  auto t = E().newText(group, {.text = s,
+                               .x = x,
+                               .y = y,
+                               .font = mainFont,
+                               .fontSize = size,
+                               .width = width,
+                               .align = eng::Align::Center});
+  t->fillColor = color;
+  return t;
 }
 
-void countdownMilestone() {}
+void showPage(int page) {
+  for (const auto& t : pageTexts) t->removeSelf();
+  pageTexts.clear();
+  float top = kBubbleTop + 20;
+  auto stack = [&](const std::string& s, float size, eng::Color color) {
+    auto t = text(layers.tutorialGroup, s, screenHalfW, top, size, color, kTextW);
+    t->anchorY = 0;
+    top += t->height + 10;
+    pageTexts.push_back(t);
+  };
+  stack(kHeading, 40, rgb(220, 30, 30));
+  for (const char* line : kPages[static_cast<std::size_t>(page - 1)]) stack(line, 24, kBlack);
+}
+
+// The banner over everything: the days left, fading away.
+void showCountdown(int daysLeft) {
+  const eng::Obj& g = layers.counterGroup;
+  rt.countDownTextNum =
+      text(g, std::to_string(daysLeft), screenHalfW, screenHalfH - 30, 100, kWhite);
+  rt.countDownText = text(g, "Days Left", screenHalfW, screenHalfH + 45, 30, kWhite);
+  E().tweens.to(rt.countDownTextNum, {.alpha = 0}, kBannerMs);
+  // A fade outliving its banner (the teardown removed it) must not take a newer one with it.
+  E().tweens.to(rt.countDownText, {.alpha = 0}, kBannerMs, 0, [own = rt.countDownText] {
+    if (rt.countDownText == own) killCountdown();
+  });
+}
+
+bool nextTouch(const eng::TouchEvent& event) {
+  if (event.phase != eng::TouchPhase::Ended) return true;
+  if (rt.tutorialPhase < 3) {
+    showPage(++rt.tutorialPhase);
+    return true;
+  }
+  // Removing the layer takes the backdrop and this button with it, so neither answers again.
+  pageTexts.clear();
+  recreateLayer(layers.tutorialGroup, "tutorialGroup");
+  rt.tutorialOn = false;
+  showCountdown(kDaysOfPlay);
+  return true;
+}
+
+}  // namespace
+
+void opening() {
+  const eng::Obj& g = layers.tutorialGroup;
+  auto backdrop = E().newRect(g, screenHalfW, screenHalfH, screenW * 3, screenH);
+  backdrop->isVisible = false;
+  backdrop->isHitTestable = true;
+  backdrop->setTouch(blankFunction);
+  auto bubble = E().newRoundedRect(g, screenHalfW, screenHalfH, kBubbleW, kBubbleH, 20);
+  bubble->fillColor = kWhite;
+  bubble->strokeColor = rgb(40, 40, 40);
+  bubble->strokeWidth = 4;
+  rt.tutorialPhase = 1;
+  showPage(1);
+  auto next = E().newRoundedRect(g, screenHalfW, kNextY, 160, 56, 12);
+  next->fillColor = kButtonGreen;
+  next->name = "tutorialNext";
+  next->setTouch(nextTouch);
+  text(g, "Next", screenHalfW, kNextY, 30, kWhite);
+  bringToFront({&layers.tutorialGroup});
+}
+
+void countdownMilestone() {
+  if (rt.countDownTextNum) return;
+  const double days = static_cast<double>(savedData.statDaysPassed) / rt.aDay;
+  const double driven = roundHalfUp(days);
+  auto& flags = savedData.daySwitch;
+  bool due = false;
+  for (std::size_t k = 0; k < flags.size(); ++k)
+    due = due || (flags[k] && driven == kMilestoneDays[k]);
+  if (!due) return;
+  for (std::size_t j = 0; j < flags.size(); ++j) {
+    if (!flags[j]) continue;
+    flags[j] = false;
+    if (j + 1 < flags.size()) flags[j + 1] = true;
+    break;
+  }
+  showCountdown(static_cast<int>(roundHalfUp(kDaysOfPlay - days)));
+}
 
 }  // namespace game

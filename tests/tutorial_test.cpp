@@ -1,0 +1,212 @@
+// The opening tutorial and the days-left banner: its pages, what it blocks, and the milestones.
+#include <array>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/shell/play_scene.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/travel.hpp"
+#include "tests/harness.hpp"
+
+namespace {
+
+using game::hud;
+using game::layers;
+using game::rt;
+using game::savedData;
+
+constexpr long long kDay = 1800;
+const char* const kHeading = "WELCOME TO THE BIG SHOW!";
+
+// The banner's number, "" while none shows.
+std::string banner() {
+  return rt.countDownTextNum ? rt.countDownTextNum->text() : "";
+}
+
+// A trip that neither arrives nor meets a mob car while the test drives.
+void driveOn() {
+  game::setCourseTo(6);
+  savedData.shipSpeed = 1e-9;
+  savedData.statLastAttack = 0;
+}
+
+using TutorialTest = test::GameTest;
+
+TEST_F(TutorialTest, ThreePagesHandOverToTheSixtyBannerThatFadesAway) {
+  ASSERT_TRUE(tapText("NEW GAME"));
+  const std::vector<std::vector<std::string>> pages = {
+      {"Congrats on your gently used RV purchase! Earn your fortune and don't forget to pay back "
+       "your $20,000 RV loan!",
+       "Also, the cops will be able to track you after 60 days so that's all the time you got!"},
+      {"Drive across country to buy and sell - and hire crew to fight, cook food, or boost your "
+       "RV battery to go faster!",
+       "Upgrade your RV to be stronger, carry more, and cook new food."},
+      {"Use your RV stations to cook food, shakedown junkies, or boost your battery.",
+       "Click your character to see stats and what outfits are left to unlock!",
+       "It's all up to you now Superstar! Good luck!"},
+  };
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    EXPECT_TRUE(rt.tutorialOn);
+    EXPECT_EQ(rt.tutorialPhase, static_cast<int>(page + 1));
+    EXPECT_TRUE(showsText(kHeading)) << "page " << page + 1;
+    for (const auto& other : pages)
+      for (const auto& line : other)
+        EXPECT_EQ(showsText(line), &other == &pages[page]) << "page " << page + 1 << ": " << line;
+    EXPECT_EQ(banner(), "");
+    ASSERT_TRUE(tapText("Next"));
+  }
+
+  EXPECT_FALSE(rt.tutorialOn);
+  EXPECT_TRUE(layers.tutorialGroup->children().empty());
+  EXPECT_EQ(banner(), "60");
+  ASSERT_TRUE(showsText("Days Left"));
+  EXPECT_EQ(rt.countDownTextNum->parent(), layers.counterGroup.get());
+  EXPECT_FLOAT_EQ(rt.countDownText->alpha, 1);
+  runMs(2000);
+  EXPECT_NEAR(rt.countDownTextNum->alpha, 0.5f, 0.01f);
+  EXPECT_NEAR(rt.countDownText->alpha, 0.5f, 0.01f);
+  runMs(2000 - 1000.0 / 60);
+  EXPECT_TRUE(showsText("Days Left"));
+  runFrames(1);
+  EXPECT_FALSE(showsText("Days Left"));
+  EXPECT_FALSE(rt.countDownTextNum);
+  EXPECT_FALSE(rt.countDownText);
+  EXPECT_TRUE(layers.counterGroup->children().empty());
+}
+
+TEST_F(TutorialTest, OnlyNextTakesATouchWhileTheWorldRuns) {
+  ASSERT_TRUE(tapText("NEW GAME"));
+  const float playerX = hud.player->x, rvX = layers.bGroup->x;
+  const double debt = savedData.debtMoney;
+  for (const char* name : {"settings", "nav", "radio", "cookStation", "moneyTxt", "debtTxt"})
+    ASSERT_TRUE(tapName(name)) << name;
+  float padX = 0, padY = 0;
+  for (const auto& o : objects())
+    if (o.node->name == "rightMove") padX = o.x, padY = o.y;
+  ASSERT_GT(padX, 0);
+  touch(eng::TouchPhase::Began, 1, padX, padY);  // holding the pad and the key
+  engine().pushKey("right", true);
+  runFrames(60);
+  touch(eng::TouchPhase::Ended, 1, padX, padY);
+  engine().pushKey("right", false);
+  runFrames(1);
+
+  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(rt.pauseWorld);
+  EXPECT_TRUE(layers.activityGroup->children().empty());
+  EXPECT_TRUE(layers.storeGroup->children().empty());
+  EXPECT_FLOAT_EQ(hud.player->x, playerX);
+  EXPECT_FLOAT_EQ(layers.bGroup->x, rvX);
+  EXPECT_EQ(rt.tutorialPhase, 1);
+  EXPECT_GT(savedData.debtMoney, debt);
+}
+
+class MilestoneTest : public test::PlayTest {
+ protected:
+  // Waits out the banner the tutorial left.
+  void SetUp() override {
+    PlayTest::SetUp();
+    runMs(4000);
+    ASSERT_EQ(banner(), "");
+  }
+};
+
+TEST_F(MilestoneTest, EachMilestoneAnnouncesTheDaysLeftAtHalfADayBeforeItsDay) {
+  struct Milestone {
+    int day;
+    const char* banner;
+  };
+  const Milestone milestones[] = {{10, "51"}, {20, "41"}, {30, "31"}, {40, "21"}, {50, "11"},
+                                  {51, "10"}, {52, "9"},  {53, "8"},  {54, "7"},  {55, "6"},
+                                  {56, "5"},  {57, "4"},  {58, "3"},  {59, "2"}};
+  driveOn();
+  for (std::size_t k = 0; k < std::size(milestones); ++k) {
+    const Milestone& m = milestones[k];
+    savedData.statDaysPassed = m.day * kDay - kDay / 2 - 2;
+    savedData.statLastAttack = 0;
+    runFrames(1);
+    EXPECT_EQ(banner(), "") << "day " << m.day;
+    runFrames(1);  // m.day - 0.5 days driven
+    EXPECT_EQ(banner(), m.banner) << "day " << m.day;
+    std::array<bool, 14> next{};
+    if (k + 1 < next.size()) next[k + 1] = true;
+    EXPECT_EQ(savedData.daySwitch, next) << "day " << m.day;
+    runMs(4000);
+    ASSERT_EQ(banner(), "") << "day " << m.day;
+  }
+  savedData.statDaysPassed = 59 * kDay;
+  runFrames(kDay / 2 + 10);
+  EXPECT_EQ(banner(), "");
+}
+
+TEST_F(MilestoneTest, ParkedTimeNeverAdvancesAMilestone) {
+  savedData.statDaysPassed = 10 * kDay - kDay / 2 - 1;
+  runFrames(300);
+  EXPECT_EQ(banner(), "");
+  EXPECT_EQ(savedData.statDaysPassed, 10 * kDay - kDay / 2 - 1);
+  EXPECT_TRUE(savedData.daySwitch[0]);
+  driveOn();
+  runFrames(1);
+  EXPECT_EQ(banner(), "51");
+}
+
+using WaitingMilestoneTest = test::PlayTest;
+
+TEST_F(WaitingMilestoneTest, AMilestoneDueUnderABannerComesWhenItHasGone) {
+  ASSERT_EQ(banner(), "60");
+  savedData.statDaysPassed = 10 * kDay - kDay / 2 - 1;
+  driveOn();
+  runFrames(1);
+  EXPECT_EQ(banner(), "60");
+  EXPECT_TRUE(savedData.daySwitch[0]);
+  int frames = 0;
+  while (banner() == "60" && frames++ < 300) runFrames(1);
+  EXPECT_EQ(banner(), "");
+  runFrames(1);
+  // Some 9.63 days driven by now: the count is of the days then left.
+  EXPECT_EQ(banner(), "50");
+  EXPECT_FALSE(savedData.daySwitch[0]);
+  EXPECT_TRUE(savedData.daySwitch[1]);
+}
+
+TEST_F(WaitingMilestoneTest, LeavingTheGameTakesTheBannerWithItAndItsFadeSparesTheNextOne) {
+  ASSERT_TRUE(tapName("settings"));
+  ASSERT_TRUE(tapText("Exit to Main Menu"));
+  EXPECT_FALSE(rt.countDownTextNum);
+  EXPECT_FALSE(showsText("Days Left"));
+  EXPECT_TRUE(layers.counterGroup->children().empty());
+
+  // The new game's banner outlives the fade of the one just removed.
+  playNewGame();
+  ASSERT_EQ(banner(), "60");
+  runMs(3900);
+  EXPECT_EQ(banner(), "60");
+  runMs(100);
+  EXPECT_EQ(banner(), "");
+}
+
+class ContinuedMilestoneTest : public test::GameTest {
+ protected:
+  void prepareDocuments(const std::string& folder) override {
+    std::ofstream(folder + "/savedData.txt", std::ios::binary)
+        << R"({"statDaysPassed":)" << 592 * kDay / 10 << R"(,"daySwitch":[)"
+        << "false,false,false,false,false,false,false,false,false,false,false,false,false,false]}";
+  }
+};
+
+TEST_F(ContinuedMilestoneTest, AGamePastItsLastMilestoneAnnouncesNothingUpToItsEnd) {
+  ASSERT_TRUE(tapText("CONTINUE GAME"));
+  EXPECT_FALSE(showsText(kHeading));
+  EXPECT_FALSE(rt.tutorialOn);
+  driveOn();
+  int frames = 0;
+  while (!showsText("RETURN TO MAIN MENU") && frames++ < 2000) {
+    runFrames(1);
+    ASSERT_EQ(banner(), "") << frames;
+  }
+  EXPECT_GE(savedData.statDaysPassed, 60 * kDay);
+}
+
+}  // namespace
