@@ -1,9 +1,194 @@
-// The character screen.
+// The character screen: reputation, the running statistics and the outfit picker.
 #include "game/crew/character.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string>
+
+#include "game/shell/helpers.hpp"
+#include "game/shell/palette.hpp"
+#include "game/shell/play_scene.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/tables.hpp"
+#include "game/stations/station_frame.hpp"
 
 namespace game {
 
-bool characterTouch(const eng::TouchEvent&) {
+namespace {
+
+constexpr float kColumnX = 240;
+constexpr float kWindowX = 670, kWindowY = 306, kWindowW = 520, kWindowH = 220;
+constexpr float kBelowWindowY = 462;
+constexpr float kOutfitStep = 120;
+constexpr float kStripStartX = 399, kStripBound = 400;  // the strip's centre from the window's
+constexpr float kTapSlop = 10;  // a finger that strays further is dragging, not choosing
+
+eng::Obj strip, equipButton, equipLabel, infoLine, preview;
+int selectedRow = 0;
+float stripTouchX = 0;
+bool stripDragged = false;
+bool swished = false, drivingCutOff = false;  // since the screen opened
+
+std::string outfitPicture(int row) {
+  return "images/u" + std::to_string(row) + ".png";
+}
+
+void closeScreen() {
+  playSound("audio/menuClose.mp3");
+  if (drivingCutOff && rt.travel) E().audio.play("audio/driving.mp3", {.channel = 31, .loops = -1});
+  recreateLayer(layers.characterScreenGroup, "characterScreenGroup");
+  recreateLayer(layers.uniformGroup, "uniformGroup");
+  strip = equipButton = equipLabel = infoLine = preview = nullptr;
+  selectedRow = 0;
+}
+
+bool characterBackBtnFunction(const eng::TouchEvent& event) {
+  if (event.phase == eng::TouchPhase::Ended) closeScreen();
+  return true;
+}
+
+// The swish takes the driving loop's channel; the loop comes back when the screen closes.
+void swish() {
+  if (!rt.soundOn) return;
+  if (!swished) drivingCutOff = rt.travel && E().audio.isPlaying(31);
+  swished = true;
+  E().audio.play("audio/uniformSwitch.mp3", {.channel = 31});
+}
+
+bool stripTouch(const eng::TouchEvent& event) {
+  if (event.phase == eng::TouchPhase::Began) {
+    stripTouchX = event.x;
+    stripDragged = false;
+  } else if (event.phase == eng::TouchPhase::Moved) {
+    swish();
+    const float shift = (event.x - stripTouchX) / 10;
+    if (std::fabs(strip->x + shift) < kStripBound) strip->x += shift;
+    if (std::fabs(event.x - stripTouchX) > kTapSlop) stripDragged = true;
+  }
+  return true;
+}
+
+void selectOutfit(int row) {
+  selectedRow = row;
+  if (preview) preview->removeSelf();
+  preview = nullptr;
+  const OutfitRecord& outfit = savedData.uniformData[static_cast<std::size_t>(row - 1)];
+  if (outfit.lock) {
+    infoLine->setText(outfit.msg);
+    equipButton->fillColor = rgb(200, 30, 30);
+    equipLabel->setText("LOCKED");
+    return;
+  }
+  playSound("audio/uniform.mp3");
+  equipButton->fillColor = kButtonGreen;
+  equipLabel->setText("CHANGE");
+  infoLine->setText("Tap to change your uniform");
+  preview = E().newImage(layers.characterScreenGroup, outfitPicture(row), kWindowX - 10,
+                         kBelowWindowY + 6);
+  preview->xScale = preview->yScale = 0.5f;
+}
+
+// An outfit's touch also drags the strip it sits on; only a touch that stayed put chooses it.
+bool outfitTouch(const eng::TouchEvent& event) {
+  if (event.phase != eng::TouchPhase::Ended) return stripTouch(event);
+  if (!stripDragged) selectOutfit(event.target->id);
+  return true;
+}
+
+// The new figure stands on the floor: the old one may be caught mid-step by its bob.
+void putOn(int row) {
+  const eng::Obj old = hud.player;
+  hud.player = E().newImage(layers.fGroup, outfitPicture(row), old->x, floorY);
+  hud.player->anchorY = 1;
+  hud.player->name = "player";
+  hud.player->setTouch(characterTouch);
+  old->removeSelf();
+  savedData.playerUniform = savedData.uniformData[static_cast<std::size_t>(row - 1)];
+}
+
+bool equipTouch(const eng::TouchEvent& event) {
+  if (event.phase == eng::TouchPhase::Ended && preview) {
+    putOn(selectedRow);
+    closeScreen();
+  }
+  return true;
+}
+
+void frame() {
+  const eng::Obj& g = layers.characterScreenGroup;
+  screenFrame(g, "characterBack", characterBackBtnFunction);
+}
+
+void statistics() {
+  const auto& titles = tables.repLevel;
+  const int level = std::clamp(savedData.playerLevel, 1, static_cast<int>(titles.size()));
+  // Adding 0 turns a loss of cents, truncated to -0, into a plain 0.
+  const double made = std::trunc(savedData.statGoodsTraded) + 0.0;
+  const std::string rows[][2] = {
+      {"Reputation", titles[static_cast<std::size_t>(level - 1)]},
+      {"Money Made", "$" + commaFormat(made)},
+      {"Days Passed", std::to_string(savedData.statDaysPassed / rt.aDay)},
+      {"Cars Destroyed", std::to_string(savedData.statShipsDestroyed)},
+      {"Meals Made", std::to_string(savedData.statMealsMade)},
+      {"Battery Boosts", std::to_string(savedData.statEngineBoosts)},
+  };
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const float y = 166 + 62 * static_cast<float>(i);
+    stationText(layers.characterScreenGroup, rows[i][0], kColumnX, y, 20, kBlack);
+    stationText(layers.characterScreenGroup, rows[i][1], kColumnX, y + 24, 22,
+                i == 0 ? rgb(220, 0, 0) : rgb(60, 60, 60));
+  }
+}
+
+void outfitPicker() {
+  const eng::Obj& g = layers.characterScreenGroup;
+  constexpr float windowTop = kWindowY - kWindowH / 2;
+  E().newRect(g, kWindowX, windowTop - 18, kWindowW, 36)->fillColor = kBlack;
+  stationText(g, "Outfit Select", kWindowX, windowTop - 18, 24, kWhite);
+
+  auto window = E().newContainer(layers.uniformGroup, kWindowW, kWindowH);
+  window->x = kWindowX;
+  window->y = kWindowY;
+  E().newImage(window, "images/uniBg.png");
+  strip = E().newGroup(window);
+  strip->x = kStripStartX;
+  strip->setTouch(stripTouch);
+  const int rows = static_cast<int>(savedData.uniformData.size());
+  const float first = -kOutfitStep * static_cast<float>(rows - 1) / 2;
+  // Gives the gaps between the outfits to the strip, so a drag can start anywhere on it.
+  E().newRect(strip, 0, 0, kOutfitStep * static_cast<float>(rows), kWindowH)->alpha = 0;
+  for (int row = 1; row <= rows; ++row) {
+    auto outfit =
+        E().newImage(strip, outfitPicture(row), first + kOutfitStep * static_cast<float>(row - 1));
+    outfit->id = row;
+    outfit->name = "outfit" + std::to_string(row);
+    outfit->setTouch(outfitTouch);
+  }
+
+  equipButton = E().newRoundedRect(g, kWindowX - 160, kBelowWindowY, 180, 46, 10);
+  equipButton->fillColor = rgb(150, 150, 150);
+  equipButton->name = "equip";
+  equipButton->setTouch(equipTouch);
+  equipLabel = stationText(g, "Change", equipButton->x, kBelowWindowY, 26, kWhite);
+  infoLine = stationText(g, "Tap to select your outfit", kWindowX + 140, kBelowWindowY, 16, kBlack);
+  infoLine->setBox(230, 0);
+  infoLine->setAlign(eng::Align::Center);
+}
+
+}  // namespace
+
+bool characterTouch(const eng::TouchEvent& event) {
+  if (event.phase != eng::TouchPhase::Ended) return true;
+  playSound("audio/menuOpen.mp3");
+  preview = nullptr;
+  selectedRow = 0;
+  swished = drivingCutOff = false;
+  frame();
+  statistics();
+  outfitPicker();
+  bringToFront({&layers.characterScreenGroup, &layers.uniformGroup});
   return true;
 }
 

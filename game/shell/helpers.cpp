@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "game/shell/palette.hpp"
 #include "game/shell/runtime.hpp"
 
 namespace game {
@@ -62,6 +63,26 @@ void playSound(const std::string& file) {
 
 double roundHalfUp(double x) {
   return std::floor(x + 0.5);
+}
+
+eng::Obj screenFrame(const eng::Obj& group, const std::string& backName,
+                     eng::TouchListener backListener) {
+  auto backdrop = E().newRect(group, screenHalfW, bandY, screenW * 2, 410);
+  backdrop->fillColor = {0, 0, 0, 0.5f};
+  backdrop->setTouch(blankFunction);
+  auto panel = E().newRect(group, screenHalfW, bandY, screenW - 20, 380);
+  backButton(group, bandY, screenH / 1.75f, backName, std::move(backListener));
+  return panel;
+}
+
+eng::Obj backButton(const eng::Obj& group, float y, float height, const std::string& name,
+                    eng::TouchListener listener) {
+  auto back = E().newRect(group, 45, y, 50, height);
+  back->fillColor = kLightBlue;
+  back->name = name;
+  back->setTouch(std::move(listener));
+  E().newImage(group, "images/backArrow.png", back->x, y)->xScale = 0.5f;
+  return back;
 }
 
 }  // namespace game

@@ -31,6 +31,16 @@ void killCountdown();
 // Plays a one-shot effect on any free channel, only while the sound setting is on.
 void playSound(const std::string& file);
 
+// The frame that screens and popups open in, on the band between the HUD bars: a half-transparent
+// backdrop taking the taps that fall on it, a panel (returned; white until recoloured) and the
+// back button at the left.
+eng::Obj screenFrame(const eng::Obj& group, const std::string& backName,
+                     eng::TouchListener backListener);
+
+// The light blue back bar with its arrow at the left edge, centred on y.
+eng::Obj backButton(const eng::Obj& group, float y, float height, const std::string& name,
+                    eng::TouchListener listener);
+
 // Rounding half up, as the game's texts and rules use it.
 double roundHalfUp(double x);
 

@@ -14,9 +14,6 @@ namespace game {
 
 namespace {
 
-constexpr float kCentreY = screenHalfH + 13;
-constexpr float kBandH = 410, kPanelH = 380;
-
 eng::Obj newsPortrait;
 // Bobs end at a fixed rest: a late completion from a removed portrait may let the next bob start
 // while another is under way, and the two must not shift the portrait.
@@ -70,7 +67,7 @@ void newsPanel(const eng::Obj& group) {
   constexpr float left = 90, textW = screenW - 90 - 50;
   auto title = E().newText(group, {.text = "NEWS ABOUT TORVANE:",
                                    .x = left,
-                                   .y = kCentreY + 8,
+                                   .y = bandY + 8,
                                    .font = accentFont,
                                    .fontSize = 40});
   title->anchorX = 0;
@@ -98,9 +95,9 @@ void settingsContent(eng::Obj& group, eng::Obj&) {
   playSound("audio/menuOpen.mp3");
   rt.pauseWorld = true;
   rt.settingsMenuOn = true;
-  button(group, screenHalfW, kCentreY - 145, rt.soundOn ? "Sound On" : "Sound Off",
+  button(group, screenHalfW, bandY - 145, rt.soundOn ? "Sound On" : "Sound Off",
          {0.2f, 0.65f, 0.25f, 1}, toggleSound);
-  button(group, screenHalfW, kCentreY - 75, "Exit to Main Menu", {0.8f, 0.15f, 0.15f, 1},
+  button(group, screenHalfW, bandY - 75, "Exit to Main Menu", {0.8f, 0.15f, 0.15f, 1},
          exitToMainMenu);
   newsPanel(group);
   rt.newsCharacterToggle = true;
@@ -144,20 +141,8 @@ void notificationPopup() {
   rt.notificationOpen = true;
   eng::Obj& group = layers.notificationGroup;
 
-  auto band = E().newRect(group, screenHalfW, kCentreY, screenW * 2, kBandH);
-  band->fillColor = {0, 0, 0, 0.5f};
-  band->setTouch(blankFunction);
-
-  auto panel = E().newRect(group, screenHalfW, kCentreY, screenW - 20, kPanelH);
+  auto panel = screenFrame(group, "notificationBack", notificationBackBtnFunction);
   panel->fillColor = {0, 0, 0, 1};
-
-  // Where the station screens have theirs: the band itself runs off both sides of the screen.
-  auto back = E().newRect(group, 20 + 25, kCentreY, 50, screenH / 1.75f);
-  back->fillColor = kLightBlue;
-  back->name = "notificationBack";
-  back->setTouch(notificationBackBtnFunction);
-  auto arrow = E().newImage(group, "images/backArrow.png", back->x, kCentreY);
-  arrow->xScale = 0.5f;
 
   const std::string& type = rt.notificationType;
   const bool alreadyOpen =

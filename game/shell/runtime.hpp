@@ -16,6 +16,7 @@ void bindEngine(eng::Engine* engine);
 inline constexpr float screenW = 960, screenH = 640;
 inline constexpr float screenHalfW = screenW / 2, screenHalfH = screenH / 2;
 inline constexpr float floorY = screenHalfH + 200;
+inline constexpr float bandY = screenHalfH + 13;  // the band between the HUD bars
 float screenOriginX();
 float screenOriginY();
 float sMove();  // a tenth of (viewable content height - screenOriginY)

@@ -24,8 +24,7 @@ namespace {
 
 namespace sl = stationLayout;
 
-constexpr float kBandY = screenHalfH + 13;  // the band between the HUD bars
-constexpr float kColumnX = 230;             // the left column's centre
+constexpr float kColumnX = 230;  // the left column's centre
 constexpr float kWindowW = 280;
 constexpr float kWindow1Y = 305, kWindow1H = 110;
 constexpr float kWindow2Y = 442, kWindow2H = 140;
@@ -35,16 +34,7 @@ eng::Obj framePanel;  // the open frame's panel, recoloured by the work stations
 void openFrame() {
   playSound("audio/menuOpen.mp3");
   const eng::Obj& g = layers.activityGroup;
-  auto backdrop = E().newRect(g, screenHalfW, kBandY, screenW * 2, 410);
-  backdrop->fillColor = {0, 0, 0, 0.5f};
-  backdrop->setTouch(blankFunction);
-  framePanel = E().newRect(g, screenHalfW, kBandY, screenW - 20, 380);
-  auto back = E().newRect(g, 45, kBandY, 50, screenH / 1.75f);
-  back->fillColor = kLightBlue;
-  back->name = "activityBack";
-  back->setTouch(activityBackBtnFunction);
-  auto arrow = E().newImage(g, "images/backArrow.png", 45, kBandY);
-  arrow->xScale = 0.5f;
+  framePanel = screenFrame(g, "activityBack", activityBackBtnFunction);
   bringToFront({&layers.activityGroup});
 }
 
@@ -260,7 +250,7 @@ void buildWorkStation(const StationSlots& s) {
   if (!s.win2Caption.empty())
     win2Description2 = stationText(g, s.win2Caption, kColumnX, window2Top + 116, 30, kBlack);
 
-  auto divider = E().newRect(g, sl::dividerX, kBandY, 4, 360);
+  auto divider = E().newRect(g, sl::dividerX, bandY, 4, 360);
   divider->fillColor = kBlack;
   auto picture = E().newImageRect(g, s.picture, sl::pictureW, sl::pictureH);
   picture->x = sl::pictureX;

@@ -1,6 +1,7 @@
 // Reputation bands and the outfit unlock rules.
 #include "game/trade/reputation.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "game/shell/save_record.hpp"

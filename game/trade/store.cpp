@@ -257,11 +257,8 @@ void openStore() {
   panel->fillColor = {0.04f, 0.05f, 0.1f, 0.95f};
   panel->setTouch(blankFunction);
 
-  auto back = E().newRect(g, 45, (kCardsTop + kCardsBottom) / 2, 50, kCardsBottom - kCardsTop);
-  back->fillColor = kLightBlue;
-  back->name = "storeBack";
-  back->setTouch(buySellBackBtn);
-  E().newImage(g, "images/backArrow.png", back->x, back->y)->xScale = 0.5f;
+  backButton(g, (kCardsTop + kCardsBottom) / 2, kCardsBottom - kCardsTop, "storeBack",
+             buySellBackBtn);
 
   plate = E().newRoundedRect(g, kTabs[0].x, kTabsY, 210, 46, 14);
   plate->fillColor = kLightBlue;

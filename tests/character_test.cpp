@@ -1,0 +1,298 @@
+// Character screen: the statistics, the outfit strip, choosing and putting on an outfit.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/shell/play_scene.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/tables.hpp"
+#include "game/shell/travel.hpp"
+#include "tests/harness.hpp"
+
+namespace {
+
+using game::hud;
+using game::layers;
+using game::rt;
+using game::savedData;
+
+class CharacterTest : public test::PlayTest {
+ protected:
+  void openScreen() {
+    ASSERT_TRUE(tapName("player"));
+    ASSERT_TRUE(screenOpen());
+  }
+  bool screenOpen() {
+    return !layers.characterScreenGroup->children().empty() &&
+           !layers.uniformGroup->children().empty();
+  }
+
+  static eng::Obj find(const eng::Obj& node, const std::string& name) {
+    if (node->name == name) return node;
+    for (const eng::Obj& child : node->children())
+      if (eng::Obj found = find(child, name)) return found;
+    return nullptr;
+  }
+  eng::Obj outfit(int row) { return find(layers.uniformGroup, "outfit" + std::to_string(row)); }
+
+  float centreX(const eng::Obj& node) {
+    float x, y, w, h;
+    eng::contentBounds(*node, x, y, w, h);
+    return x;
+  }
+  // The strip's centre (halfway between its first and last outfit) from the window's centre.
+  float stripOffset() {
+    const eng::Obj first = outfit(1);
+    const eng::Obj last = outfit(static_cast<int>(savedData.uniformData.size()));
+    const eng::Node* window = first->parent()->parent();
+    float x, y, w, h;
+    eng::contentBounds(*window, x, y, w, h);
+    return (centreX(first) + centreX(last)) / 2 - x;
+  }
+  float windowY() {
+    float x, y, w, h;
+    eng::contentBounds(*outfit(1), x, y, w, h);
+    return y;
+  }
+
+  // One finger down at startX on the strip, moved through xs, then lifted; the strip's offset
+  // after each move.
+  std::vector<float> drag(float startX, const std::vector<float>& xs) {
+    const int id = nextTouch++;
+    const float y = windowY();
+    touch(eng::TouchPhase::Began, id, startX, y);
+    runFrames(1);
+    std::vector<float> offsets;
+    for (float x : xs) {
+      touch(eng::TouchPhase::Moved, id, x, y);
+      runFrames(1);
+      offsets.push_back(stripOffset());
+    }
+    touch(eng::TouchPhase::Ended, id, xs.empty() ? startX : xs.back(), y);
+    runFrames(1);
+    return offsets;
+  }
+
+  int swishes() {
+    const auto& played = mixer().played();
+    return static_cast<int>(std::count_if(played.begin(), played.end(), [](const auto& p) {
+      return p.channel == 31 && p.file.ends_with("audio/uniformSwitch.mp3");
+    }));
+  }
+  std::string playing(int channel) {
+    const std::string path = mixer().playing(channel);
+    const auto at = path.find("audio/");
+    return at == std::string::npos ? path : path.substr(at);
+  }
+  eng::Obj previewIn(const std::string& file) {
+    for (const eng::Obj& part : layers.characterScreenGroup->children())
+      if (part->file() == file) return part;
+    return nullptr;
+  }
+
+  int nextTouch = 700;
+};
+
+TEST_F(CharacterTest, TheScreenShowsTheTitleAndTheStatistics) {
+  savedData.playerLevel = 4;
+  savedData.statDaysPassed = 41 * 1800 + 1799;
+  savedData.statShipsDestroyed = 73;
+  savedData.statMealsMade = 1234;
+  savedData.statEngineBoosts = 38;
+  struct Case {
+    double traded;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {-1234.7, "$-1,234"}, {-0.4, "$0"}, {1234567.9, "$1,234,567"}, {0, "$0"}, {999.99, "$999"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    savedData.statGoodsTraded = c.traded;
+    openScreen();
+    EXPECT_EQ(soundsPlayed().back(), "audio/menuOpen.mp3");
+    for (const char* text : {"Reputation", "Money Made", "Days Passed", "Cars Destroyed",
+                             "Meals Made", "Battery Boosts", "41", "73", "1234", "38",
+                             "Outfit Select", "Change", "Tap to select your outfit"})
+      EXPECT_TRUE(showsText(text)) << text;
+    EXPECT_TRUE(showsText(c.shows));
+    const auto seen = eng::visibleTexts(engine());
+    const auto title = std::find_if(seen.begin(), seen.end(), [](const eng::SeenText& t) {
+      return t.text == game::tables.repLevel[3];
+    });
+    ASSERT_NE(title, seen.end());
+    EXPECT_GT(title->node->fillColor.r, 0.8f);
+    EXPECT_LT(title->node->fillColor.g, 0.1f);
+    EXPECT_FALSE(rt.pauseWorld);
+
+    ASSERT_TRUE(tapName("characterBack"));
+    EXPECT_EQ(soundsPlayed().back(), "audio/menuClose.mp3");
+    EXPECT_TRUE(layers.characterScreenGroup->children().empty());
+    EXPECT_TRUE(layers.uniformGroup->children().empty());
+  }
+}
+
+TEST_F(CharacterTest, TheStripStartsRightOfCentreAndFollowsATenthOfTheFinger) {
+  openScreen();
+  EXPECT_NEAR(stripOffset(), 399, 0.01);
+  const auto sounds = soundsPlayed().size();
+  // A finger held 200 to the left scrolls twice as fast as one held 100 away.
+  const auto offsets = drag(600, {500, 400, 400});
+  ASSERT_EQ(offsets.size(), 3u);
+  EXPECT_NEAR(offsets[0], 389, 0.01);
+  EXPECT_NEAR(offsets[1], 369, 0.01);
+  EXPECT_NEAR(offsets[2], 349, 0.01);
+  EXPECT_EQ(swishes(), 3);
+  EXPECT_EQ(soundsPlayed().size(), sounds + 3) << "the drag ended without choosing";
+  EXPECT_TRUE(showsText("Tap to select your outfit"));
+}
+
+TEST_F(CharacterTest, AMovePastTheBoundLeavesTheStripWhereThePreviousMovePutIt) {
+  openScreen();
+  auto offsets = drag(500, {520, 509, 520});
+  EXPECT_NEAR(offsets[0], 399, 0.01);
+  EXPECT_NEAR(offsets[1], 399.9, 0.01);
+  EXPECT_NEAR(offsets[2], 399.9, 0.01);
+
+  offsets = drag(900, std::vector<float>(10, 100));
+  EXPECT_NEAR(offsets[8], 399.9f - 9 * 80, 0.01);
+  EXPECT_NEAR(offsets[9], offsets[8], 0.01) << "-401.1 is past the bound";
+  EXPECT_EQ(swishes(), 13) << "a skipped move still swishes";
+}
+
+TEST_F(CharacterTest, ALockedOutfitShowsItsMessageAndCannotBePutOn) {
+  openScreen();
+  const eng::Obj player = hud.player;
+  ASSERT_TRUE(tapName("equip"));
+  EXPECT_TRUE(screenOpen()) << "nothing chosen yet";
+
+  ASSERT_TRUE(tapName("outfit3"));
+  ASSERT_TRUE(previewIn("images/u3.png"));
+  const auto sounds = soundsPlayed().size();
+  ASSERT_TRUE(tapName("outfit5"));
+  EXPECT_EQ(soundsPlayed().size(), sounds);
+  EXPECT_FALSE(previewIn("images/u3.png"));
+  EXPECT_TRUE(showsText(savedData.uniformData[4].msg));
+  EXPECT_TRUE(showsText("LOCKED"));
+  EXPECT_FALSE(showsText("CHANGE"));
+
+  ASSERT_TRUE(tapName("equip"));
+  EXPECT_TRUE(screenOpen());
+  EXPECT_EQ(hud.player, player);
+  EXPECT_EQ(hud.player->file(), "images/player.png");
+  EXPECT_EQ(savedData.playerUniform.img, "u2");
+}
+
+TEST_F(CharacterTest, AnUnlockedOutfitIsPutOnWhereThePlayerStandsAndLastsUntilTheGameIsContinued) {
+  hud.player->x = 350;
+  openScreen();
+  ASSERT_TRUE(tapName("outfit3"));
+  EXPECT_EQ(soundsPlayed().back(), "audio/uniform.mp3");
+  EXPECT_TRUE(showsText("CHANGE"));
+  EXPECT_TRUE(showsText("Tap to change your uniform"));
+  const eng::Obj preview = previewIn("images/u3.png");
+  ASSERT_TRUE(preview);
+  EXPECT_FLOAT_EQ(preview->xScale, 0.5f);
+
+  ASSERT_TRUE(tapName("outfit1"));
+  EXPECT_FALSE(previewIn("images/u3.png"));
+  ASSERT_TRUE(previewIn("images/u1.png"));
+  ASSERT_TRUE(tapName("equip"));
+
+  EXPECT_FALSE(screenOpen());
+  EXPECT_EQ(soundsPlayed().back(), "audio/menuClose.mp3");
+  const eng::Obj& player = hud.player;
+  EXPECT_EQ(player->file(), "images/u1.png");
+  EXPECT_FLOAT_EQ(player->x, 350);
+  EXPECT_FLOAT_EQ(player->y, game::floorY);
+  EXPECT_FLOAT_EQ(player->anchorY, 1);
+  EXPECT_FLOAT_EQ(player->xScale, 1);
+  EXPECT_EQ(player->parent(), layers.fGroup.get());
+  EXPECT_EQ(layers.fGroup->children().size(), 1u);
+  EXPECT_EQ(savedData.playerUniform.img, "u1");
+  openScreen();
+  ASSERT_TRUE(tapName("characterBack"));
+
+  savedData.statDaysPassed = 1;  // a game under way offers to continue
+  runFrames(1);
+  restartGame();
+  ASSERT_TRUE(tapText("CONTINUE GAME"));
+  EXPECT_EQ(hud.player->file(), "images/player.png");
+  EXPECT_FLOAT_EQ(hud.player->xScale, -1);
+  EXPECT_EQ(savedData.playerUniform.img, "u2");
+}
+
+TEST_F(CharacterTest, AFigurePutOnMidStepWalksAndBobsOn) {
+  openScreen();
+  ASSERT_TRUE(tapName("outfit4"));
+  rt.rightMove = true;
+  runFrames(1);
+  ASSERT_TRUE(rt.bobCycle);
+  ASSERT_NE(hud.player->rotation, 0);
+  ASSERT_TRUE(tapName("equip"));
+  ASSERT_EQ(hud.player->file(), "images/u4.png");
+
+  const float x = hud.player->x;
+  bool bobbed = false;
+  for (int i = 0; i < 30; ++i) {
+    runFrames(1);
+    bobbed = bobbed || (hud.player->rotation != 0 && hud.player->y < game::floorY);
+  }
+  EXPECT_TRUE(bobbed);
+  EXPECT_GT(hud.player->x, x);
+  rt.rightMove = false;
+  runMs(300);
+  EXPECT_FALSE(rt.bobCycle);
+  EXPECT_FLOAT_EQ(hud.player->y, game::floorY);
+  EXPECT_FLOAT_EQ(hud.player->rotation, 0);
+}
+
+TEST_F(CharacterTest, TheSwishBorrowsTheDrivingChannelUntilTheScreenCloses) {
+  savedData.statLastAttack = 0;
+  game::setCourseTo(4);
+  runFrames(1);
+  ASSERT_EQ(playing(31), "audio/driving.mp3");
+  openScreen();
+  drag(600, {500});
+  EXPECT_EQ(playing(31), "audio/uniformSwitch.mp3");
+  runMs(500);
+  EXPECT_EQ(playing(31), "");
+  ASSERT_TRUE(tapName("characterBack"));
+  EXPECT_EQ(playing(31), "audio/driving.mp3");
+  EXPECT_TRUE(rt.travel);
+
+  rt.soundOn = false;
+  openScreen();
+  drag(600, {500});
+  EXPECT_EQ(swishes(), 1);
+  EXPECT_EQ(playing(31), "audio/driving.mp3");
+}
+
+TEST_F(CharacterTest, InACityTheDrivingChannelStaysQuietAfterTheSwish) {
+  openScreen();
+  drag(600, {500});
+  ASSERT_TRUE(tapName("characterBack"));
+  runMs(500);
+  EXPECT_EQ(playing(31), "");
+}
+
+TEST_F(CharacterTest, AScreenOpenWhenTheGameIsLeftLeavesNothingBehind) {
+  openScreen();
+  drag(600, {500});
+  ASSERT_TRUE(tapName("outfit3"));
+  ASSERT_TRUE(tapName("settings"));
+  ASSERT_TRUE(tapText("Exit to Main Menu"));
+  EXPECT_FALSE(screenOpen());
+
+  playNewGame();
+  openScreen();
+  EXPECT_NEAR(stripOffset(), 399, 0.01);
+  EXPECT_TRUE(showsText("Change"));
+  EXPECT_TRUE(showsText("Tap to select your outfit"));
+  EXPECT_FALSE(previewIn("images/u3.png"));
+  ASSERT_TRUE(tapName("equip"));
+  EXPECT_TRUE(screenOpen());
+  EXPECT_EQ(hud.player->file(), "images/player.png");
+}
+
+}  // namespace
