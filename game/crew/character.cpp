@@ -116,11 +116,6 @@ bool equipTouch(const eng::TouchEvent& event) {
   return true;
 }
 
-void frame() {
-  const eng::Obj& g = layers.characterScreenGroup;
-  screenFrame(g, "characterBack", characterBackBtnFunction);
-}
-
 void statistics() {
   const auto& titles = tables.repLevel;
   const int level = std::clamp(savedData.playerLevel, 1, static_cast<int>(titles.size()));
@@ -185,7 +180,7 @@ bool characterTouch(const eng::TouchEvent& event) {
   preview = nullptr;
   selectedRow = 0;
   swished = drivingCutOff = false;
-  frame();
+  screenFrame(layers.characterScreenGroup, "characterBack", characterBackBtnFunction);
   statistics();
   outfitPicker();
   bringToFront({&layers.characterScreenGroup, &layers.uniformGroup});
