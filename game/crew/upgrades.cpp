@@ -21,7 +21,6 @@ namespace game {
 
 namespace {
 
-constexpr float kCentreY = screenHalfH + 13;  // the popup panel's centre
 constexpr float kPictureX = 190, kTextX = 610, kTextW = 600;
 constexpr int kTopLevel = 3;
 
@@ -92,16 +91,16 @@ void upgradePopup(eng::Obj& group, eng::Obj& panel) {
   panel->fillColor = kWhite;
   playSound("audio/menuOpen.mp3");
 
-  E().newImage(group, "images/" + track.img + ".png", kPictureX, kCentreY - 20);
-  stationText(group, "Upgrade " + track.name + " to", kTextX, kCentreY - 120, 32, kBlack);
+  E().newImage(group, "images/" + track.img + ".png", kPictureX, bandY - 20);
+  stationText(group, "Upgrade " + track.name + " to", kTextX, bandY - 120, 32, kBlack);
   auto levelText = stationText(
       group, tableEntry(tables.*kLevelTexts[static_cast<std::size_t>(row - 1)], level) + "?",
-      kTextX, kCentreY - 60, 28, kGreen);
+      kTextX, bandY - 60, 28, kGreen);
   levelText->setBox(kTextW, 0);
   stationText(group, "Cost: $" + commaFormat(std::floor(upgradePrice(track, level))), kTextX,
-              kCentreY + 10, 26, kDarkRed);
+              bandY + 10, 26, kDarkRed);
 
-  auto button = E().newRoundedRect(group, kTextX, kCentreY + 110, 320, 80, 14);
+  auto button = E().newRoundedRect(group, kTextX, bandY + 110, 320, 80, 14);
   button->fillColor = kButtonGreen;
   button->name = "upgradeComplete";
   button->setTouch([row](const eng::TouchEvent& event) {

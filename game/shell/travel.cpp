@@ -26,8 +26,6 @@ namespace game {
 namespace {
 
 constexpr eng::Color kRed = rgb(255, 0, 0);
-constexpr float kWindowY = screenHalfH + 13;  // the station frame's band
-constexpr int kDaysOfPlay = 60;
 
 const LocationRecord& location(int row) {
   return tables.locData[row - 1];
@@ -126,11 +124,11 @@ void arrivedPopup(eng::Obj& group, eng::Obj& panel) {
 void travelScreen() {
   rt.pauseWorld = true;
   const eng::Obj& g = layers.travelGroup;
-  auto window = E().newRect(g, 520, kWindowY, 840, 330);
+  auto window = E().newRect(g, 520, bandY, 840, 330);
   window->fillColor = {0, 0, 0, 1};
   auto map = E().newImageRect(g, "images/tb.jpg", 840, 330);
   map->x = 520;
-  map->y = kWindowY;
+  map->y = bandY;
   map->alpha = 0.4f;
   stationText(g, "Select Your Destination", 520, 192, 30, kWhite);
 
@@ -183,7 +181,7 @@ void setCourseTo(int row) {
 }
 
 bool dayLimitAndCount() {
-  if (static_cast<double>(savedData.statDaysPassed) / rt.aDay >= kDaysOfPlay) {
+  if (static_cast<double>(savedData.statDaysPassed) / rt.aDay >= daysOfPlay) {
     endGameFunction();
     endStoryFunction();
     return true;

@@ -14,11 +14,16 @@ long long etaDays(double shipXPos, double destinationXPos);
 // The step the RV moves in one driving frame, from its speed and boost.
 double travelStep();
 
-// World tick step 5.8.2: true when the day limit ended the game in this frame.
+// A game lasts this many days of driving.
+inline constexpr int daysOfPlay = 60;
+
+// Driving frames of the world tick, in its order.
+// Ends the game at the day limit (true: the scene is gone), else counts the frame and announces
+// a milestone due.
 bool dayLimitAndCount();
-// World tick step 5.8.4.
+// Moves the RV toward its destination and shows the days left.
 void travelProgress();
-// World tick step 5.8.8.
+// Arrives once the RV has reached its destination.
 void arrivalTest();
 
 // Starts a trip to a location row, as "Let's go!" does.

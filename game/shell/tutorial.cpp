@@ -10,6 +10,7 @@
 #include "game/shell/runtime.hpp"
 #include "game/shell/save_record.hpp"
 #include "game/shell/startup.hpp"
+#include "game/shell/travel.hpp"
 
 namespace game {
 
@@ -21,7 +22,6 @@ constexpr float kTextW = kBubbleW - 40;
 constexpr float kNextY = kBubbleTop + kBubbleH - 40;
 
 constexpr double kBannerMs = 4000;
-constexpr int kDaysOfPlay = 60;
 
 // The day each milestone flag announces, in flag order.
 constexpr std::array<int, 14> kMilestoneDays{10, 20, 30, 40, 50, 51, 52,
@@ -92,7 +92,7 @@ bool nextTouch(const eng::TouchEvent& event) {
   pageTexts.clear();
   recreateLayer(layers.tutorialGroup, "tutorialGroup");
   rt.tutorialOn = false;
-  showCountdown(kDaysOfPlay);
+  showCountdown(daysOfPlay);
   return true;
 }
 
@@ -133,7 +133,7 @@ void countdownMilestone() {
     if (j + 1 < flags.size()) flags[j + 1] = true;
     break;
   }
-  showCountdown(static_cast<int>(roundHalfUp(kDaysOfPlay - days)));
+  showCountdown(static_cast<int>(roundHalfUp(daysOfPlay - days)));
 }
 
 }  // namespace game

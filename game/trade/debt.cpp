@@ -18,7 +18,6 @@ namespace game {
 
 namespace {
 
-constexpr float kCentreY = screenHalfH + 13;  // the popup panel's centre
 constexpr double kInterest = 1.00001;
 const eng::Color kGreen{0.15f, 0.65f, 0.2f, 1};
 
@@ -68,14 +67,14 @@ void moneyPopup(eng::Obj& group, eng::Obj& panel) {
   rt.pauseWorld = true;  // a world paused already by a screen stays so
   rt.moneyScreenOn = true;
 
-  label(group, "Repay your debt?", kCentreY - 135, 40, kBlack);
-  label(group, "Select your amount:", kCentreY - 85, 26, kBlack);
+  label(group, "Repay your debt?", bandY - 135, 40, kBlack);
+  label(group, "Select your amount:", bandY - 85, 26, kBlack);
   rt.repayAmount = 0;
-  eng::Obj amount = label(group, amountText(), kCentreY - 10, 64, kGreen);
+  eng::Obj amount = label(group, amountText(), bandY - 10, 64, kGreen);
 
   eng::Slider slider = eng::newSlider(E(), group,
                                       {.x = screenHalfW,
-                                       .y = kCentreY + 60,
+                                       .y = bandY + 60,
                                        .width = 500,
                                        .start = 1,
                                        .onChange = [amount](int position) {
@@ -85,7 +84,7 @@ void moneyPopup(eng::Obj& group, eng::Obj& panel) {
                                        }});
   slider.group->name = "repaySlider";
 
-  auto payBar = E().newRoundedRect(group, screenHalfW, kCentreY + 135, 220, 64, 12);
+  auto payBar = E().newRoundedRect(group, screenHalfW, bandY + 135, 220, 64, 12);
   payBar->fillColor = kGreen;
   payBar->name = "pay";
   payBar->setTouch([](const eng::TouchEvent& e) {
