@@ -1,16 +1,305 @@
-// The crew on board.
+// The crew on board: speech bubbles, the position popup with moving and firing, the goods the
+// officer and the cook find, and the figures' idle shuffling.
 #include "game/crew/crew_board.hpp"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <vector>
+
+#include "game/crew/hiring.hpp"
+#include "game/shell/helpers.hpp"
+#include "game/shell/palette.hpp"
+#include "game/shell/play_scene.hpp"
+#include "game/shell/popup.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
+#include "game/shell/startup.hpp"
+#include "game/shell/tables.hpp"
+#include "game/stations/station_frame.hpp"
+#include "game/trade/goods.hpp"
 
 namespace game {
 
-bool crewTouchFunction(const eng::TouchEvent&) {
+namespace {
+
+namespace layout = crewPopupLayout;
+
+constexpr double kSpeechMs = 3000;
+constexpr float kBubbleW = 350, kBubbleH = 80, kBubbleRise = 200;
+
+// The figures whose bubble shows, one entry per bubble. A speech flag follows its figure, so a
+// firing that renumbers the positions, a defeat or a return to the title cannot leave a flag on
+// a position that has nobody speaking.
+std::vector<eng::Obj> speakers;
+
+// Running idle slides, so that a jump to a standing spot is not pulled back by one.
+std::map<eng::Obj, eng::TweenId> slides;
+
+void refreshSpeechFlags() {
+  const auto& crew = savedData.crewArray;
+  for (std::size_t i = 0; i < rt.speechArray.size(); ++i)
+    rt.speechArray[i] =
+        i < crew.size() && std::find(speakers.begin(), speakers.end(), crew[i]) != speakers.end();
+}
+
+template <typename T>
+void eraseFirst(std::vector<T>& list, const T& item) {
+  auto found = std::find(list.begin(), list.end(), item);
+  if (found != list.end()) list.erase(found);
+}
+
+void speak(const eng::Obj& figure, int k) {
+  const float y = figure->y - kBubbleRise;
+  auto bubble = E().newRoundedRect(layers.bGroup, figure->x, y, kBubbleW, kBubbleH, 16);
+  bubble->alpha = 0.85f;
+  bubble->strokeColor = kBlack;
+  bubble->strokeWidth = 3;
+  const auto& lines = tables.crewDialog;
+  const auto line = E().random.random(1, static_cast<double>(lines.size()));
+  auto text = E().newText(layers.bGroup, {.text = lines[static_cast<std::size_t>(line - 1)],
+                                          .x = figure->x,
+                                          .y = y,
+                                          .font = mainFont,
+                                          .fontSize = 20,
+                                          .width = kBubbleW,
+                                          .height = 50,
+                                          .align = eng::Align::Center});
+  text->fillColor = kBlack;
+  lists.speechBubbleArray.push_back(bubble);
+  lists.speechBubbleTextArray.push_back(text);
+  speakers.push_back(figure);
+  rt.speechArray[static_cast<std::size_t>(k - 1)] = true;
+  // Every bubble lives as long, so this one is the oldest showing when its time is up.
+  E().timers.after(kSpeechMs, [figure, bubble, text] {
+    eraseFirst(speakers, figure);
+    refreshSpeechFlags();
+    eraseFirst(lists.speechBubbleArray, bubble);
+    eraseFirst(lists.speechBubbleTextArray, text);
+    bubble->removeSelf();
+    text->removeSelf();
+  });
+}
+
+bool onEnded(const eng::TouchEvent& event, void (*action)()) {
+  if (event.phase == eng::TouchPhase::Ended) action();
   return true;
 }
 
-void registerCrewSwitchPopup() {}
+std::size_t activeIndex() {
+  return static_cast<std::size_t>(rt.crewActiveTarget - 1);
+}
+const CrewMember& activeMember() {
+  return savedData.crewHolderArray[activeIndex()];
+}
 
-void crewFinds() {}
+const CrewStation* heldStation(const std::string& name) {
+  for (const CrewStation& s : crewStations)
+    if (const CrewMember& m = savedData.*s.slot; m && m->name == name) return &s;
+  return nullptr;
+}
 
-void crewIdleMoves() {}
+const eng::Obj& figureOf(const std::string& name) {
+  const auto& crew = savedData.crewHolderArray;
+  const auto i = std::find_if(crew.begin(), crew.end(),
+                              [&name](const CrewMember& m) { return m->name == name; });
+  return savedData.crewArray[static_cast<std::size_t>(i - crew.begin())];
+}
+
+// Empties whichever slot holds the popup's member.
+void emptyCrewPosition() {
+  if (const CrewStation* s = heldStation(activeMember()->name)) savedData.*s->slot = nullptr;
+}
+
+void stopSlide(const eng::Obj& figure) {
+  auto running = slides.find(figure);
+  if (running == slides.end()) return;
+  E().tweens.cancel(running->second);
+  slides.erase(running);
+}
+
+void slide(const eng::Obj& figure, float by) {
+  stopSlide(figure);
+  slides[figure] =
+      E().tweens.to(figure, {.x = figure->x + by}, 60, 0, [figure] { slides.erase(figure); });
+}
+
+void jump(const eng::Obj& figure, float x) {
+  stopSlide(figure);
+  figure->x = x;
+}
+
+void changeStation(const CrewStation& to) {
+  const CrewMember member = activeMember();
+  CrewMember& slot = savedData.*to.slot;
+  if (!slot) {
+    emptyCrewPosition();
+    slot = member;
+  } else if (slot->name != member->name) {
+    if (const CrewStation* from = heldStation(member->name)) {
+      savedData.*from->slot = slot;
+      jump(figureOf(slot->name), rt.*from->spot);
+    }
+    slot = member;
+  }
+  jump(savedData.crewArray[activeIndex()], rt.*to.spot);
+  closeNotificationNoTouch();
+  playSound("audio/chime.mp3");
+}
+
+bool switchWFunction(const eng::TouchEvent& event) {
+  return onEnded(event, [] { changeStation(crewStations[0]); });
+}
+bool switchEFunction(const eng::TouchEvent& event) {
+  return onEnded(event, [] { changeStation(crewStations[1]); });
+}
+bool switchCFunction(const eng::TouchEvent& event) {
+  return onEnded(event, [] { changeStation(crewStations[2]); });
+}
+
+void fireMember() {
+  const std::size_t i = activeIndex();
+  closeNotificationNoTouch();
+  emptyCrewPosition();
+  savedData.crewArray[i]->removeSelf();
+  savedData.crewArray.erase(savedData.crewArray.begin() + static_cast<std::ptrdiff_t>(i));
+  savedData.crewHolderArray.erase(savedData.crewHolderArray.begin() +
+                                  static_cast<std::ptrdiff_t>(i));
+  for (std::size_t j = i; j < savedData.crewArray.size(); ++j)
+    savedData.crewArray[j]->id = static_cast<int>(j) + 1;
+  refreshSpeechFlags();
+  playSound("audio/chime.mp3");
+}
+
+void keepMember() {
+  closeNotificationNoTouch();
+  playSound("audio/menuClose.mp3");
+}
+
+eng::Obj confirmButton(const std::string& caption, float x, eng::Color color, void (*action)()) {
+  auto button = E().newRoundedRect(layers.notificationGroup, x, 390, 340, 64, 12);
+  button->fillColor = color;
+  button->setTouch([action](const eng::TouchEvent& event) { return onEnded(event, action); });
+  stationText(layers.notificationGroup, caption, x, button->y, 26, kWhite);
+  return button;
+}
+
+void fireConfirmation() {
+  const std::string& name = activeMember()->name;
+  const eng::Obj& group = layers.notificationGroup;
+  auto cover = E().newRect(group, screenHalfW, bandY, screenW - 20, 380);
+  cover->fillColor = kWhite;
+  cover->setTouch(blankFunction);
+  stationText(group, "Really fire " + name + "?", screenHalfW, 260, 34, kBlack);
+  confirmButton("Fire " + name, screenHalfW - 190, kButtonGreen, fireMember)->name = "fireYes";
+  confirmButton("Keep " + name, screenHalfW + 190, kDarkRed, keepMember)->name = "fireKeep";
+}
+
+bool fireConfirm(const eng::TouchEvent& event) {
+  return onEnded(event, [] {
+    playSound("audio/reset.mp3");
+    fireConfirmation();
+  });
+}
+
+void crewSwitchPopup(eng::Obj& group, eng::Obj& panel) {
+  const CrewRecord& member = *activeMember();
+  playSound("audio/menuOpen.mp3");
+  panel->fillColor = kWhite;
+  crewPopupHeading(group, member, "Select " + member.name + "'s new position:");
+  const auto buttons =
+      stationButtons(group, member, {switchWFunction, switchEFunction, switchCFunction});
+  buttons[0]->name = "switchW";
+  buttons[1]->name = "switchE";
+  buttons[2]->name = "switchC";
+  auto fire = E().newImage(group, "images/fire.png", buttons[2]->x, layout::pictureY);
+  fire->xScale = fire->yScale = 0.8f;
+  fire->name = "fireBtn";
+  fire->setTouch(fireConfirm);
+  stationText(group, "FIRE", fire->x, layout::pictureY + 58, 20, kDarkRed);
+}
+
+// What the finder brings: the tactical officer weapons, the cook food; a master better ones.
+struct Finder {
+  CrewMember SavedData::*slot;
+  int CrewRecord::*skill;
+  int goods, masterGoods;
+};
+constexpr std::array<Finder, 2> kFinders{{
+    {&SavedData::crewTactical, &CrewRecord::aSkill, 4, 2},
+    {&SavedData::crewCook, &CrewRecord::cSkill, 1, 8},
+}};
+
+void showFindStrip(const CrewRecord& finder, int goods, int n) {
+  auto strip = E().newGroup(layers.crewItemGroup);
+  const float x = hud.cargoIcon->x - 50, y = hud.cargoIcon->y - 50;
+  auto picture = E().newImage(strip, "images/" + finder.img + ".png", x, y);
+  picture->xScale = picture->yScale = 0.4f;
+  for (int i = 1; i <= n; ++i) {
+    auto icon = E().newImage(strip, "images/i-" + std::to_string(goods) + ".png",
+                             x + 50 * static_cast<float>(i), y);
+    icon->xScale = icon->yScale = 0.3f;
+  }
+  bringToFront({&layers.crewItemGroup});
+  E().tweens.to(strip, {.alpha = 0}, 1200, 1200, [strip] {
+    // A return to the title has emptied the layer and reset the flag already.
+    if (strip->removed()) return;
+    recreateLayer(layers.crewItemGroup, "crewItemGroup");
+    rt.crewItemOn = false;
+  });
+}
+
+void crewFind(const CrewRecord& finder, int goods) {
+  playSound("audio/buy.mp3");
+  const int n = static_cast<int>(E().random.random(1, 4));
+  stowGoods(goods, n);
+  rt.crewItemOn = true;
+  showFindStrip(finder, goods, n);
+}
+
+}  // namespace
+
+bool crewTouchFunction(const eng::TouchEvent& event) {
+  if (event.phase != eng::TouchPhase::Ended) return true;
+  const int k = event.target->id;
+  rt.crewActiveTarget = k;
+  refreshSpeechFlags();
+  if (!rt.speechArray[static_cast<std::size_t>(k - 1)]) {
+    speak(event.target, k);
+    return true;
+  }
+  playSound("audio/menuOpen.mp3");
+  rt.notificationType = "crewSwitch";
+  notificationPopup();
+  return true;
+}
+
+void registerCrewSwitchPopup() {
+  registerPopupContent("crewSwitch", crewSwitchPopup);
+}
+
+void crewFinds() {
+  for (const Finder& f : kFinders) {
+    const CrewMember& finder = savedData.*f.slot;
+    if (!finder) continue;
+    const int skill = (*finder).*f.skill;
+    if (E().random.random(1, 6000 - 1000 * skill) == 1 && !rt.crewItemOn)
+      crewFind(*finder, skill == 5 ? f.masterGoods : f.goods);
+  }
+}
+
+void crewIdleMoves() {
+  for (const eng::Obj& figure : savedData.crewArray) {
+    if (E().random.random(1, 300) == 1) {
+      figure->xScale = -figure->xScale;
+    } else if (E().random.random(1, 250) == 2) {
+      figure->xScale = -1;
+      slide(figure, -static_cast<float>(E().random.random(1, 20)));
+    } else if (E().random.random(1, 250) == 3) {
+      figure->xScale = 1;
+      slide(figure, static_cast<float>(E().random.random(1, 20)));
+    }
+  }
+}
 
 }  // namespace game

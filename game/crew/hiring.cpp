@@ -37,15 +37,8 @@ constexpr std::array<StationButton, 3> kButtons{{
     {"Cook", "images/cskill.png", &CrewRecord::cSkill, kSkillGreen},
 }};
 
-// A station word's slot and the spot where its member stands in bGroup.
-struct Station {
-  CrewMember SavedData::*slot;
-  float Runtime::*spot;
-};
-Station stationOf(const std::string& word) {
-  if (word == "engineer") return {&SavedData::crewEngineer, &Runtime::engineerDefaultX};
-  if (word == "attack") return {&SavedData::crewTactical, &Runtime::tacticalDefaultX};
-  return {&SavedData::crewCook, &Runtime::cookDefaultX};
+const CrewStation& stationOf(const std::string& word) {
+  return crewStations[word == "attack" ? 0 : word == "engineer" ? 1 : 2];
 }
 
 // The open Recruit popup's heading, which a refusal rewrites.
@@ -71,7 +64,7 @@ void liftBoostFloor(int eSkill) {
 
 void recruitFunction(const std::string& station) {
   const CrewRecord& member = offered();
-  const Station s = stationOf(station);
+  const CrewStation& s = stationOf(station);
   if (const CrewMember& occupant = savedData.*s.slot) {
     heading->setText("Could you move or fire " + occupant->name + " first? Sorry.");
     return;

@@ -6,6 +6,8 @@
 
 #include "engine/display.hpp"
 #include "game/shell/records.hpp"
+#include "game/shell/runtime.hpp"
+#include "game/shell/save_record.hpp"
 
 namespace game {
 
@@ -26,6 +28,18 @@ eng::Obj crewPopupHeading(const eng::Obj& group, const CrewRecord& member,
 // under it. A null listener leaves that button deaf. Returns the buttons, left to right.
 std::array<eng::Obj, 3> stationButtons(const eng::Obj& group, const CrewRecord& member,
                                        const std::array<eng::TouchListener, 3>& listeners);
+
+// A station's crew slot and the spot in bGroup where its member stands, in the order of the
+// popups' buttons: weapons, engine, kitchen.
+struct CrewStation {
+  CrewMember SavedData::*slot;
+  float Runtime::*spot;
+};
+inline constexpr std::array<CrewStation, 3> crewStations{{
+    {&SavedData::crewTactical, &Runtime::tacticalDefaultX},
+    {&SavedData::crewEngineer, &Runtime::engineerDefaultX},
+    {&SavedData::crewCook, &Runtime::cookDefaultX},
+}};
 
 // Where the crew popups put their parts, in content coordinates.
 namespace crewPopupLayout {

@@ -25,7 +25,6 @@ constexpr float kPictureX = 190, kTextX = 610, kTextW = 600;
 constexpr int kTopLevel = 3;
 
 const eng::Color kGreen = rgb(40, 160, 60);
-const eng::Color kDarkRed = rgb(190, 0, 0);
 
 enum Track { Cargo = 1, Engine, Weapons, Kitchen };
 

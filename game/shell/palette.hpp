@@ -13,6 +13,7 @@ inline constexpr eng::Color kWhite{1, 1, 1, 1};
 inline constexpr eng::Color kBlack{0, 0, 0, 1};
 inline constexpr eng::Color kLightBlue = rgb(110, 200, 250);  // back buttons
 inline constexpr eng::Color kButtonGreen = rgb(70, 180, 70);  // buttons that go ahead
+inline constexpr eng::Color kDarkRed = rgb(170, 0, 0);        // prices, refusals, firing
 // A crew member's weapons, engine and cooking skill boxes.
 inline constexpr eng::Color kSkillRed = rgb(235, 50, 50);
 inline constexpr eng::Color kSkillAmber = rgb(255, 180, 0);

@@ -23,7 +23,6 @@ namespace {
 
 constexpr float kPanelY = 340;
 constexpr float kColumnX = 590;  // centre of the texts, the slider and the buttons
-const eng::Color kDarkRed = rgb(170, 0, 0);
 const eng::Color kGreen = rgb(30, 150, 40);
 const eng::Color kRed = rgb(210, 40, 40);
 
