@@ -22,6 +22,8 @@ constexpr float kTextW = kBubbleW - 40;
 constexpr float kNextY = kBubbleTop + kBubbleH - 40;
 
 constexpr double kBannerMs = 4000;
+// Reads on the RV's cream walls, the sky and the white panels that the banner may cross.
+constexpr eng::Color kBannerRed = rgb(220, 30, 30);
 
 // The day each milestone flag announces, in flag order.
 constexpr std::array<int, 14> kMilestoneDays{10, 20, 30, 40, 50, 51, 52,
@@ -65,7 +67,7 @@ void showPage(int page) {
     top += t->height + 10;
     pageTexts.push_back(t);
   };
-  stack(kHeading, 40, rgb(220, 30, 30));
+  stack(kHeading, 40, kBannerRed);
   for (const char* line : kPages[static_cast<std::size_t>(page - 1)]) stack(line, 24, kBlack);
 }
 
@@ -73,8 +75,8 @@ void showPage(int page) {
 void showCountdown(int daysLeft) {
   const eng::Obj& g = layers.counterGroup;
   rt.countDownTextNum =
-      text(g, std::to_string(daysLeft), screenHalfW, screenHalfH - 30, 100, kWhite);
-  rt.countDownText = text(g, "Days Left", screenHalfW, screenHalfH + 45, 30, kWhite);
+      text(g, std::to_string(daysLeft), screenHalfW, screenHalfH - 30, 100, kBannerRed);
+  rt.countDownText = text(g, "Days Left", screenHalfW, screenHalfH + 45, 30, kBannerRed);
   E().tweens.to(rt.countDownTextNum, {.alpha = 0}, kBannerMs);
   // A fade outliving its banner (the teardown removed it) must not take a newer one with it.
   E().tweens.to(rt.countDownText, {.alpha = 0}, kBannerMs, 0, [own = rt.countDownText] {
