@@ -11,6 +11,7 @@
 #include "game/shell/save_record.hpp"
 #include "game/shell/startup.hpp"
 #include "game/shell/travel.hpp"
+#include "game/stations/station_frame.hpp"
 
 namespace game {
 
@@ -44,25 +45,13 @@ const std::array<std::vector<const char*>, 3> kPages{{
 
 std::vector<eng::Obj> pageTexts;  // the texts of the page shown
 
-eng::Obj text(const eng::Obj& group, const std::string& s, float x, float y, float size,
-              eng::Color color, float width = 0) {
-  auto t = E().newText(group, {.text = s,
-                               .x = x,
-                               .y = y,
-                               .font = mainFont,
-                               .fontSize = size,
-                               .width = width,
-                               .align = eng::Align::Center});
-  t->fillColor = color;
-  return t;
-}
-
 void showPage(int page) {
   for (const auto& t : pageTexts) t->removeSelf();
   pageTexts.clear();
   float top = kBubbleTop + 20;
   auto stack = [&](const std::string& s, float size, eng::Color color) {
-    auto t = text(layers.tutorialGroup, s, screenHalfW, top, size, color, kTextW);
+    auto t = stationText(layers.tutorialGroup, s, screenHalfW, top, size, color);
+    t->setBox(kTextW, 0);
     t->anchorY = 0;
     top += t->height + 10;
     pageTexts.push_back(t);
@@ -75,8 +64,8 @@ void showPage(int page) {
 void showCountdown(int daysLeft) {
   const eng::Obj& g = layers.counterGroup;
   rt.countDownTextNum =
-      text(g, std::to_string(daysLeft), screenHalfW, screenHalfH - 30, 100, kBannerRed);
-  rt.countDownText = text(g, "Days Left", screenHalfW, screenHalfH + 45, 30, kBannerRed);
+      stationText(g, std::to_string(daysLeft), screenHalfW, screenHalfH - 30, 100, kBannerRed);
+  rt.countDownText = stationText(g, "Days Left", screenHalfW, screenHalfH + 45, 30, kBannerRed);
   E().tweens.to(rt.countDownTextNum, {.alpha = 0}, kBannerMs);
   // A fade outliving its banner (the teardown removed it) must not take a newer one with it.
   E().tweens.to(rt.countDownText, {.alpha = 0}, kBannerMs, 0, [own = rt.countDownText] {
@@ -116,7 +105,7 @@ void opening() {
   next->fillColor = kButtonGreen;
   next->name = "tutorialNext";
   next->setTouch(nextTouch);
-  text(g, "Next", screenHalfW, kNextY, 30, kWhite);
+  stationText(g, "Next", screenHalfW, kNextY, 30, kWhite);
   bringToFront({&layers.tutorialGroup});
 }
 

@@ -13,6 +13,7 @@
 #include "game/shell/runtime.hpp"
 #include "game/shell/save_record.hpp"
 #include "game/shell/startup.hpp"
+#include "game/stations/station_frame.hpp"
 
 namespace game {
 
@@ -49,28 +50,16 @@ void pay() {
   }
 }
 
-eng::Obj label(const eng::Obj& group, const std::string& text, float y, float size,
-               eng::Color color) {
-  auto t = E().newText(group, {.text = text,
-                               .x = screenHalfW,
-                               .y = y,
-                               .font = mainFont,
-                               .fontSize = size,
-                               .align = eng::Align::Center});
-  t->fillColor = color;
-  return t;
-}
-
 void moneyPopup(eng::Obj& group, eng::Obj& panel) {
   panel->fillColor = {1, 1, 1, 1};
   playSound("audio/menuOpen.mp3");
   rt.pauseWorld = true;  // a world paused already by a screen stays so
   rt.moneyScreenOn = true;
 
-  label(group, "Repay your debt?", bandY - 135, 40, kBlack);
-  label(group, "Select your amount:", bandY - 85, 26, kBlack);
+  stationText(group, "Repay your debt?", screenHalfW, bandY - 135, 40, kBlack);
+  stationText(group, "Select your amount:", screenHalfW, bandY - 85, 26, kBlack);
   rt.repayAmount = 0;
-  eng::Obj amount = label(group, amountText(), bandY - 10, 64, kGreen);
+  eng::Obj amount = stationText(group, amountText(), screenHalfW, bandY - 10, 64, kGreen);
 
   eng::Slider slider = eng::newSlider(E(), group,
                                       {.x = screenHalfW,
@@ -91,7 +80,7 @@ void moneyPopup(eng::Obj& group, eng::Obj& panel) {
     if (e.phase == eng::TouchPhase::Ended) pay();
     return true;
   });
-  label(group, "Pay", payBar->y, 40, {1, 1, 1, 1});
+  stationText(group, "Pay", screenHalfW, payBar->y, 40, {1, 1, 1, 1});
 }
 
 }  // namespace
