@@ -99,11 +99,38 @@ TEST_F(SessionTest, RandomPlayKeepsEveryInvariant) {
           tapIfThere(clicker, static_cast<int>(pick() % 60));
         any({"Cook More", "Find New Target", "activityBack"});
       },
+      [&] {  // talk to a crew member, perhaps moving or firing them
+        const auto& crew = savedData.crewArray;
+        if (crew.empty()) return;
+        float x, y, w, h;
+        eng::contentBounds(*crew[pick() % crew.size()], x, y, w, h);
+        if (x < 0 || x > 960) return;
+        tapAt(x, y);
+        tapAt(x, y);
+        any({"switchW", "switchE", "switchC", "fireBtn", "notificationBack"});
+        any({"fireYes", "fireKeep", "notificationBack"});
+      },
+      [&] {  // try on an outfit
+        if (!tapIfThere("player")) return;
+        any({"outfit1", "outfit3", "outfit5", "outfit11"});
+        any({"equip", "characterBack"});
+        tapIfThere("characterBack");
+      },
       [&] {
         any({"notificationBack", "activityBack", "storeBack", "settings", "moneyTxt"});
       },
       [&] { savedData.money += static_cast<double>(pick() % 100000); },  // to hire and upgrade
   };
+  // A crew on board from the start, for the crew's own actions and the finds.
+  savedData.money = 5'000'000;
+  ASSERT_TRUE(tapName("radio"));
+  ASSERT_TRUE(tapText("Crew"));
+  for (const char* hire : {"recruitC", "recruitA"}) {
+    ASSERT_TRUE(tapName(hire == std::string("recruitC") ? "crew1" : "crew2"));
+    ASSERT_TRUE(tapName(hire));
+  }
+  ASSERT_TRUE(tapName("storeBack"));
+  ASSERT_EQ(savedData.crewArray.size(), 2u);
   for (long step = 0; step < 400; ++step) {
     actions[pick() % actions.size()]();
     const int frames = 1 + static_cast<int>(pick() % (pick() % 4 ? 60 : 600));
