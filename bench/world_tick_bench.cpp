@@ -39,11 +39,14 @@ void driveFrames(benchmark::State& state, const std::filesystem::path& documents
     return;
   }
   tapText(engine, "NEW GAME");
+  for (int page = 0; page < 3; ++page) tapText(engine, "Next");
   game::setCourseTo(6);
-  // Slow enough never to arrive, and kept short of the day limit: every frame drives.
+  // Slow enough never to arrive, kept short of the day limit and of the next mob car: every
+  // frame drives.
   game::savedData.shipSpeed = 1e-9;
   for (auto _ : state) {
     game::savedData.statDaysPassed = 0;
+    game::savedData.statLastAttack = 0;
     engine.frame();
   }
   state.counters["driving"] = game::rt.travel ? 1 : 0;
