@@ -44,11 +44,6 @@ void closeScreen() {
   selectedRow = 0;
 }
 
-bool characterBackBtnFunction(const eng::TouchEvent& event) {
-  if (event.phase == eng::TouchPhase::Ended) closeScreen();
-  return true;
-}
-
 // The swish takes the driving loop's channel; the loop comes back when the screen closes.
 void swish() {
   if (!rt.soundOn) return;
@@ -56,6 +51,8 @@ void swish() {
   swished = true;
   E().audio.play("audio/uniformSwitch.mp3", {.channel = 31});
 }
+
+const eng::TouchListener characterBackBtnFunction = onTouchEnd(closeScreen);
 
 bool stripTouch(const eng::TouchEvent& event) {
   if (event.phase == eng::TouchPhase::Began) {

@@ -81,11 +81,6 @@ void speak(const eng::Obj& figure, int k) {
   });
 }
 
-bool onEnded(const eng::TouchEvent& event, void (*action)()) {
-  if (event.phase == eng::TouchPhase::Ended) action();
-  return true;
-}
-
 std::size_t activeIndex() {
   return static_cast<std::size_t>(rt.crewActiveTarget - 1);
 }
@@ -147,16 +142,6 @@ void changeStation(const CrewStation& to) {
   playSound("audio/chime.mp3");
 }
 
-bool switchWFunction(const eng::TouchEvent& event) {
-  return onEnded(event, [] { changeStation(crewStations[0]); });
-}
-bool switchEFunction(const eng::TouchEvent& event) {
-  return onEnded(event, [] { changeStation(crewStations[1]); });
-}
-bool switchCFunction(const eng::TouchEvent& event) {
-  return onEnded(event, [] { changeStation(crewStations[2]); });
-}
-
 void fireMember() {
   const std::size_t i = activeIndex();
   closeNotificationNoTouch();
@@ -179,7 +164,7 @@ void keepMember() {
 eng::Obj confirmButton(const std::string& caption, float x, eng::Color color, void (*action)()) {
   auto button = E().newRoundedRect(layers.notificationGroup, x, 390, 340, 64, 12);
   button->fillColor = color;
-  button->setTouch([action](const eng::TouchEvent& event) { return onEnded(event, action); });
+  button->setTouch(onTouchEnd(action));
   stationText(layers.notificationGroup, caption, x, button->y, 26, kWhite);
   return button;
 }
@@ -195,12 +180,13 @@ void fireConfirmation() {
   confirmButton("Keep " + name, screenHalfW + 190, kDarkRed, keepMember)->name = "fireKeep";
 }
 
-bool fireConfirm(const eng::TouchEvent& event) {
-  return onEnded(event, [] {
-    playSound("audio/reset.mp3");
-    fireConfirmation();
-  });
-}
+const eng::TouchListener switchWFunction = onTouchEnd([] { changeStation(crewStations[0]); });
+const eng::TouchListener switchEFunction = onTouchEnd([] { changeStation(crewStations[1]); });
+const eng::TouchListener switchCFunction = onTouchEnd([] { changeStation(crewStations[2]); });
+const eng::TouchListener fireConfirm = onTouchEnd([] {
+  playSound("audio/reset.mp3");
+  fireConfirmation();
+});
 
 void crewSwitchPopup(eng::Obj& group, eng::Obj& panel) {
   const CrewRecord& member = *activeMember();

@@ -14,6 +14,6 @@ void registerCrewSwitchPopup();
 
 // World-tick steps, while the world runs.
 void crewFinds();
-void crewIdleMoves();  // only with crew on board and the tutorial over
+void crewIdleMoves();  // only once the tutorial is over
 
 }  // namespace game

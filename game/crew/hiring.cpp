@@ -87,30 +87,19 @@ void recruitFunction(const std::string& station) {
   closeNotificationNoTouch();
 }
 
-bool recruitOnEnd(const eng::TouchEvent& event, const char* station) {
-  if (event.phase == eng::TouchPhase::Ended) recruitFunction(station);
-  return true;
-}
-bool recruitA(const eng::TouchEvent& event) {
-  return recruitOnEnd(event, "attack");
-}
-bool recruitE(const eng::TouchEvent& event) {
-  return recruitOnEnd(event, "engineer");
-}
-bool recruitC(const eng::TouchEvent& event) {
-  return recruitOnEnd(event, "cook");
-}
-
 void recruitPopup(eng::Obj& group, eng::Obj& panel) {
   const CrewRecord& member = offered();
   playSound("audio/menuOpen.mp3");
   panel->fillColor = kWhite;
   heading = crewPopupHeading(group, member, "Select " + member.name + "'s starting position:");
   const bool affordable = savedData.money - member.cost >= 0;
-  const auto buttons =
-      stationButtons(group, member,
-                     affordable ? std::array<eng::TouchListener, 3>{recruitA, recruitE, recruitC}
-                                : std::array<eng::TouchListener, 3>{});
+  const auto buttons = stationButtons(
+      group, member,
+      affordable
+          ? std::array<eng::TouchListener, 3>{onTouchEnd([] { recruitFunction("attack"); }),
+                                              onTouchEnd([] { recruitFunction("engineer"); }),
+                                              onTouchEnd([] { recruitFunction("cook"); })}
+          : std::array<eng::TouchListener, 3>{});
   buttons[0]->name = "recruitA";
   buttons[1]->name = "recruitE";
   buttons[2]->name = "recruitC";

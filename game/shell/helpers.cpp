@@ -65,6 +65,17 @@ double roundHalfUp(double x) {
   return std::floor(x + 0.5);
 }
 
+bool touchEnded(const eng::TouchEvent& event) {
+  return event.phase == eng::TouchPhase::Ended;
+}
+
+eng::TouchListener onTouchEnd(std::function<void()> action) {
+  return [action = std::move(action)](const eng::TouchEvent& event) {
+    if (touchEnded(event)) action();
+    return true;
+  };
+}
+
 eng::Obj screenFrame(const eng::Obj& group, const std::string& backName,
                      eng::TouchListener backListener) {
   auto backdrop = E().newRect(group, screenHalfW, bandY, screenW * 2, 410);

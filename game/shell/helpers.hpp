@@ -1,6 +1,7 @@
 // Small helpers shared across the game: number formatting, the roster shuffle, sound and touch.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ void shuffleRoster(std::vector<CrewRecord>& roster, eng::Random& random);
 
 // Does nothing and consumes the touch: every full-width backdrop answers with it.
 bool blankFunction(const eng::TouchEvent& event);
+
+// Whether a touch event is the end of the touch, where the game's buttons act.
+bool touchEnded(const eng::TouchEvent& event);
+
+// A listener that runs `action` when the touch ends and consumes every phase of it.
+eng::TouchListener onTouchEnd(std::function<void()> action);
 
 // Sets channel 1 (the background music) back to full volume while the sound is on: the end of
 // every jingle.

@@ -100,13 +100,6 @@ void startGame(bool isNew) {
   leaveTitle();
 }
 
-eng::TouchListener onRelease(void (*action)()) {
-  return [action](const eng::TouchEvent& e) {
-    if (e.phase == eng::TouchPhase::Ended) action();
-    return true;
-  };
-}
-
 }  // namespace
 
 void titleScreen() {
@@ -122,12 +115,12 @@ void titleScreen() {
   E().newImage(title, "images/title.jpg", screenHalfW, screenHalfH);
   layers.titleGroup->toFront();
   auto newGame = label(title, "NEW GAME", screenHalfW, screenHalfH + 40, 70);
-  newGame->setTouch(onRelease([] { startGame(true); }));
+  newGame->setTouch(onTouchEnd([] { startGame(true); }));
   auto credit = label(title, tables.creditLine, screenW - 12, screenH - 14, 14);
   credit->anchorX = 1;
   if (savedData.statDaysPassed > 0) {
     auto continueGame = label(title, "CONTINUE GAME", screenHalfW, screenHalfH + 130, 70);
-    continueGame->setTouch(onRelease([] { startGame(false); }));
+    continueGame->setTouch(onTouchEnd([] { startGame(false); }));
   }
   auto addFigure = [&](const std::string& img) {
     auto figure =
@@ -212,7 +205,7 @@ void endStoryFunction() {
   }
   auto back = label(rt.storyGroup, "RETURN TO MAIN MENU", screenHalfW, screenH - 30, 30,
                     {0.85f, 0.1f, 0.1f, 1});
-  back->setTouch(onRelease([] {
+  back->setTouch(onTouchEnd([] {
     rt.storyGroup->removeSelf();
     rt.storyGroup = nullptr;
     mainMenuFunction();

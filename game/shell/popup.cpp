@@ -26,10 +26,6 @@ bool storeOpen() {
   return !layers.storeGroup->children().empty();
 }
 
-bool touchEnded(const eng::TouchEvent& e) {
-  return e.phase == eng::TouchPhase::Ended;
-}
-
 // A rounded bar with a label that acts on touch end.
 void button(const eng::Obj& group, float x, float y, const std::string& label, eng::Color color,
             std::function<void(const eng::Obj& labelText)> onTap) {

@@ -97,7 +97,7 @@ void updateFrame() {
   debtInterest();
   if (!rt.underAttack && !rt.tutorialOn) walking(0.5f);
   crewFinds();
-  if (!rt.tutorialOn && !savedData.crewArray.empty()) crewIdleMoves();
+  if (!rt.tutorialOn) crewIdleMoves();
   boostDecay();
   clouds();
   if (!rt.travel) return;

@@ -42,10 +42,6 @@ int& held() {
   return savedData.goodsHave[static_cast<std::size_t>(goodsIndex - 1)];
 }
 
-bool touchEnded(const eng::TouchEvent& e) {
-  return e.phase == eng::TouchPhase::Ended;
-}
-
 void closeScreen() {
   recreateLayer(layers.buysellGroup, "buysellGroup");
   rt.buySellOn = false;

@@ -55,10 +55,6 @@ const std::array<TabLabel, 3> kTabs{{
 eng::Obj plate;
 std::array<eng::Obj, kTabs.size()> labels;
 
-bool touchEnded(const eng::TouchEvent& e) {
-  return e.phase == eng::TouchPhase::Ended;
-}
-
 // Store cards show plain digits, without thousands commas.
 std::string dollars(double amount) {
   return "$" + std::to_string(static_cast<long long>(amount));
