@@ -181,7 +181,7 @@ def main():
              "expect-text \"CONTINUE GAME\"", "tap \"CONTINUE GAME\"", "expect-text \"Welcome Back!\"",
              "tap-name nav", "tap-name loc2", "tap \"Let's go!\"", "frames 2",
              "expect-text \"YOU WILL BE REMEMBERED FOREVER AS:\"", "tap \"RETURN TO MAIN MENU\"",
-             "expect-text \"NEW GAME\"")
+             "expect-text \"NEW GAME\"", "print state", "print runtime")
     game.run([])
     print("\n".join(game.lines))
 

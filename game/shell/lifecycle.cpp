@@ -28,9 +28,11 @@ void fallingGoods() {
   for (std::size_t i = 0; i < 5; ++i) {
     if (i >= items.size()) {
       const auto goods = E().random.random(1, 8);
+      // One draw a statement, height first: the order the replays were recorded in.
+      const auto y = -E().random.random(1, 600);
+      const auto x = E().random.random(1, screenW);
       auto item = E().newImage(layers.titleGroup, "images/i-" + std::to_string(goods) + ".png",
-                               static_cast<float>(E().random.random(1, screenW)),
-                               static_cast<float>(-E().random.random(1, 600)));
+                               static_cast<float>(x), static_cast<float>(y));
       item->xScale = item->yScale = 0.5f;
       items.push_back(item);
       lists.startItemSpeeds.push_back(static_cast<float>(E().random.random(2, 4)));

@@ -58,9 +58,11 @@ void scenery() {
   stripe->fillColor = {0.93f, 0.88f, 0.7f, 1};
 
   for (int i = 0; i < 30; ++i) {
-    auto cloud = E().newImage(layers.bGroup2, "images/cloud.png",
-                              static_cast<float>(E().random.random(-1500, screenW + 1000)),
-                              static_cast<float>(E().random.random(1, 200)));
+    // One draw a statement, height first: the order the replays were recorded in.
+    const auto y = E().random.random(1, 200);
+    const auto x = E().random.random(-1500, screenW + 1000);
+    auto cloud = E().newImage(layers.bGroup2, "images/cloud.png", static_cast<float>(x),
+                              static_cast<float>(y));
     lists.travelStarArray.push_back(cloud);
   }
   for (int i = 0; i < 6; ++i) {

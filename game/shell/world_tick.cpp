@@ -67,9 +67,11 @@ void driftSlots(std::vector<eng::Obj>& slots, std::size_t count, float step, Mak
 
 void clouds() {
   driftSlots(lists.travelStarArray, 30, rt.travel ? 1.0f : 0.5f, [] {
-    return E().newImage(layers.bGroup2, "images/cloud.png",
-                        static_cast<float>(E().random.random(-2000, -1000)),
-                        static_cast<float>(E().random.random(1, 200)));
+    // One draw a statement, height first: the order the replays were recorded in.
+    const auto y = E().random.random(1, 200);
+    const auto x = E().random.random(-2000, -1000);
+    return E().newImage(layers.bGroup2, "images/cloud.png", static_cast<float>(x),
+                        static_cast<float>(y));
   });
 }
 
