@@ -67,8 +67,6 @@ std::optional<AppOptions> parseCommandLine(int argc, char** argv, int& exitCode)
     }
   }
   if (o.headless && o.script.empty()) return bad("--headless needs --script");
-  if (o.documentsDir.empty()) o.documentsDir = Files::defaultDocumentsDir();
-  if (o.resourceDir.empty()) o.resourceDir = executableDir() + "/resources";
   exitCode = 0;
   return o;
 }
@@ -102,6 +100,7 @@ AppSession::AppSession(const AppOptions& options, const Game& game, Renderer& re
   config.renderer = &renderer;
   config.mixer = &mixer;
   config.documentsDir = options.documentsDir;
+  config.documents = options.documents;
   config.resourceDir = options.resourceDir;
   config.platform = platform;
   config.seed =

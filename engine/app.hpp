@@ -18,10 +18,13 @@ struct AppOptions {
   std::string documentsDir;
   std::string resourceDir;
   std::optional<std::uint64_t> seed;  // from the clock when absent
+  // Set by a backend that keeps documents somewhere other than documentsDir; not owned.
+  DocumentStore* documents = nullptr;
 };
 
 // Parses the command line. On a bad flag prints the usage to standard error and returns
 // nullopt with exitCode 2; on --help prints it to standard output and returns nullopt with 0.
+// The folders the command line leaves empty are the platform's to choose.
 std::optional<AppOptions> parseCommandLine(int argc, char** argv, int& exitCode);
 std::string usage();
 
@@ -35,9 +38,14 @@ struct Game {
   std::function<std::string()> printRuntime;  // the transient values as one line of JSON
 };
 
-// Run loops. Both return the process exit status (the script's, when one runs).
+// Run loops. Each returns the process exit status (the script's, when one runs).
 int runHeadless(const AppOptions& options, const Game& game);
-int runDesktop(const AppOptions& options, const Game& game);
+int runDesktop(const AppOptions& options, const Game& game);  // desktop builds only
+
+// The whole program on the platform it is built for: parses the command line, chooses the
+// folders it left open, and runs the headless loop or the platform's own. Defined by the
+// desktop backend and by the browser backend, one per build.
+int runProgram(int argc, char** argv, const Game& game);
 
 }  // namespace eng
 

@@ -11,7 +11,7 @@ namespace eng {
 
 Engine::Engine(const EngineConfig& config)
     : audio(*config.mixer, nowMs_),
-      files(config.documentsDir, config.resourceDir),
+      files(config.documentsDir, config.resourceDir, config.documents),
       random(config.seed),
       renderer_(config.renderer),
       mixer_(config.mixer),

@@ -31,6 +31,7 @@ struct EngineConfig {
   Renderer* renderer = nullptr;  // required; the headless backend has a null one
   Mixer* mixer = nullptr;        // required; likewise
   std::string documentsDir;
+  DocumentStore* documents = nullptr;  // where documents live instead of documentsDir; not owned
   std::string resourceDir;
   std::uint64_t seed = 1;
   std::string platform = "headless";

@@ -100,12 +100,13 @@ struct Files::Writer {
   }
 };
 
-Files::Files(std::string documentsDir, std::string resourceDir)
-    : documentsDir_(std::move(documentsDir)), resourceDir_(std::move(resourceDir)) {}
+Files::Files(std::string documentsDir, std::string resourceDir, DocumentStore* store)
+    : documentsDir_(std::move(documentsDir)), resourceDir_(std::move(resourceDir)), store_(store) {}
 
 Files::~Files() = default;  // the writer finishes what is pending before it joins
 
 std::optional<std::string> Files::readDocument(const std::string& name) const {
+  if (store_) return store_->read(name);
   return readWholeFile(documentPath(name));
 }
 
@@ -113,7 +114,24 @@ std::optional<std::string> Files::readResource(const std::string& name) const {
   return readWholeFile(resourcePath(name));
 }
 
+void Files::reportFailure(const std::string& failure) {
+  if (reported_) return;
+  report(failure + "; the game goes on unsaved");
+  reported_ = true;
+}
+
 bool Files::writeDocument(const std::string& name, const std::string& bytes) {
+  if (store_) {
+    auto last = written_.find(name);
+    if (last == written_.end() || last->second != bytes) {
+      std::string error;
+      if (store_->write(name, bytes, error))
+        written_[name] = bytes;
+      else
+        reportFailure("cannot write " + name + " (" + error + ")");
+    }
+    return !reported_;
+  }
   if (!writer_) {
     std::error_code ec;
     fs::create_directories(documentsDir_, ec);
@@ -131,10 +149,7 @@ bool Files::writeDocument(const std::string& name, const std::string& bytes) {
     }
   }
   if (failure.empty()) return true;
-  if (!reported_) {
-    report(failure + "; the game goes on unsaved");
-    reported_ = true;
-  }
+  reportFailure(failure);
   return false;
 }
 
@@ -148,6 +163,7 @@ bool Files::renameDocument(const std::string& from, const std::string& to) {
   flush();
   written_.erase(from);
   written_.erase(to);
+  if (store_) return store_->rename(from, to);
   return std::rename(documentPath(from).c_str(), documentPath(to).c_str()) == 0;
 }
 

@@ -8,9 +8,22 @@
 
 namespace eng {
 
+// Documents kept somewhere other than a folder on disk (the browser's storage). Every call is
+// synchronous; a write replaces the document whole or leaves the old one.
+class DocumentStore {
+ public:
+  virtual ~DocumentStore() = default;
+  virtual std::optional<std::string> read(const std::string& name) = 0;
+  // False with a reason in error when the document could not be replaced.
+  virtual bool write(const std::string& name, const std::string& bytes, std::string& error) = 0;
+  // Moves a document to a new name, replacing what had that name; false when it cannot.
+  virtual bool rename(const std::string& from, const std::string& to) = 0;
+};
+
 class Files {
  public:
-  Files(std::string documentsDir, std::string resourceDir);
+  // Documents live in documentsDir on disk, or in store when one is given (not owned).
+  Files(std::string documentsDir, std::string resourceDir, DocumentStore* store = nullptr);
   ~Files();  // waits for the writes still on their way to disk
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
@@ -26,9 +39,10 @@ class Files {
 
   // Replaces the document whole and atomically: after a crash or power loss the file holds
   // either the old bytes or the new ones. The disk work happens on a writer thread, so the
-  // frame never waits for it; a newer write of the same document overtakes one not yet begun,
-  // and a write of the bytes the file already holds is skipped. A failed write leaves the old
-  // file untouched and is reported once per run; false is returned once a write has failed.
+  // frame never waits for it (a store is written at once); a newer write of the same document
+  // overtakes one not yet begun, and a write of the bytes the file already holds is skipped. A
+  // failed write leaves the old file untouched and is reported once per run; false is returned once
+  // a write has failed.
   bool writeDocument(const std::string& name, const std::string& bytes);
   // Waits until every write asked for so far is on disk (or has failed).
   void flush();
@@ -42,10 +56,12 @@ class Files {
  private:
   std::string documentsDir_;
   std::string resourceDir_;
+  DocumentStore* store_;
   struct Writer;
   std::unordered_map<std::string, std::string> written_;  // the last bytes asked for, by name
   std::unique_ptr<Writer> writer_;
   bool reported_ = false;
+  void reportFailure(const std::string& failure);
 };
 
 std::optional<std::string> readWholeFile(const std::string& path);

@@ -1,13 +1,12 @@
 // Desktop run loop: an SDL window, the mouse and fingers as touches, keys, and paced frames.
 #include <SDL.h>
 
-#include <algorithm>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "engine/app.hpp"
+#include "engine/finger_ids.hpp"
 #include "engine/headless/null_backend.hpp"
 #include "engine/script.hpp"
 #include "engine/sdl/sdl_mixer.hpp"
@@ -125,29 +124,18 @@ class DesktopInput {
   }
 
   void finger(Uint32 type, const SDL_TouchFingerEvent& f) {
-    auto it = fingers_.find(f.fingerId);
     if (type == SDL_FINGERDOWN) {
-      if (it != fingers_.end()) return;
-      it = fingers_.emplace(f.fingerId, freeFingerId()).first;
-      touch(TouchPhase::Began, it->second, f.x, f.y);
+      if (const int id = fingers_.press(f.fingerId)) touch(TouchPhase::Began, id, f.x, f.y);
       return;
     }
-    if (it == fingers_.end()) return;
+    const int id = fingers_.find(f.fingerId);
+    if (id == 0) return;
     if (type == SDL_FINGERMOTION) {
-      touch(TouchPhase::Moved, it->second, f.x, f.y);
+      touch(TouchPhase::Moved, id, f.x, f.y);
       return;
     }
-    touch(TouchPhase::Ended, it->second, f.x, f.y);
-    fingers_.erase(it);
-  }
-
-  // The smallest id no finger holds now, so ids stay small however many touches came before.
-  int freeFingerId() const {
-    int id = 1;
-    while (std::any_of(fingers_.begin(), fingers_.end(),
-                       [id](const auto& finger) { return finger.second == id; }))
-      ++id;
-    return id;
+    touch(TouchPhase::Ended, id, f.x, f.y);
+    fingers_.release(f.fingerId);
   }
 
   // x and y are fractions of the window, as SDL gives fingers.
@@ -163,7 +151,7 @@ class DesktopInput {
   SdlRenderer& renderer_;
   Engine& engine_;
   bool mouseDown_ = false;
-  std::map<SDL_FingerID, int> fingers_;
+  FingerIds fingers_;
 };
 
 }  // namespace
@@ -232,6 +220,15 @@ int runDesktop(const AppOptions& options, const Game& game) {
       SDL_Delay(static_cast<Uint32>(kFrameMs - elapsed));
   }
   return 0;
+}
+
+int runProgram(int argc, char** argv, const Game& game) {
+  int exitCode = 0;
+  auto options = parseCommandLine(argc, argv, exitCode);
+  if (!options) return exitCode;
+  if (options->documentsDir.empty()) options->documentsDir = Files::defaultDocumentsDir();
+  if (options->resourceDir.empty()) options->resourceDir = executableDir() + "/resources";
+  return options->headless ? runHeadless(*options, game) : runDesktop(*options, game);
 }
 
 }  // namespace eng
