@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <cstdio>
+#include <map>
 #include <numbers>
 #include <stdexcept>
 
@@ -212,15 +214,124 @@ void Pen::draw(const Shape& shape, const Paint& paint, float strokeWidth, bool r
   }
 }
 
-void writePng(const std::string& path, const Canvas& canvas) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(canvas.width());
-  image.height = static_cast<png_uint_32>(canvas.height());
-  image.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, canvas.rgba().data(), 0, nullptr)) {
-    throw std::runtime_error(path + ": " + image.message);
+namespace {
+
+// One lossless way to store a canvas: RGBA, RGB when every pixel is opaque, or an exact palette
+// when it has at most 256 colours.
+struct PngLayout {
+  int colorType = PNG_COLOR_TYPE_RGBA;
+  size_t channels = 4;
+  std::vector<uint8_t> pixels;
+  std::vector<png_color> palette;
+  std::vector<png_byte> alphas;  // of the palette's first entries; the rest are opaque
+};
+
+std::vector<PngLayout> pngLayouts(const Canvas& canvas) {
+  const std::vector<uint8_t>& rgba = canvas.rgba();
+  std::map<uint32_t, size_t> firstSeen;
+  bool opaque = true;
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    opaque = opaque && rgba[i + 3] == 255;
+    if (firstSeen.size() <= 256) {
+      uint32_t key =
+          static_cast<uint32_t>(rgba[i]) << 24 | rgba[i + 1] << 16 | rgba[i + 2] << 8 | rgba[i + 3];
+      firstSeen.try_emplace(key, i);
+    }
   }
+  std::vector<PngLayout> layouts(1);
+  if (opaque) {
+    layouts[0].colorType = PNG_COLOR_TYPE_RGB;
+    layouts[0].channels = 3;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+      layouts[0].pixels.insert(layouts[0].pixels.end(), &rgba[i], &rgba[i + 3]);
+  } else {
+    layouts[0].pixels = rgba;
+  }
+  if (firstSeen.size() > 256) return layouts;
+  // Translucent colours first keep the tRNS chunk short; then in order of appearance.
+  std::vector<std::pair<uint32_t, size_t>> colours(firstSeen.begin(), firstSeen.end());
+  std::sort(colours.begin(), colours.end(), [](const auto& a, const auto& b) {
+    bool aSolid = (a.first & 255) == 255, bSolid = (b.first & 255) == 255;
+    return aSolid != bSolid ? bSolid : a.second < b.second;
+  });
+  PngLayout& indexed = layouts.emplace_back();
+  indexed.colorType = PNG_COLOR_TYPE_PALETTE;
+  indexed.channels = 1;
+  std::map<uint32_t, png_byte> index;
+  for (const auto& [key, first] : colours) {
+    index[key] = static_cast<png_byte>(indexed.palette.size());
+    indexed.palette.push_back({static_cast<png_byte>(key >> 24), static_cast<png_byte>(key >> 16),
+                               static_cast<png_byte>(key >> 8)});
+    if ((key & 255) != 255) indexed.alphas.push_back(static_cast<png_byte>(key));
+  }
+  indexed.pixels.reserve(rgba.size() / 4);
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    uint32_t key =
+        static_cast<uint32_t>(rgba[i]) << 24 | rgba[i + 1] << 16 | rgba[i + 2] << 8 | rgba[i + 3];
+    indexed.pixels.push_back(index[key]);
+  }
+  return layouts;
+}
+
+void appendBytes(png_structp png, png_bytep data, size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+// Errors return through setjmp, so nothing with a destructor may be created below it.
+bool encodePng(const PngLayout& layout, int width, int height, int filters,
+               std::vector<uint8_t>& out, const std::vector<png_bytep>& rows) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &out, appendBytes, nullptr);
+  png_set_compression_level(png, 9);
+  png_set_compression_mem_level(png, 9);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               layout.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+               PNG_FILTER_TYPE_BASE);
+  png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  if (!layout.palette.empty()) {
+    png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
+    if (!layout.alphas.empty())
+      png_set_tRNS(png, info, layout.alphas.data(), static_cast<int>(layout.alphas.size()),
+                   nullptr);
+  }
+  png_set_rows(png, info, const_cast<png_bytepp>(rows.data()));
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+void writePng(const std::string& path, const Canvas& canvas) {
+  // Every lossless layout with and without row filters; the smallest file wins.
+  std::vector<uint8_t> best;
+  for (const PngLayout& layout : pngLayouts(canvas)) {
+    std::vector<png_bytep> rows(static_cast<size_t>(canvas.height()));
+    size_t stride = static_cast<size_t>(canvas.width()) * layout.channels;
+    for (size_t y = 0; y < rows.size(); ++y)
+      rows[y] = const_cast<png_bytep>(layout.pixels.data() + y * stride);
+    for (int filters : {PNG_FILTER_NONE, PNG_ALL_FILTERS}) {
+      std::vector<uint8_t> file;
+      if (!encodePng(layout, canvas.width(), canvas.height(), filters, file, rows))
+        throw std::runtime_error(path + ": PNG encoding failed");
+      if (best.empty() || file.size() < best.size()) best = std::move(file);
+    }
+  }
+  FILE* file = std::fopen(path.c_str(), "wb");
+  bool written = file && std::fwrite(best.data(), 1, best.size(), file) == best.size();
+  if (file && std::fclose(file) != 0) written = false;
+  if (!written) throw std::runtime_error(path + ": write failed");
 }
 
 void writeJpeg(const std::string& path, const Canvas& canvas, int quality) {
@@ -237,6 +348,8 @@ void writeJpeg(const std::string& path, const Canvas& canvas, int quality) {
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
+  // Huffman tables fitted to this picture: a smaller file that decodes to the same pixels.
+  info.optimize_coding = TRUE;
   jpeg_start_compress(&info, TRUE);
   std::vector<uint8_t> row(static_cast<size_t>(canvas.width()) * 3);
   const uint8_t* src = canvas.rgba().data();
