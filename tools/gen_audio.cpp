@@ -604,8 +604,8 @@ std::vector<Job> soundJobs(const std::string& dir) {
   std::vector<Job> jobs;
   for (const Sound& sound : sounds) {
     jobs.push_back([dir, sound] {
-      // The lowest rates whose decoded band levels match the old 128 and 96 kbit/s files:
-      // music's few steady tones keep them at 64, effects' sharp onsets want 80.
+      // The lowest rates that decode to the band levels of 128 kbit/s: 64 holds music's steady
+      // tones; effects' sharp onsets smear below 80.
       std::vector<unsigned char> mp3 = encodeMp3(synthesise(sound), sound.music ? 64 : 80);
       std::string path = dir + "/audio/" + sound.name + ".mp3";
       FILE* file = std::fopen(path.c_str(), "wb");
