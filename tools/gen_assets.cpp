@@ -18,10 +18,12 @@ int main(int argc, char** argv) {
   std::string dir = argv[1];
   std::filesystem::create_directories(dir + "/images");
   std::filesystem::create_directories(dir + "/audio");
+  std::filesystem::create_directories(dir + "/icons");
 
   // Sounds first: the music takes longest, so it should not start last.
   std::vector<Job> jobs = soundJobs(dir);
   for (Job& job : imageJobs(dir)) jobs.push_back(std::move(job));
+  for (Job& job : iconJobs(dir)) jobs.push_back(std::move(job));
 
   std::atomic<size_t> next{0};
   std::mutex errorLock;

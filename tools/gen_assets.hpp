@@ -9,5 +9,7 @@ using Job = std::function<void()>;
 
 // One job per picture, written under dir + "/images/".
 std::vector<Job> imageJobs(const std::string& dir);
+// The app icon at each size a web manifest asks for, written under dir + "/icons/".
+std::vector<Job> iconJobs(const std::string& dir);
 // One job per sound, written under dir + "/audio/".
 std::vector<Job> soundJobs(const std::string& dir);

@@ -23,6 +23,7 @@
 //   backArrow.png 80 x 100 (points left), MOVE.png 260 x 100 (pad centres at x 60 and 200)
 //   mail.png 60 x 44, i-settings.png 56 x 56, time.png and health.png 40 x 40
 //   askill.png, eskill.png, cskill.png 32 x 32, zap.png 40 x 48, fire.png 100 x 100
+// and, in icons/ beside images/, the web app's icon-192.png and icon-512.png.
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -1430,6 +1431,55 @@ Vehicle tourBus() {
           false};
 }
 
+// The app icon in 512 units: the RV at dusk on a rounded square that fills the canvas. The RV
+// stays inside the central circle of 40 % radius, the part every launcher's mask keeps.
+void drawIcon(Canvas& c) {
+  Pen p(c, 0, 0, c.width() / 512.f, c.height() / 512.f);
+  Paint dusk({45, 30, 95}, {245, 135, 85}, 0, 360);
+  p.fill(S::box(0, 0, 512, 512), dusk);
+  p.fill(S::circle(256, 190, 100), Paint({255, 230, 110}, {250, 110, 100}, 90, 190));
+  p.fill(S::polygon({{0, 360}, {0, 300}, {90, 255}, {180, 330}, {260, 360}}), Rgba{90, 40, 90});
+  p.fill(S::polygon({{300, 360}, {400, 280}, {512, 320}, {512, 360}}), Rgba{90, 40, 90});
+  p.fill(S::box(0, 352, 512, 512), Paint({120, 60, 90}, {60, 30, 60}, 352, 512));
+  p.fill(S::ellipse(256, 366, 180, 14), Rgba{30, 15, 35, 140});
+
+  // Side view, front to the left, wheels on the road at y 366.
+  Pen rv = p.then(91, 178, 1, 1);
+  Rgba cream{250, 240, 220}, dark{50, 35, 55};
+  S body = S::polygon({{4, 160},
+                       {4, 112},
+                       {14, 86},
+                       {54, 80},
+                       {76, 54},
+                       {30, 52},
+                       {20, 24},
+                       {40, 8},
+                       {318, 8},
+                       {326, 18},
+                       {326, 160}});
+  rv.fill(body, Paint(kWhite, shade(cream, 0.85f), 8, 160));
+  rv.fill(S::box(10, 104, 324, 116), Rgba{230, 90, 50});
+  rv.fill(S::box(10, 122, 324, 128), kGold);
+  for (S glass : {S::polygon({{62, 76}, {78, 58}, {98, 58}, {98, 76}}), S::box(36, 22, 80, 40, 6),
+                  S::box(160, 58, 220, 92, 6), S::box(240, 58, 306, 92, 6)}) {
+    rv.fill(glass, Paint(shade(kGlass, 1.2f), shade(kGlass, 0.75f), glass.lo().y, glass.hi().y));
+    rv.stroke(glass, 4, dark);
+  }
+  S door = S::box(112, 58, 144, 152, 4);
+  rv.fill(door, shade(cream, 0.92f));
+  rv.stroke(door, 4, dark);
+  rv.fill(S::box(119, 66, 137, 88, 3), shade(kGlass, 0.9f));
+  rv.stroke(body, 6, dark);
+  rv.fill(S::ellipse(12, 130, 6, 9), Rgba{255, 230, 120});
+  rv.fill(S::box(316, 124, 324, 146, 2), kRed);
+  for (float x : {72.f, 264.f}) {
+    rv.fill(S::circle(x, 160, 34), dark);
+    rv.fill(S::circle(x, 160, 28), Rgba{30, 30, 32});
+    rv.fill(S::circle(x, 160, 13), kSteel);
+  }
+  p.cut(S::outside(S::box(0, 0, 512, 512, 92)), kClear);
+}
+
 const Emblem kEmblems[6] = {Emblem::kSkyline, Emblem::kPalm,  Emblem::kFactory,
                             Emblem::kAnchor,  Emblem::kPines, Emblem::kCactus};
 const Rgba kEmblemSkies[6] = {{90, 150, 230}, {250, 150, 80},  {150, 150, 165},
@@ -1534,6 +1584,18 @@ std::vector<Job> imageJobs(const std::string& dir) {
         writePicture(dir + "/images/" + numbered(f.prefix, i), canvas);
       });
     }
+  }
+  return jobs;
+}
+
+std::vector<Job> iconJobs(const std::string& dir) {
+  std::vector<Job> jobs;
+  for (int size : {192, 512}) {
+    jobs.push_back([dir, size] {
+      Canvas canvas(size, size);
+      drawIcon(canvas);
+      writePng(dir + "/icons/icon-" + std::to_string(size) + ".png", canvas);
+    });
   }
   return jobs;
 }
