@@ -42,7 +42,7 @@ void NullMixer::play(int channel, int sound, int loops, double nowMs) {
   c.sound = sound;
   c.startMs = nowMs_;
   c.loops = loops;
-  played_.push_back({nowMs_, channel, sounds_[sound - 1].path, loops});
+  if (recordPlays_) played_.push_back({nowMs_, channel, sounds_[sound - 1].path, loops});
 }
 
 void NullMixer::stop(int channel) {

@@ -47,6 +47,9 @@ class NullMixer : public Mixer {
     int loops;
   };
 
+  // A mixer that keeps time for a real one leaves the record of plays off, so it never grows.
+  explicit NullMixer(bool recordPlays = true) : recordPlays_(recordPlays) {}
+
   SoundInfo load(const std::string& path, bool stream) override;
   void play(int channel, int sound, int loops, double nowMs) override;
   void stop(int channel) override;
@@ -72,6 +75,7 @@ class NullMixer : public Mixer {
   std::vector<Sound> sounds_;  // handle n is sounds_[n - 1]
   Channel channels_[kChannelCount + 1];
   double nowMs_ = 0;
+  bool recordPlays_;
   std::vector<Played> played_;
 };
 

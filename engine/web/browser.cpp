@@ -1,0 +1,228 @@
+// Browser run loop: the page's canvas, touches, mouse and keys, frames paced by the display.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cctype>
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "engine/app.hpp"
+#include "engine/finger_ids.hpp"
+#include "engine/script.hpp"
+#include "engine/web/web_glue.hpp"
+#include "engine/web/web_mixer.hpp"
+#include "engine/web/web_renderer.hpp"
+#include "engine/web/web_storage.hpp"
+
+namespace eng {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr int kMouseTouch = 0;  // the mouse is one finger; real fingers count from 1
+// A script runs flat out, but hands the page back often enough that it stays responsive.
+constexpr double kScriptSliceMs = 12;
+
+// The engine's name of a key (a DOM key value), "" for keys the game never reads.
+std::string keyName(const std::string& key) {
+  static const std::pair<const char*, const char*> named[] = {
+      {"ArrowLeft", "left"}, {"ArrowRight", "right"}, {"ArrowUp", "up"},   {"ArrowDown", "down"},
+      {"Escape", "escape"},  {" ", "space"},          {"Enter", "return"}, {"F11", "f11"}};
+  for (const auto& [dom, name] : named)
+    if (key == dom) return name;
+  if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0])))
+    return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(key[0]))));
+  return "";
+}
+
+// Everything the page's frames need; lives as long as the page.
+class BrowserApp {
+ public:
+  // Without WebGL there is no game to start: ok() is false and exitCode() 1.
+  BrowserApp(const AppOptions& options, const Game& game) {
+    if (!renderer_.ok()) {
+      std::cerr << "rvhustle: this browser gives no WebGL\n";
+      return;
+    }
+    session_ = std::make_unique<AppSession>(options, game, renderer_, mixer_, "web");
+    script_ = session_->script();
+  }
+
+  bool ok() const { return session_ && session_->ok(); }
+  int exitCode() const { return session_ ? session_->exitCode() : 1; }
+
+  void listen() {
+    emscripten_set_touchstart_callback(kCanvas, this, true, onTouch);
+    emscripten_set_touchmove_callback(kCanvas, this, true, onTouch);
+    emscripten_set_touchend_callback(kCanvas, this, true, onTouch);
+    emscripten_set_touchcancel_callback(kCanvas, this, true, onTouch);
+    emscripten_set_mousedown_callback(kCanvas, this, true, onMouse);
+    emscripten_set_mousemove_callback(kCanvas, this, true, onMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onKey);
+  }
+
+  void frame() {
+    const double start = emscripten_get_now();
+    if (rvh_page_portrait()) {
+      clock_ = FrameClock{};  // turned back, the world goes on from where it stood
+      return;
+    }
+    fitCanvas();
+    Engine& engine = session_->engine();
+    if (script_) {
+      runScriptSlice(start);
+    } else {
+      for (int steps = clock_.stepsFor(start); steps > 0; --steps) engine.frame();
+    }
+    engine.draw();
+    if (!drawn_) {
+      drawn_ = true;
+      rvh_page_first_frame();
+    }
+    rvh_page_frame_cost(emscripten_get_now() - start);
+  }
+
+ private:
+  // The drawing buffer follows the canvas's size on the page at the screen's pixel density, so
+  // text stays crisp on a phone and the picture follows rotations and resizes.
+  void fitCanvas() {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+    const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+    int nowW = 0, nowH = 0;
+    emscripten_get_canvas_element_size(kCanvas, &nowW, &nowH);
+    if (w != nowW || h != nowH) emscripten_set_canvas_element_size(kCanvas, w, h);
+    session_->engine().setOutputSize(w, h);
+  }
+
+  // Once the script has ended, the page goes on as a game to play.
+  void runScriptSlice(double start) {
+    do {
+      if (!script_->beforeFrame()) {
+        script_ = nullptr;
+        rvh_page_script_ended(session_->script()->exitCode());
+        return;
+      }
+      session_->engine().frame();
+    } while (emscripten_get_now() - start < kScriptSliceMs);
+  }
+
+  // CSS pixels on the canvas to content units.
+  void touch(TouchPhase phase, int id, double cssX, double cssY) {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    int w = 0, h = 0;
+    emscripten_get_canvas_element_size(kCanvas, &w, &h);
+    if (cssW <= 0 || cssH <= 0) return;
+    float cx = 0, cy = 0;
+    session_->engine().viewport().toContent(static_cast<float>(cssX * w / cssW),
+                                            static_cast<float>(cssY * h / cssH), cx, cy);
+    session_->engine().pushTouch(phase, id, cx, cy);
+  }
+
+  static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
+    auto& app = *static_cast<BrowserApp*>(self);
+    for (int i = 0; i < e->numTouches; ++i) {
+      const EmscriptenTouchPoint& t = e->touches[i];
+      if (!t.isChanged) continue;
+      if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+        if (const int id = app.fingers_.press(t.identifier))
+          app.touch(TouchPhase::Began, id, t.targetX, t.targetY);
+        continue;
+      }
+      const int id = app.fingers_.find(t.identifier);
+      if (id == 0) continue;
+      if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+        app.touch(TouchPhase::Moved, id, t.targetX, t.targetY);
+        continue;
+      }
+      app.touch(type == EMSCRIPTEN_EVENT_TOUCHEND ? TouchPhase::Ended : TouchPhase::Cancelled, id,
+                t.targetX, t.targetY);
+      app.fingers_.release(t.identifier);
+    }
+    return true;  // no scrolling, zooming or mouse events made of the touch
+  }
+
+  // The release is heard on the whole window, so every mouse position is taken from the
+  // client position, the canvas's own offset taken off.
+  static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
+    auto& app = *static_cast<BrowserApp*>(self);
+    if (e->button != 0) return false;
+    TouchPhase phase = TouchPhase::Moved;
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+      if (app.mouseDown_) return true;
+      app.mouseDown_ = true;
+      phase = TouchPhase::Began;
+    } else if (!app.mouseDown_) {
+      return false;
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
+      app.mouseDown_ = false;
+      phase = TouchPhase::Ended;
+    }
+    double left = 0, top = 0;
+    rvh_page_canvas_origin(&left, &top);
+    app.touch(phase, kMouseTouch, e->clientX - left, e->clientY - top);
+    return true;
+  }
+
+  static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
+    auto& app = *static_cast<BrowserApp*>(self);
+    const std::string name = keyName(e->key);
+    if (name.empty() || e->ctrlKey || e->metaKey || e->altKey) return false;
+    if (!e->repeat) app.session_->engine().pushKey(name, type == EMSCRIPTEN_EVENT_KEYDOWN);
+    return name != "f11";  // F11 stays the browser's own full screen
+  }
+
+  WebRenderer renderer_{kCanvas};
+  WebMixer mixer_;
+  std::unique_ptr<AppSession> session_;
+  ScriptRunner* script_ = nullptr;
+  FrameClock clock_;
+  FingerIds fingers_;
+  bool mouseDown_ = false;
+  bool drawn_ = false;
+};
+
+std::unique_ptr<BrowserApp> app;
+
+void browserFrame() {
+  app->frame();
+}
+
+// Returns at once; the page calls a frame on every display refresh from then on.
+int runBrowser(const AppOptions& options, const Game& game) {
+  app = std::make_unique<BrowserApp>(options, game);
+  if (!app->ok()) {
+    const int code = app->exitCode();
+    app.reset();
+    rvh_page_script_ended(code);
+    return code;
+  }
+  app->listen();
+  emscripten_set_main_loop(browserFrame, 0, false);
+  return 0;
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv, const Game& game) {
+  int exitCode = 0;
+  auto options = parseCommandLine(argc, argv, exitCode);
+  if (!options) return exitCode;
+  // The resources are packed into the page's files at /resources; documents go to storage.
+  if (options->resourceDir.empty()) options->resourceDir = "/resources";
+  static WebStorage storage(options->script.empty());
+  options->documents = &storage;
+  if (!options->headless) return runBrowser(*options, game);
+  // Under node the process ends with the script's status.
+  emscripten_force_exit(runHeadless(*options, game));
+  return 0;
+}
+
+}  // namespace eng

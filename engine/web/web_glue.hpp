@@ -1,0 +1,29 @@
+// The page's side of the browser backend (web/library_rvh.js): WebAudio, storage and the page.
+#pragma once
+
+extern "C" {
+
+// Audio. Sounds are decoded and played by the page; a play asked for before the sound has
+// decoded, or before the first touch let the page make sound, starts as soon as it can.
+void rvh_audio_load(int sound, const char* path);
+void rvh_audio_play(int channel, int sound, int loops);
+void rvh_audio_stop(int channel);
+void rvh_audio_volume(int channel, float volume);
+
+// Storage of documents: the browser's local storage, or the page's memory when persistent is
+// 0 or the browser has none. A size of -1 means the document does not exist.
+void rvh_storage_open(int persistent);
+int rvh_storage_size(const char* name);
+void rvh_storage_read(const char* name, char* bytes);
+int rvh_storage_write(const char* name, const char* bytes, int size);  // 0 when refused
+int rvh_storage_rename(const char* from, const char* to);              // 0 when from is missing
+
+// The page: whether it stands in portrait (the game waits behind a "turn your phone" sign),
+// where the canvas's top-left corner is in client pixels, the first frame drawn, a script's
+// end and what each frame cost.
+int rvh_page_portrait();
+void rvh_page_canvas_origin(double* left, double* top);
+void rvh_page_first_frame();
+void rvh_page_script_ended(int exitCode);
+void rvh_page_frame_cost(double ms);
+}

@@ -1,0 +1,221 @@
+// WebGL backend: one shader, streamed vertex and index buffers, RGBA textures, scissor clipping.
+#include "engine/web/web_renderer.hpp"
+
+#include <emscripten/html5.h>
+#include <stb_image.h>
+
+#include <cstddef>
+
+#include "engine/log.hpp"
+
+namespace eng {
+
+namespace {
+
+// Positions arrive in output pixels; scale maps them to clip space with y pointing down.
+constexpr const char* kVertexShader = R"(
+attribute vec2 position;
+attribute vec4 color;
+attribute vec2 uv;
+uniform vec2 scale;
+varying vec4 vColor;
+varying vec2 vUv;
+void main() {
+  vColor = color;
+  vUv = uv;
+  gl_Position = vec4(position * scale + vec2(-1.0, 1.0), 0.0, 1.0);
+})";
+
+constexpr const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D image;
+varying vec4 vColor;
+varying vec2 vUv;
+void main() {
+  gl_FragColor = texture2D(image, vUv) * vColor;
+})";
+
+GLuint compile(GLenum type, const char* source) {
+  const GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok) return shader;
+  char log[512] = {};
+  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  report(std::string("WebGL shader does not compile: ") + log);
+  glDeleteShader(shader);
+  return 0;
+}
+
+}  // namespace
+
+WebRenderer::WebRenderer(const char* selector) : selector_(selector) {
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.alpha = false;
+  attributes.antialias = false;
+  attributes.majorVersion = 2;
+  context_ = emscripten_webgl_create_context(selector, &attributes);
+  if (context_ <= 0) {
+    attributes.majorVersion = 1;
+    context_ = emscripten_webgl_create_context(selector, &attributes);
+  }
+  if (context_ <= 0) return;
+  emscripten_webgl_make_context_current(context_);
+  // WebGL 1 draws 32-bit indices only through this extension; WebGL 2 always does.
+  if (attributes.majorVersion == 1)
+    emscripten_webgl_enable_extension(context_, "OES_element_index_uint");
+
+  const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader);
+  const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  if (!vertex || !fragment) return;
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glBindAttribLocation(program, 0, "position");
+  glBindAttribLocation(program, 1, "color");
+  glBindAttribLocation(program, 2, "uv");
+  glLinkProgram(program);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    report("WebGL shader program does not link");
+    glDeleteProgram(program);
+    return;
+  }
+  program_ = program;
+  glUseProgram(program_);
+  scaleUniform_ = glGetUniformLocation(program_, "scale");
+  glUniform1i(glGetUniformLocation(program_, "image"), 0);
+
+  glGenBuffers(1, &vertexBuffer_);
+  glGenBuffers(1, &indexBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, x)));
+  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, r)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, u)));
+
+  // The desktop's blend: straight alpha over the colour, coverage added to the destination's.
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  white_ = upload(1, 1, white);
+}
+
+WebRenderer::~WebRenderer() {
+  if (context_ <= 0) return;
+  emscripten_webgl_make_context_current(context_);
+  for (GLuint t : textures_) glDeleteTextures(1, &t);
+  glDeleteTextures(1, &white_);
+  glDeleteBuffers(1, &vertexBuffer_);
+  glDeleteBuffers(1, &indexBuffer_);
+  if (program_) glDeleteProgram(program_);
+  emscripten_webgl_destroy_context(context_);
+}
+
+GLuint WebRenderer::upload(int width, int height, const std::uint8_t* rgba) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  // The content is scaled to the screen, so sample smoothly; sizes need not be powers of two.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return t;
+}
+
+TextureId WebRenderer::add(int width, int height, const std::uint8_t* rgba) {
+  textures_.push_back(upload(width, height, rgba));
+  return static_cast<TextureId>(textures_.size());
+}
+
+ImageInfo WebRenderer::loadImage(const std::string& path) {
+  ImageInfo info;
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  if (!pixels) return info;
+  info.texture = add(w, h, pixels);
+  stbi_image_free(pixels);
+  info.width = w;
+  info.height = h;
+  info.ok = true;
+  return info;
+}
+
+TextureId WebRenderer::createAlphaTexture(int width, int height) {
+  // Glyphs not yet rasterised must be transparent.
+  scratch_.assign(static_cast<std::size_t>(width) * height * 4, 0);
+  return add(width, height, scratch_.data());
+}
+
+void WebRenderer::updateAlphaTexture(TextureId id, const IntRect& area,
+                                     const std::uint8_t* coverage, int pitch) {
+  if (id < 1 || id > static_cast<TextureId>(textures_.size()) || area.w <= 0 || area.h <= 0) return;
+  scratch_.resize(static_cast<std::size_t>(area.w) * area.h * 4);
+  std::uint8_t* out = scratch_.data();
+  for (int y = 0; y < area.h; ++y) {
+    const std::uint8_t* row = coverage + static_cast<std::ptrdiff_t>(y) * pitch;
+    for (int x = 0; x < area.w; ++x) {
+      out[0] = out[1] = out[2] = 255;
+      out[3] = row[x];
+      out += 4;
+    }
+  }
+  glBindTexture(GL_TEXTURE_2D, textures_[id - 1]);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, area.x, area.y, area.w, area.h, GL_RGBA, GL_UNSIGNED_BYTE,
+                  scratch_.data());
+}
+
+void WebRenderer::outputSize(int& width, int& height) {
+  emscripten_get_canvas_element_size(selector_, &width, &height);
+}
+
+void WebRenderer::beginFrame() {
+  outputSize(width_, height_);
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glUniform2f(scaleUniform_, 2.0f / static_cast<float>(width_ > 0 ? width_ : 1),
+              -2.0f / static_cast<float>(height_ > 0 ? height_ : 1));
+}
+
+void WebRenderer::setClip(const IntRect* clip) {
+  if (!clip) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  glEnable(GL_SCISSOR_TEST);
+  // GL counts scissor rows from the bottom.
+  glScissor(clip->x, height_ - clip->y - clip->h, clip->w, clip->h);
+}
+
+void WebRenderer::drawTriangles(TextureId id, const Vertex* vertices, int vertexCount,
+                                const int* indices, int indexCount) {
+  if (!program_ || vertexCount <= 0 || indexCount <= 0) return;
+  const bool textured = id >= 1 && id <= static_cast<TextureId>(textures_.size());
+  glBindTexture(GL_TEXTURE_2D, textured ? textures_[id - 1] : white_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(Vertex)), vertices,
+               GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(int)), indices,
+               GL_STREAM_DRAW);
+  glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+}  // namespace eng

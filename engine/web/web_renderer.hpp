@@ -1,0 +1,52 @@
+// Browser renderer: the engine's textured triangles drawn with WebGL (1 or 2) on the page's canvas.
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render.hpp"
+
+namespace eng {
+
+class WebRenderer : public Renderer {
+ public:
+  // Draws on the canvas the page names with selector; ok() is false when the browser gives no
+  // WebGL context at all.
+  explicit WebRenderer(const char* selector);
+  ~WebRenderer() override;
+  WebRenderer(const WebRenderer&) = delete;
+  WebRenderer& operator=(const WebRenderer&) = delete;
+
+  bool ok() const { return program_ != 0; }
+
+  ImageInfo loadImage(const std::string& path) override;
+  TextureId createAlphaTexture(int width, int height) override;
+  void updateAlphaTexture(TextureId texture, const IntRect& area, const std::uint8_t* coverage,
+                          int pitch) override;
+  void outputSize(int& width, int& height) override;
+  void beginFrame() override;
+  void setClip(const IntRect* clip) override;
+  void drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount, const int* indices,
+                     int indexCount) override;
+  // The page shows the canvas itself; a file in the browser's memory would reach no one.
+  bool saveScreenshot(const std::string&) override { return false; }
+  void endFrame() override {}
+
+ private:
+  static GLuint upload(int width, int height, const std::uint8_t* rgba);
+  TextureId add(int width, int height, const std::uint8_t* rgba);
+
+  const char* selector_;
+  int context_ = 0;
+  GLuint program_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+  GLint scaleUniform_ = -1;
+  int width_ = 0, height_ = 0;         // of the drawing buffer, at beginFrame
+  std::vector<GLuint> textures_;       // id n is textures_[n - 1]
+  GLuint white_ = 0;                   // what untextured triangles sample
+  std::vector<std::uint8_t> scratch_;  // coverage widened to RGBA for an upload
+};
+
+}  // namespace eng

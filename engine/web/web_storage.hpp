@@ -1,0 +1,19 @@
+// Documents in the browser's storage, written synchronously so a closed tab loses no save.
+#pragma once
+
+#include "engine/files.hpp"
+
+namespace eng {
+
+class WebStorage : public DocumentStore {
+ public:
+  // persistent false keeps the documents in the page's memory only (scripted runs, which must
+  // never touch the player's game).
+  explicit WebStorage(bool persistent);
+
+  std::optional<std::string> read(const std::string& name) override;
+  bool write(const std::string& name, const std::string& bytes, std::string& error) override;
+  bool rename(const std::string& from, const std::string& to) override;
+};
+
+}  // namespace eng
