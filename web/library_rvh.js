@@ -212,6 +212,19 @@ var LibraryRvh = {
   rvh_page_first_frame: function () {
     if (typeof window !== 'object') return;
     window.rvhFirstFrameMs = performance.now();
+    // For tests in the page: what is shown and what takes touches, in content units.
+    var inspect = function (what) {
+      return UTF8ToString(Module['_rvh_inspect'](what))
+        .split('\n')
+        .filter(Boolean)
+        .map(JSON.parse);
+    };
+    window.rvhTexts = function () {
+      return inspect(0);
+    };
+    window.rvhObjects = function () {
+      return inspect(1);
+    };
     if (window.rvhShowGame) window.rvhShowGame();
   },
 

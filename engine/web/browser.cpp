@@ -10,6 +10,7 @@
 
 #include "engine/app.hpp"
 #include "engine/finger_ids.hpp"
+#include "engine/inspect.hpp"
 #include "engine/script.hpp"
 #include "engine/web/web_glue.hpp"
 #include "engine/web/web_mixer.hpp"
@@ -51,6 +52,7 @@ class BrowserApp {
   }
 
   bool ok() const { return session_ && session_->ok(); }
+  const Engine& engine() const { return session_->engine(); }
   int exitCode() const { return session_ ? session_->exitCode() : 1; }
 
   void listen() {
@@ -210,6 +212,19 @@ int runBrowser(const AppOptions& options, const Game& game) {
 }
 
 }  // namespace
+
+// What the page's tests see, as a script's "print texts" (what 0) or "print objects" (what 1)
+// writes it: one JSON object a line. Valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rvh_inspect(int what) {
+  static std::string lines;
+  lines.clear();
+  if (!app) return lines.c_str();
+  if (what == 0)
+    for (const SeenText& t : visibleTexts(app->engine())) lines += textJson(t) + "\n";
+  else
+    for (const SeenObject& o : touchableObjects(app->engine())) lines += objectJson(o) + "\n";
+  return lines.c_str();
+}
 
 int runProgram(int argc, char** argv, const Game& game) {
   int exitCode = 0;

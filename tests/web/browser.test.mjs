@@ -1,0 +1,217 @@
+// The web build in a real browser (headless chromium on software GL): the automation scripts in
+// the page, a phone's touches through the letterbox, the save across a reload, the portrait sign,
+// sound after the first tap, and offline play from the service worker's cache.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { join } from 'node:path';
+
+import { chromium } from 'playwright-core';
+
+import { serve } from '../../web/serve.mjs';
+
+const BUILD = process.env.RVH_WEB_BUILD;
+const SOURCE = process.env.RVH_SOURCE_DIR;
+const PHONE = { width: 844, height: 390 };
+
+let server;
+let browser;
+let site;
+
+before(async () => {
+  assert.ok(BUILD && SOURCE, 'RVH_WEB_BUILD and RVH_SOURCE_DIR name the build and the sources');
+  server = await serve(BUILD, { port: 0, mounts: { '/tests/': join(SOURCE, 'tests') } });
+  site = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: [
+      '--use-angle=swiftshader',
+      '--enable-unsafe-swiftshader',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A fresh browser profile; phone-shaped with touch unless told otherwise. Console lines are kept.
+async function open(url, { viewport = PHONE, touch = true } = {}) {
+  const context = await browser.newContext({
+    viewport,
+    hasTouch: touch,
+    isMobile: touch,
+    deviceScaleFactor: 1,
+  });
+  const page = await context.newPage();
+  page.lines = [];
+  page.on('console', (m) => page.lines.push(m.text()));
+  page.on('pageerror', (e) => page.lines.push(`page error: ${e.message}`));
+  await page.goto(site + url);
+  return { context, page };
+}
+
+const firstFrame = (page) =>
+  page.waitForFunction(() => window.rvhFirstFrameMs !== undefined, null, { timeout: 60_000 });
+
+const texts = (page) => page.evaluate(() => window.rvhTexts().map((t) => t.text));
+
+// Content units to page pixels, by the letterbox's own rule: the whole 960 x 640 fits, centred.
+async function toPage(page, x, y) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  const scale = Math.min(box.width / 960, box.height / 640);
+  return {
+    x: box.left + (box.width - 960 * scale) / 2 + x * scale,
+    y: box.top + (box.height - 640 * scale) / 2 + y * scale,
+  };
+}
+
+async function waitForText(page, text) {
+  await page.waitForFunction((t) => window.rvhTexts().some((s) => s.text === t), text, {
+    timeout: 30_000,
+  });
+}
+
+async function tapAt(page, x, y) {
+  const p = await toPage(page, x, y);
+  await page.touchscreen.tap(p.x, p.y);
+  await page.waitForTimeout(100); // a few frames for the game to act on it
+}
+
+async function tapText(page, text) {
+  await waitForText(page, text);
+  const t = (await page.evaluate(() => window.rvhTexts())).find((s) => s.text === text);
+  await tapAt(page, t.x, t.y);
+}
+
+// dx shifts the tap off the object's centre, past something that stands over it.
+async function tapObject(page, name, dx = 0) {
+  await page.waitForFunction((n) => window.rvhObjects().some((o) => o.name === n), name, {
+    timeout: 30_000,
+  });
+  const o = (await page.evaluate(() => window.rvhObjects())).find((s) => s.name === name);
+  await tapAt(page, o.x + dx, o.y);
+}
+
+const savedGame = (page) =>
+  page.evaluate(() => JSON.parse(localStorage.getItem('rvhustle/savedData.txt')));
+
+describe('automation scripts in the page', () => {
+  for (const name of ['title_smoke', 'first_trip', 'whole_game']) {
+    test(name, { timeout: 600_000 }, async () => {
+      const { context, page } = await open(`index.html?script=/tests/scripts/${name}.script&seed=1`, {
+        viewport: { width: 960, height: 640 },
+        touch: false,
+      });
+      await page.waitForFunction(() => window.rvhScriptExit !== undefined, null, {
+        timeout: 600_000,
+        polling: 500,
+      });
+      const code = await page.evaluate(() => window.rvhScriptExit);
+      assert.equal(code, 0, page.lines.slice(-5).join('\n'));
+      // A scripted run keeps its save in the page's memory, never in the player's storage.
+      assert.equal(await page.evaluate(() => localStorage.length), 0);
+      await context.close();
+    });
+  }
+
+  test('a script from another site is refused', async () => {
+    const { context, page } = await open('index.html?script=http://example.invalid/x.script');
+    await page.waitForFunction(() => window.rvhScriptExit !== undefined, null, { timeout: 60_000 });
+    assert.equal(await page.evaluate(() => window.rvhScriptExit), 2);
+    assert.ok(page.lines.some((l) => l.includes('from this site only')), page.lines.join('\n'));
+    await context.close();
+  });
+});
+
+describe('on a phone in landscape', () => {
+  test('touches play a trip; a reload continues it with the saved money', async () => {
+    const { context, page } = await open('');
+    await firstFrame(page);
+    assert.equal(await page.locator('#loader').isVisible(), false);
+    assert.equal(await page.locator('#rotate').isVisible(), false);
+    const shot = await page.screenshot();
+    assert.ok(shot.length > 30_000, `the title's screenshot is ${shot.length} bytes: blank?`);
+
+    await tapText(page, 'NEW GAME');
+    await waitForText(page, '$500');
+    for (let i = 0; i < 3; ++i) await tapText(page, 'Next');
+    await tapObject(page, 'radio', 45); // the player stands over the Trade spot's left part
+    await waitForText(page, 'Supplies');
+    await tapObject(page, 'card1');
+    await tapObject(page, 'dealerConfirm');
+    await tapObject(page, 'storeBack');
+    await tapObject(page, 'nav');
+    await tapObject(page, 'loc2');
+    await tapText(page, "Let's go!");
+    await tapObject(page, 'nav');
+    await tapText(page, 'Use Shortcut Gem? (∞ left)');
+    await tapObject(page, 'activityBack');
+    await waitForText(page, 'Welcome to Palmera!');
+
+    const saved = await savedGame(page);
+    assert.ok(saved.money < 500, `the dealer sold goods: money ${saved.money}`);
+    assert.equal(saved.currentLoc.name, 'Palmera');
+    await page.reload();
+    await firstFrame(page);
+    await tapText(page, 'CONTINUE GAME');
+    await waitForText(page, 'Welcome Back!');
+    assert.ok((await texts(page)).includes(`$${Math.floor(saved.money)}`));
+    assert.deepEqual(page.lines.filter((l) => l.startsWith('page error')), []);
+    await context.close();
+  });
+
+  test('the first tap lets the title music play', async () => {
+    const { context, page } = await open('');
+    await firstFrame(page);
+    await tapAt(page, 100, 100);
+    await page.waitForFunction(() => window.rvhAudioState().state === 'running', null, {
+      timeout: 10_000,
+    });
+    await page.waitForFunction(
+      () => window.rvhAudioState().playing.some((p) => p.channel === 1 && p.file.endsWith('bgmusic.mp3')),
+      null,
+      { timeout: 10_000 },
+    );
+    await context.close();
+  });
+
+  test('turned to portrait, a sign asks to turn back and the world waits', async () => {
+    const { context, page } = await open('');
+    await firstFrame(page);
+    await tapText(page, 'NEW GAME');
+    for (let i = 0; i < 3; ++i) await tapText(page, 'Next');
+    const debt = async () => (await texts(page)).find((t) => t.startsWith('Debt: '));
+    await page.setViewportSize({ width: PHONE.height, height: PHONE.width });
+    await page.waitForTimeout(200);
+    assert.equal(await page.locator('#rotate').isVisible(), true);
+    assert.match(await page.locator('#rotate').innerText(), /Turn your phone/);
+    const before = await debt();
+    await page.waitForTimeout(1500); // 90 frames: the loan would grow if the world ran
+    assert.equal(await debt(), before);
+    await page.setViewportSize(PHONE);
+    await page.waitForFunction((d) => !window.rvhTexts().some((t) => t.text === d), before, {
+      timeout: 10_000,
+    });
+    assert.equal(await page.locator('#rotate').isVisible(), false);
+    await context.close();
+  });
+
+  test('once installed, the game starts offline', async () => {
+    const { context, page } = await open('');
+    await firstFrame(page);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await context.setOffline(true);
+    await page.reload();
+    await firstFrame(page);
+    await waitForText(page, 'NEW GAME');
+    await context.close();
+  });
+});
