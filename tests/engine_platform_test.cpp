@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 
 #include "engine/files.hpp"
 #include "engine/media_info.hpp"
@@ -54,6 +56,61 @@ TEST(Files, UnwritableDocumentsFolderIsReportedAndTheGameGoesOn) {
   EXPECT_FALSE(files.writeDocument("savedData.txt", "{\"money\":1}"));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write"), std::string::npos);
   fs::remove(blocker);
+}
+
+// A store as the browser's: documents in memory, refusing writes while full.
+struct MemoryStore : eng::DocumentStore {
+  std::map<std::string, std::string> documents;
+  int writes = 0;
+  bool full = false;
+  std::optional<std::string> read(const std::string& name) override {
+    auto it = documents.find(name);
+    return it == documents.end() ? std::nullopt : std::optional(it->second);
+  }
+  bool write(const std::string& name, const std::string& bytes, std::string& error) override {
+    ++writes;
+    if (full) {
+      error = "full";
+      return false;
+    }
+    documents[name] = bytes;
+    return true;
+  }
+  bool rename(const std::string& from, const std::string& to) override {
+    auto it = documents.find(from);
+    if (it == documents.end()) return false;
+    documents[to] = it->second;
+    documents.erase(it);
+    return true;
+  }
+};
+
+TEST(Files, AStoreTakesEveryDocumentAtOnceAndNothingTouchesTheDisk) {
+  MemoryStore store;
+  const std::string folder = (fs::temp_directory_path() / "rvhustle-no-such-folder").string();
+  eng::Files files(folder, ".", &store);
+  ASSERT_TRUE(files.writeDocument("savedData.txt", "{\"money\":500}"));
+  EXPECT_EQ(store.documents["savedData.txt"], "{\"money\":500}");  // no flush needed
+  EXPECT_TRUE(files.writeDocument("savedData.txt", "{\"money\":500}"));
+  EXPECT_EQ(store.writes, 1);  // the same bytes again are not written
+  EXPECT_EQ(files.readDocument("savedData.txt"), "{\"money\":500}");
+  ASSERT_TRUE(files.renameDocument("savedData.txt", "savedData.txt.corrupt"));
+  EXPECT_FALSE(files.readDocument("savedData.txt").has_value());
+  EXPECT_EQ(files.readDocument("savedData.txt.corrupt"), "{\"money\":500}");
+
+  // A full store keeps the last document it took; the failure is said once, and the write is
+  // tried again on the next change.
+  store.full = true;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(files.writeDocument("savedData.txt", "{\"money\":1}"));
+  EXPECT_FALSE(files.writeDocument("savedData.txt", "{\"money\":2}"));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(store.writes, 3);
+  store.full = false;
+  files.writeDocument("savedData.txt", "{\"money\":3}");
+  EXPECT_EQ(store.documents["savedData.txt"], "{\"money\":3}");
+  EXPECT_FALSE(fs::exists(folder));
 }
 
 TEST(Random, BoundsAreWholeTruncatedAndIncluded) {

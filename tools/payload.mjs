@@ -1,5 +1,6 @@
-// What a web build folder costs to download: every file raw, gzipped and brotli-compressed.
-// Usage: node tools/payload.mjs DIR
+// What a web build costs a phone to download: each file raw, gzipped and brotli-compressed.
+// Usage: node tools/payload.mjs DIR. In a web build (DIR/sw.js) the files are those the service
+// worker caches, and itself; in any other folder, every file under it.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -53,8 +54,16 @@ if (problem) {
 }
 const dir = process.argv[2];
 
+// The page itself is cached as "./" and as "index.html": one download.
+function downloaded(dir) {
+  const worker = path.join(dir, 'sw.js');
+  if (!fs.existsSync(worker)) return filesUnder(dir);
+  const cached = JSON.parse(/const FILES = (\[.*\]);/.exec(fs.readFileSync(worker, 'utf8'))[1]);
+  return ['sw.js', ...cached.filter((f) => f !== './')].map((f) => path.join(dir, f));
+}
+
 const byName = (a, b) => (a.name < b.name ? -1 : 1);
-const rows = filesUnder(dir).map((file) => {
+const rows = downloaded(dir).map((file) => {
   const name = path.relative(dir, file).split(path.sep).join('/');
   return {name, ...sizes(fs.readFileSync(file))};
 });

@@ -7,6 +7,8 @@ set_target_properties(rvhustle PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_options(rvhustle PRIVATE
   --preload-file ${RVH_RESOURCE_DIR}@/resources
+  # The icons are the manifest's, beside the page; the stamp is the generator's bookkeeping.
+  "SHELL:--exclude-file '*/icons/*'" "SHELL:--exclude-file '*/.assets-stamp'"
   --shell-file ${RVH_WEB_DIR}/shell.html
   --pre-js ${RVH_WEB_DIR}/pre.js
   --js-library ${RVH_WEB_DIR}/library_rvh.js

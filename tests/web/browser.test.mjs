@@ -168,6 +168,21 @@ describe('on a phone in landscape', () => {
     await context.close();
   });
 
+  test('a damaged save is kept aside and the title offers a new game', async () => {
+    const { context, page } = await open('');
+    await firstFrame(page);
+    await page.evaluate(() => localStorage.setItem('rvhustle/savedData.txt', '{"money": 12'));
+    await page.reload();
+    await firstFrame(page);
+    await waitForText(page, 'NEW GAME');
+    assert.ok(!(await texts(page)).includes('CONTINUE GAME'));
+    const kept = await page.evaluate(() => localStorage.getItem('rvhustle/savedData.txt.corrupt'));
+    assert.equal(kept, '{"money": 12');
+    assert.ok(page.lines.some((l) => l.includes('savedData.txt.corrupt')), page.lines.join('\n'));
+    assert.equal((await savedGame(page)).money, 500);
+    await context.close();
+  });
+
   test('the first tap lets the title music play', async () => {
     const { context, page } = await open('');
     await firstFrame(page);

@@ -1,0 +1,100 @@
+// The web build's figures in a real browser (headless chromium, software GL, a 844 x 390 phone
+// screen at pixel ratio 1): time from navigation to the first title frame, and what a frame
+// costs the page (the game's frames and the draw, by performance.now) while driving and during
+// a mob-car attack on the weapons screen, against the 16.67 ms budget.
+// Usage: node bench/web_bench.mjs [BUILD_DIR]   (default build-web)
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+
+import { chromium } from 'playwright-core';
+
+import { serve } from '../web/serve.mjs';
+
+const SOURCE = resolve(new URL('..', import.meta.url).pathname);
+const BUILD = resolve(process.argv[2] || join(SOURCE, 'build-web'));
+const BUDGET_MS = 1000 / 60;
+const SAMPLES = 300;
+
+// Scripts that bring the game where it is measured; the page plays on when they end.
+const scripts = mkdtempSync(join(tmpdir(), 'rvh-web-bench-'));
+const wholeGame = readFileSync(join(SOURCE, 'tests/scripts/whole_game.script'), 'utf8').split('\n');
+const firstFight = wholeGame.findIndex((l) => l === 'tap-name weaponStation');
+writeFileSync(
+  join(scripts, 'driving.script'),
+  'frames 5\ntap "NEW GAME"\ntap "Next"\ntap "Next"\ntap "Next"\n' +
+    'tap-name nav\ntap-name loc2\ntap "Let\'s go!"\nframes 60\n',
+);
+writeFileSync(join(scripts, 'attack.script'), wholeGame.slice(0, firstFight + 1).join('\n') + '\n');
+
+const server = await serve(BUILD, { port: 0, mounts: { '/bench/': scripts } });
+const site = `http://127.0.0.1:${server.address().port}/`;
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: [
+    '--use-angle=swiftshader',
+    '--enable-unsafe-swiftshader',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ],
+});
+
+async function phonePage(url) {
+  const context = await browser.newContext({
+    viewport: { width: 844, height: 390 },
+    hasTouch: true,
+    isMobile: true,
+    deviceScaleFactor: 1,
+  });
+  const page = await context.newPage();
+  await page.goto(site + url);
+  await page.waitForFunction(() => window.rvhFirstFrameMs !== undefined, null, { timeout: 60_000 });
+  return { context, page };
+}
+
+const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+
+// Frame costs of the next SAMPLES display frames; act runs meanwhile (taps, for a fight).
+async function frameCosts(page, act = async () => {}) {
+  await page.evaluate(() => (window.rvhFrameCosts.length = 0));
+  while ((await page.evaluate(() => window.rvhFrameCosts.length)) < SAMPLES) await act();
+  const costs = (await page.evaluate(() => window.rvhFrameCosts.slice())).sort((a, b) => a - b);
+  return { median: percentile(costs, 0.5), p95: percentile(costs, 0.95) };
+}
+
+const row = (what, figure, target) => console.log(`${what.padEnd(44)} ${figure.padStart(20)}   target ${target}`);
+const ms = (v) => `${v.toFixed(2)} ms`;
+
+console.log(`web build ${BUILD}, chromium ${browser.version()}, software GL, 844 x 390 at ratio 1`);
+const starts = [];
+for (let i = 0; i < 5; ++i) {
+  const { context, page } = await phonePage('');
+  starts.push(await page.evaluate(() => window.rvhFirstFrameMs));
+  await context.close();
+}
+starts.sort((a, b) => a - b);
+row('navigation to the first title frame (median)', ms(percentile(starts, 0.5)), '(none set)');
+
+const driving = await phonePage('index.html?script=/bench/driving.script&seed=1');
+await driving.page.waitForFunction(() => window.rvhScriptExit === 0, null, { timeout: 60_000 });
+const drive = await frameCosts(driving.page);
+row('frame while driving, median / 95th', `${ms(drive.median)} / ${ms(drive.p95)}`, `<= ${ms(BUDGET_MS)}`);
+await driving.context.close();
+
+const fight = await phonePage('index.html?script=/bench/attack.script&seed=1');
+await fight.page.waitForFunction(() => window.rvhScriptExit === 0, null, { timeout: 120_000 });
+// Taps on the mob car, as a player fires: bullets, hits and in time the explosion.
+const target = await fight.page.evaluate(() => {
+  const r = document.getElementById('canvas').getBoundingClientRect();
+  const scale = Math.min(r.width / 960, r.height / 640);
+  return { x: r.left + (r.width - 960 * scale) / 2 + 672 * scale, y: r.top + (r.height - 640 * scale) / 2 + 328 * scale };
+});
+const attack = await frameCosts(fight.page, () => fight.page.touchscreen.tap(target.x, target.y));
+row('frame in a fight on the weapons screen, median / 95th', `${ms(attack.median)} / ${ms(attack.p95)}`, `<= ${ms(BUDGET_MS)}`);
+await fight.context.close();
+
+await browser.close();
+server.close();
+rmSync(scripts, { recursive: true });
