@@ -65,6 +65,8 @@ class BrowserApp {
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onMouse);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onKey);
+    emscripten_set_webglcontextlost_callback(kCanvas, this, true, onContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, this, true, onContextRestored);
   }
 
   void frame() {
@@ -179,6 +181,14 @@ class BrowserApp {
     if (name.empty() || e->ctrlKey || e->metaKey || e->altKey) return false;
     if (!e->repeat) app.session_->engine().pushKey(name, type == EMSCRIPTEN_EVENT_KEYDOWN);
     return name != "f11";  // F11 stays the browser's own full screen
+  }
+
+  // Taking the loss tells the browser that the page will build its pictures again, so the
+  // browser gives the context back; the game runs on meanwhile, drawing nothing.
+  static EM_BOOL onContextLost(int, const void*, void*) { return true; }
+  static EM_BOOL onContextRestored(int, const void*, void* self) {
+    static_cast<BrowserApp*>(self)->renderer_.restore();
+    return true;
   }
 
   WebRenderer renderer_{kCanvas};

@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/log.hpp"
@@ -63,11 +64,26 @@ WebRenderer::WebRenderer(const char* selector) : selector_(selector) {
     context_ = emscripten_webgl_create_context(selector, &attributes);
   }
   if (context_ <= 0) return;
+  webgl1_ = attributes.majorVersion == 1;
   emscripten_webgl_make_context_current(context_);
-  // WebGL 1 draws 32-bit indices only through this extension; WebGL 2 always does.
-  if (attributes.majorVersion == 1)
-    emscripten_webgl_enable_extension(context_, "OES_element_index_uint");
+  setUp();
+}
 
+WebRenderer::~WebRenderer() {
+  if (context_ <= 0) return;
+  emscripten_webgl_make_context_current(context_);
+  for (const Texture& t : textures_) glDeleteTextures(1, &t.name);
+  glDeleteTextures(1, &white_);
+  glDeleteBuffers(1, &vertexBuffer_);
+  glDeleteBuffers(1, &indexBuffer_);
+  if (program_) glDeleteProgram(program_);
+  emscripten_webgl_destroy_context(context_);
+}
+
+void WebRenderer::setUp() {
+  program_ = 0;
+  // WebGL 1 draws 32-bit indices only through this extension; WebGL 2 always does.
+  if (webgl1_) emscripten_webgl_enable_extension(context_, "OES_element_index_uint");
   const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader);
   const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
   if (!vertex || !fragment) return;
@@ -114,15 +130,36 @@ WebRenderer::WebRenderer(const char* selector) : selector_(selector) {
   white_ = upload(1, 1, white);
 }
 
-WebRenderer::~WebRenderer() {
+void WebRenderer::restore() {
   if (context_ <= 0) return;
   emscripten_webgl_make_context_current(context_);
-  for (GLuint t : textures_) glDeleteTextures(1, &t);
-  glDeleteTextures(1, &white_);
-  glDeleteBuffers(1, &vertexBuffer_);
-  glDeleteBuffers(1, &indexBuffer_);
-  if (program_) glDeleteProgram(program_);
-  emscripten_webgl_destroy_context(context_);
+  setUp();
+  for (Texture& t : textures_) {
+    if (!t.path.empty()) {
+      int w = 0, h = 0, channels = 0;
+      stbi_uc* pixels = stbi_load(t.path.c_str(), &w, &h, &channels, 4);
+      t.name =
+          upload(t.width, t.height, pixels && w == t.width && h == t.height ? pixels : nullptr);
+      stbi_image_free(pixels);
+    } else {
+      t.name = upload(t.width, t.height, widen(t.coverage.data(), t.width, t.width, t.height));
+    }
+  }
+}
+
+const std::uint8_t* WebRenderer::widen(const std::uint8_t* coverage, int pitch, int width,
+                                       int height) {
+  scratch_.resize(static_cast<std::size_t>(width) * height * 4);
+  std::uint8_t* out = scratch_.data();
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = coverage + static_cast<std::ptrdiff_t>(y) * pitch;
+    for (int x = 0; x < width; ++x) {
+      out[0] = out[1] = out[2] = 255;
+      out[3] = row[x];
+      out += 4;
+    }
+  }
+  return scratch_.data();
 }
 
 GLuint WebRenderer::upload(int width, int height, const std::uint8_t* rgba) {
@@ -139,18 +176,14 @@ GLuint WebRenderer::upload(int width, int height, const std::uint8_t* rgba) {
   return t;
 }
 
-TextureId WebRenderer::add(int width, int height, const std::uint8_t* rgba) {
-  textures_.push_back(upload(width, height, rgba));
-  return static_cast<TextureId>(textures_.size());
-}
-
 ImageInfo WebRenderer::loadImage(const std::string& path) {
   ImageInfo info;
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
   if (!pixels) return info;
-  info.texture = add(w, h, pixels);
+  textures_.push_back({upload(w, h, pixels), w, h, path, {}});
   stbi_image_free(pixels);
+  info.texture = static_cast<TextureId>(textures_.size());
   info.width = w;
   info.height = h;
   info.ok = true;
@@ -159,27 +192,25 @@ ImageInfo WebRenderer::loadImage(const std::string& path) {
 
 TextureId WebRenderer::createAlphaTexture(int width, int height) {
   // Glyphs not yet rasterised must be transparent.
-  scratch_.assign(static_cast<std::size_t>(width) * height * 4, 0);
-  return add(width, height, scratch_.data());
+  std::vector<std::uint8_t> coverage(static_cast<std::size_t>(width) * height, 0);
+  const GLuint name = upload(width, height, widen(coverage.data(), width, width, height));
+  textures_.push_back({name, width, height, "", std::move(coverage)});
+  return static_cast<TextureId>(textures_.size());
 }
 
 void WebRenderer::updateAlphaTexture(TextureId id, const IntRect& area,
                                      const std::uint8_t* coverage, int pitch) {
   if (id < 1 || id > static_cast<TextureId>(textures_.size()) || area.w <= 0 || area.h <= 0) return;
-  scratch_.resize(static_cast<std::size_t>(area.w) * area.h * 4);
-  std::uint8_t* out = scratch_.data();
-  for (int y = 0; y < area.h; ++y) {
-    const std::uint8_t* row = coverage + static_cast<std::ptrdiff_t>(y) * pitch;
-    for (int x = 0; x < area.w; ++x) {
-      out[0] = out[1] = out[2] = 255;
-      out[3] = row[x];
-      out += 4;
-    }
-  }
-  glBindTexture(GL_TEXTURE_2D, textures_[id - 1]);
+  Texture& t = textures_[id - 1];
+  if (area.x < 0 || area.y < 0 || area.x + area.w > t.width || area.y + area.h > t.height) return;
+  // The atlas keeps its coverage, to be uploaded again should the browser lose the context.
+  for (int y = 0; y < area.h; ++y)
+    std::copy_n(coverage + static_cast<std::ptrdiff_t>(y) * pitch, area.w,
+                t.coverage.begin() + static_cast<std::ptrdiff_t>(area.y + y) * t.width + area.x);
+  glBindTexture(GL_TEXTURE_2D, t.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, area.x, area.y, area.w, area.h, GL_RGBA, GL_UNSIGNED_BYTE,
-                  scratch_.data());
+                  widen(coverage, pitch, area.w, area.h));
 }
 
 void WebRenderer::outputSize(int& width, int& height) {
@@ -210,7 +241,7 @@ void WebRenderer::drawTriangles(TextureId id, const Vertex* vertices, int vertex
                                 const int* indices, int indexCount) {
   if (!program_ || vertexCount <= 0 || indexCount <= 0) return;
   const bool textured = id >= 1 && id <= static_cast<TextureId>(textures_.size());
-  glBindTexture(GL_TEXTURE_2D, textured ? textures_[id - 1] : white_);
+  glBindTexture(GL_TEXTURE_2D, textured ? textures_[id - 1].name : white_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(Vertex)), vertices,
                GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(int)), indices,

@@ -21,6 +21,9 @@ class WebRenderer : public Renderer {
   WebRenderer& operator=(const WebRenderer&) = delete;
 
   bool ok() const { return program_ != 0; }
+  // Builds every GL object and texture again after the browser gave back a lost context (a
+  // phone may take it while the page is in the background).
+  void restore();
 
   ImageInfo loadImage(const std::string& path) override;
   TextureId createAlphaTexture(int width, int height) override;
@@ -36,15 +39,27 @@ class WebRenderer : public Renderer {
   void endFrame() override {}
 
  private:
+  // What a texture is made from, so it can be made again: an image file, or the coverage of
+  // an alpha texture.
+  struct Texture {
+    GLuint name;
+    int width, height;
+    std::string path;
+    std::vector<std::uint8_t> coverage;
+  };
+
+  void setUp();
   static GLuint upload(int width, int height, const std::uint8_t* rgba);
-  TextureId add(int width, int height, const std::uint8_t* rgba);
+  // Coverage as white RGBA with that alpha, in a buffer valid until the next call.
+  const std::uint8_t* widen(const std::uint8_t* coverage, int pitch, int width, int height);
 
   const char* selector_;
   int context_ = 0;
+  bool webgl1_ = false;
   GLuint program_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
   GLint scaleUniform_ = -1;
   int width_ = 0, height_ = 0;         // of the drawing buffer, at beginFrame
-  std::vector<GLuint> textures_;       // id n is textures_[n - 1]
+  std::vector<Texture> textures_;      // id n is textures_[n - 1]
   GLuint white_ = 0;                   // what untextured triangles sample
   std::vector<std::uint8_t> scratch_;  // coverage widened to RGBA for an upload
 };

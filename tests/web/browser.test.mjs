@@ -219,6 +219,26 @@ describe('on a phone in landscape', () => {
     await context.close();
   });
 
+  test('a lost GL context comes back with every picture', async () => {
+    const { context, page } = await open('');
+    await firstFrame(page);
+    const before = (await page.screenshot()).length;
+    await page.evaluate(async () => {
+      const canvas = document.getElementById('canvas');
+      const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
+      const lose = gl.getExtension('WEBGL_lose_context');
+      lose.loseContext();
+      await new Promise((done) => setTimeout(done, 200));
+      lose.restoreContext();
+      await new Promise((done) => setTimeout(done, 500));
+    });
+    const after = (await page.screenshot()).length;
+    // The falling goods move, so the pictures differ a little, but none is missing.
+    assert.ok(after > before * 0.9, `${after} bytes of screenshot after, ${before} before`);
+    assert.deepEqual(page.lines.filter((l) => l.startsWith('page error')), []);
+    await context.close();
+  });
+
   test('once installed, the game starts offline', async () => {
     const { context, page } = await open('');
     await firstFrame(page);
