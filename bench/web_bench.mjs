@@ -7,8 +7,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
-import { chromium } from 'playwright-core';
-
+import { launchChromium } from '../web/chromium.mjs';
 import { serve } from '../web/serve.mjs';
 
 const SOURCE = resolve(new URL('..', import.meta.url).pathname);
@@ -29,17 +28,7 @@ writeFileSync(join(scripts, 'attack.script'), wholeGame.slice(0, firstFight + 1)
 
 const server = await serve(BUILD, { port: 0, mounts: { '/bench/': scripts } });
 const site = `http://127.0.0.1:${server.address().port}/`;
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: [
-    '--use-angle=swiftshader',
-    '--enable-unsafe-swiftshader',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ],
-});
+const browser = await launchChromium();
 
 async function phonePage(url) {
   const context = await browser.newContext({

@@ -17,8 +17,11 @@ target_link_options(rvhustle PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sMIN_WEBGL_VERSION=1
   -sMAX_WEBGL_VERSION=2)
-# The resources are packed when linking, so a change to any of them links again.
-file(GLOB RVH_WEB_INPUTS CONFIGURE_DEPENDS ${RVH_WEB_DIR}/* ${CMAKE_SOURCE_DIR}/data/*)
+# The resources and the page are put together when linking, so a change to any of them links
+# again.
+file(GLOB RVH_WEB_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+list(APPEND RVH_WEB_INPUTS ${RVH_WEB_DIR}/shell.html ${RVH_WEB_DIR}/pre.js ${RVH_WEB_DIR}/library_rvh.js
+     ${RVH_WEB_DIR}/manifest.webmanifest ${RVH_WEB_DIR}/sw.js ${RVH_WEB_DIR}/make-sw.mjs)
 set_property(TARGET rvhustle APPEND PROPERTY LINK_DEPENDS
   ${RVH_WEB_INPUTS} ${RVH_RESOURCE_DIR}/.assets-stamp)
 

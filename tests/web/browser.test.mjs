@@ -5,8 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { join } from 'node:path';
 
-import { chromium } from 'playwright-core';
-
+import { launchChromium } from '../../web/chromium.mjs';
 import { serve } from '../../web/serve.mjs';
 
 const BUILD = process.env.RVH_WEB_BUILD;
@@ -21,17 +20,7 @@ before(async () => {
   assert.ok(BUILD && SOURCE, 'RVH_WEB_BUILD and RVH_SOURCE_DIR name the build and the sources');
   server = await serve(BUILD, { port: 0, mounts: { '/tests/': join(SOURCE, 'tests') } });
   site = `http://127.0.0.1:${server.address().port}/`;
-  browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: [
-      '--use-angle=swiftshader',
-      '--enable-unsafe-swiftshader',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {
