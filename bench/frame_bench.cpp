@@ -3,7 +3,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/headless/null_backend.hpp"
-#include "game/shell/startup.hpp"
+#include "game/flow/startup.hpp"
 
 namespace {
 

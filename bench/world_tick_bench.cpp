@@ -6,10 +6,10 @@
 #include "engine/engine.hpp"
 #include "engine/headless/null_backend.hpp"
 #include "engine/inspect.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/startup.hpp"
-#include "game/shell/travel.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/flow/startup.hpp"
+#include "game/flow/travel.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Program entry: hand the game to the platform's program, which reads the command line.
 #include "engine/app.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/startup.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/flow/startup.hpp"
 
 int main(int argc, char** argv) {
   eng::Game game;

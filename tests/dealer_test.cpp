@@ -6,12 +6,12 @@
 #include <random>
 #include <string>
 
-#include "game/shell/helpers.hpp"
-#include "game/shell/play_scene.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
+#include "game/core/goods.hpp"
+#include "game/core/helpers.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/flow/play_scene.hpp"
 #include "game/trade/dealer.hpp"
-#include "game/trade/goods.hpp"
 #include "tests/harness.hpp"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string>
 
-#include "game/shell/play_scene.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/flow/play_scene.hpp"
 #include "game/trade/debt.hpp"
 #include "tests/harness.hpp"
 

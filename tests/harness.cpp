@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "engine/frame_clock.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/startup.hpp"
+#include "game/core/runtime.hpp"
+#include "game/flow/startup.hpp"
 
 namespace test {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/play_scene.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/flow/play_scene.hpp"
 #include "game/stations/kitchen.hpp"
 #include "game/stations/station_frame.hpp"
 #include "tests/harness.hpp"
@@ -22,7 +22,6 @@ constexpr int kFood = 0, kMedkit = 7;  // goodsHave entries
 
 class KitchenTest : public test::PlayTest {
  protected:
-
   void openKitchen() { ASSERT_TRUE(tapName("cookStation")); }
   void tapKitchen() { ASSERT_TRUE(tapName("cookTouch")); }
   void setFreeRoom(int free) { savedData.cargoRoom = savedData.cargoSpace - free; }

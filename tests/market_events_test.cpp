@@ -6,12 +6,12 @@
 #include <set>
 #include <string>
 
-#include "game/shell/play_scene.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/tables.hpp"
-#include "game/shell/travel.hpp"
-#include "game/trade/goods.hpp"
+#include "game/core/goods.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/core/tables.hpp"
+#include "game/flow/play_scene.hpp"
+#include "game/flow/travel.hpp"
 #include "game/trade/market_events.hpp"
 #include "tests/harness.hpp"
 

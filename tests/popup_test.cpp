@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "game/shell/lifecycle.hpp"
-#include "game/shell/popup.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/tables.hpp"
+#include "game/core/popup.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/tables.hpp"
+#include "game/flow/lifecycle.hpp"
 #include "tests/harness.hpp"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/tables.hpp"
-#include "game/shell/travel.hpp"
-#include "game/trade/goods.hpp"
+#include "game/core/goods.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/core/tables.hpp"
+#include "game/flow/travel.hpp"
 #include "game/trade/prices.hpp"
 #include "tests/harness.hpp"
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/save_record.hpp"
-#include "game/shell/tables.hpp"
-#include "game/trade/goods.hpp"
-#include "game/trade/reputation.hpp"
+#include "game/core/goods.hpp"
+#include "game/core/reputation.hpp"
+#include "game/core/save_record.hpp"
+#include "game/core/tables.hpp"
 #include "tests/harness.hpp"
 
 namespace {

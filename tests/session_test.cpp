@@ -3,9 +3,9 @@
 #include <numeric>
 #include <random>
 
-#include "game/shell/helpers.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
+#include "game/core/helpers.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
 #include "tests/harness.hpp"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/tables.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/core/tables.hpp"
 #include "game/stations/station_frame.hpp"
 #include "tests/harness.hpp"
 

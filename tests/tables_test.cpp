@@ -14,9 +14,9 @@
 
 #include "engine/files.hpp"
 #include "engine/text.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/startup.hpp"
-#include "game/shell/tables.hpp"
+#include "game/core/save_record.hpp"
+#include "game/core/tables.hpp"
+#include "game/flow/startup.hpp"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/play_scene.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/tables.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/core/tables.hpp"
+#include "game/flow/play_scene.hpp"
 #include "game/stations/station_frame.hpp"
 #include "tests/harness.hpp"
 
@@ -29,7 +29,6 @@ constexpr int kMedkit = 7;  // goodsHave entry
 
 class UpgradesTest : public test::PlayTest {
  protected:
-
   void openUpgrades() {
     ASSERT_TRUE(tapName("radio"));
     ASSERT_TRUE(tapText("Upgrades"));

@@ -1,17 +1,17 @@
 // Hiring: the Recruit popup, where the member of a crew card is given a station and paid for.
 #include "game/crew/hiring.hpp"
-#include "game/shell/palette.hpp"
+#include "game/core/palette.hpp"
 
 #include <algorithm>
 #include <memory>
 
+#include "game/core/helpers.hpp"
+#include "game/core/popup.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/core/tables.hpp"
 #include "game/crew/crew_board.hpp"
-#include "game/shell/helpers.hpp"
-#include "game/shell/play_scene.hpp"
-#include "game/shell/popup.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/tables.hpp"
+#include "game/flow/play_scene.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/trade/store.hpp"
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/display.hpp"
-#include "game/shell/records.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
+#include "game/core/records.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
 
 namespace game {
 

@@ -1,18 +1,18 @@
 // Vehicle upgrades: the Upgrade popup that confirms a level, and the values each level sets.
 #include "game/crew/upgrades.hpp"
-#include "game/shell/palette.hpp"
+#include "game/core/palette.hpp"
 
 #include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "game/shell/helpers.hpp"
-#include "game/shell/play_scene.hpp"
-#include "game/shell/popup.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/tables.hpp"
+#include "game/core/helpers.hpp"
+#include "game/core/popup.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/core/tables.hpp"
+#include "game/flow/play_scene.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/stations/weapons.hpp"
 #include "game/trade/store.hpp"

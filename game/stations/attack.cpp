@@ -1,14 +1,14 @@
 // Mob-car attacks: the start, the mob car's fire, the defeat, and the end of an attack.
 #include "game/stations/attack.hpp"
-#include "game/shell/palette.hpp"
+#include "game/core/palette.hpp"
 
 #include <string>
 
-#include "game/shell/helpers.hpp"
-#include "game/shell/play_scene.hpp"
-#include "game/shell/popup.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
+#include "game/core/helpers.hpp"
+#include "game/core/popup.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/flow/play_scene.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/stations/weapons.hpp"
 

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <string>
 
-#include "game/shell/helpers.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/startup.hpp"
-#include "game/shell/tables.hpp"
+#include "game/core/goods.hpp"
+#include "game/core/helpers.hpp"
+#include "game/core/reputation.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/core/tables.hpp"
+#include "game/flow/startup.hpp"
 #include "game/stations/station_frame.hpp"
-#include "game/trade/goods.hpp"
-#include "game/trade/reputation.hpp"
 
 namespace game {
 

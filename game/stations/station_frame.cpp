@@ -6,12 +6,12 @@
 #include <string>
 #include <utility>
 
-#include "game/shell/helpers.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/startup.hpp"
-#include "game/shell/travel.hpp"
-#include "game/stations/engine.hpp"
+#include "game/core/helpers.hpp"
+#include "game/core/runtime.hpp"
+#include "game/flow/startup.hpp"
+#include "game/flow/travel.hpp"
 #include "game/stations/kitchen.hpp"
+#include "game/stations/motor.hpp"
 #include "game/stations/weapons.hpp"
 
 namespace game {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/display.hpp"
-#include "game/shell/palette.hpp"
-#include "game/shell/records.hpp"
+#include "game/core/palette.hpp"
+#include "game/core/records.hpp"
 
 namespace game {
 

@@ -1,20 +1,20 @@
 // Dealer dialog: buy or sell one goods at the current price, at most one trade per opening.
 #include "game/trade/dealer.hpp"
-#include "game/shell/palette.hpp"
+#include "game/core/palette.hpp"
 
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/slider.hpp"
-#include "game/shell/helpers.hpp"
-#include "game/shell/play_scene.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/tables.hpp"
+#include "game/core/goods.hpp"
+#include "game/core/helpers.hpp"
+#include "game/core/reputation.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/core/tables.hpp"
+#include "game/flow/play_scene.hpp"
 #include "game/stations/station_frame.hpp"
-#include "game/trade/goods.hpp"
-#include "game/trade/reputation.hpp"
 #include "game/trade/store.hpp"
 
 namespace game {

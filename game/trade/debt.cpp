@@ -1,18 +1,18 @@
 // Debt and repayment: compound interest while the world runs, and the Money popup that pays it.
 #include "game/trade/debt.hpp"
-#include "game/shell/palette.hpp"
+#include "game/core/palette.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/slider.hpp"
-#include "game/shell/helpers.hpp"
-#include "game/shell/play_scene.hpp"
-#include "game/shell/popup.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/startup.hpp"
+#include "game/core/helpers.hpp"
+#include "game/core/popup.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/flow/play_scene.hpp"
+#include "game/flow/startup.hpp"
 #include "game/stations/station_frame.hpp"
 
 namespace game {

@@ -1,16 +1,16 @@
 // Market events: the trigger and seven-day countdown on the road, the popups, the arrival prices.
 #include "game/trade/market_events.hpp"
-#include "game/shell/palette.hpp"
+#include "game/core/palette.hpp"
 
-#include "game/shell/helpers.hpp"
-#include "game/shell/play_scene.hpp"
-#include "game/shell/popup.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/tables.hpp"
+#include "game/core/goods.hpp"
+#include "game/core/helpers.hpp"
+#include "game/core/popup.hpp"
+#include "game/core/reputation.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/core/tables.hpp"
+#include "game/flow/play_scene.hpp"
 #include "game/stations/station_frame.hpp"
-#include "game/trade/goods.hpp"
-#include "game/trade/reputation.hpp"
 
 namespace game {
 

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "game/shell/helpers.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/tables.hpp"
-#include "game/trade/goods.hpp"
+#include "game/core/goods.hpp"
+#include "game/core/helpers.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/tables.hpp"
 
 namespace game {
 

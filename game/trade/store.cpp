@@ -1,6 +1,6 @@
 // Store screen: the Supplies, Crew and Upgrades tabs and their cards, over a paused world.
 #include "game/trade/store.hpp"
-#include "game/shell/palette.hpp"
+#include "game/core/palette.hpp"
 
 #include <algorithm>
 #include <array>
@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/helpers.hpp"
-#include "game/shell/popup.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/tables.hpp"
+#include "game/core/goods.hpp"
+#include "game/core/helpers.hpp"
+#include "game/core/popup.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/core/tables.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/trade/dealer.hpp"
-#include "game/trade/goods.hpp"
 
 namespace game {
 

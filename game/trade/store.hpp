@@ -1,7 +1,7 @@
 // The store: its Supplies, Crew and Upgrades tabs with their cards.
 #pragma once
 
-#include "game/shell/records.hpp"
+#include "game/core/records.hpp"
 
 namespace game {
 

@@ -1,22 +1,22 @@
 // Travel: picking a destination, the trip's progress and days, the day limit and the arrival.
-#include "game/shell/travel.hpp"
-#include "game/shell/palette.hpp"
+#include "game/flow/travel.hpp"
+#include "game/core/palette.hpp"
 
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "game/shell/helpers.hpp"
-#include "game/shell/lifecycle.hpp"
-#include "game/shell/play_scene.hpp"
-#include "game/shell/popup.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/tables.hpp"
-#include "game/shell/tutorial.hpp"
+#include "game/core/helpers.hpp"
+#include "game/core/popup.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/core/tables.hpp"
+#include "game/flow/lifecycle.hpp"
+#include "game/flow/play_scene.hpp"
+#include "game/flow/tutorial.hpp"
 #include "game/stations/attack.hpp"
-#include "game/stations/engine.hpp"
+#include "game/stations/motor.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/trade/market_events.hpp"
 #include "game/trade/prices.hpp"

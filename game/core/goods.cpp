@@ -1,10 +1,10 @@
 // Goods tables and the cargo rule for everything that is not bought.
-#include "game/trade/goods.hpp"
+#include "game/core/goods.hpp"
 
 #include <algorithm>
 
-#include "game/shell/play_scene.hpp"
-#include "game/shell/save_record.hpp"
+#include "game/core/save_record.hpp"
+#include "game/flow/play_scene.hpp"
 
 namespace game {
 

@@ -1,14 +1,14 @@
 // The popup frame every popup shares, its two closes, the pause rules, and the Settings popup.
-#include "game/shell/popup.hpp"
-#include "game/shell/palette.hpp"
+#include "game/core/popup.hpp"
+#include "game/core/palette.hpp"
 
 #include <map>
 
-#include "game/shell/helpers.hpp"
-#include "game/shell/lifecycle.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/startup.hpp"
-#include "game/shell/tables.hpp"
+#include "game/core/helpers.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/tables.hpp"
+#include "game/flow/lifecycle.hpp"
+#include "game/flow/startup.hpp"
 
 namespace game {
 

@@ -1,13 +1,13 @@
 // Engine station: taps charge the boost meter that makes the RV drive faster.
-#include "game/stations/engine.hpp"
+#include "game/stations/motor.hpp"
 
 #include <algorithm>
 
-#include "game/shell/helpers.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/startup.hpp"
-#include "game/shell/tables.hpp"
+#include "game/core/helpers.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/core/tables.hpp"
+#include "game/flow/startup.hpp"
 #include "game/stations/kitchen.hpp"
 #include "game/stations/station_frame.hpp"
 

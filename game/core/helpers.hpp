@@ -7,7 +7,7 @@
 
 #include "engine/display.hpp"
 #include "engine/random.hpp"
-#include "game/shell/records.hpp"
+#include "game/core/records.hpp"
 
 namespace game {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/travel.hpp"
-#include "game/stations/engine.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/flow/travel.hpp"
+#include "game/stations/motor.hpp"
 #include "game/stations/station_frame.hpp"
 #include "tests/harness.hpp"
 
@@ -107,7 +107,6 @@ TEST(DecayBoost, MetersDrainToADropAndTheLevelStopsAtItsFloor) {
 
 class EngineStationTest : public test::PlayTest {
  protected:
-
   void openEngine() {
     layers.bGroup->x = -500;  // the engine spot lies right of the screen at the start
     ASSERT_TRUE(tapName("engineStation"));

@@ -1,14 +1,14 @@
 // The title screen with its animation, starting and leaving a game, and the end story.
-#include "game/shell/lifecycle.hpp"
+#include "game/flow/lifecycle.hpp"
 
-#include "game/shell/helpers.hpp"
-#include "game/shell/play_scene.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/startup.hpp"
-#include "game/shell/tables.hpp"
-#include "game/shell/tutorial.hpp"
-#include "game/shell/world_tick.hpp"
+#include "game/core/helpers.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/core/tables.hpp"
+#include "game/flow/play_scene.hpp"
+#include "game/flow/startup.hpp"
+#include "game/flow/tutorial.hpp"
+#include "game/flow/world_tick.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/trade/prices.hpp"
 

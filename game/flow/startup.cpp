@@ -1,16 +1,16 @@
 // Start-up of the game in a fresh engine.
-#include "game/shell/startup.hpp"
+#include "game/flow/startup.hpp"
 
 #include <iostream>
 
+#include "game/core/helpers.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/core/tables.hpp"
 #include "game/crew/crew_board.hpp"
 #include "game/crew/hiring.hpp"
 #include "game/crew/upgrades.hpp"
-#include "game/shell/helpers.hpp"
-#include "game/shell/lifecycle.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/tables.hpp"
+#include "game/flow/lifecycle.hpp"
 #include "game/stations/attack.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/trade/debt.hpp"

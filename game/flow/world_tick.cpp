@@ -1,14 +1,14 @@
 // The world tick: every step of a frame of play, in its fixed order and behind its gates.
-#include "game/shell/world_tick.hpp"
+#include "game/flow/world_tick.hpp"
 
+#include "game/core/popup.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
 #include "game/crew/crew_board.hpp"
-#include "game/shell/play_scene.hpp"
-#include "game/shell/popup.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/travel.hpp"
+#include "game/flow/play_scene.hpp"
+#include "game/flow/travel.hpp"
 #include "game/stations/attack.hpp"
-#include "game/stations/engine.hpp"
+#include "game/stations/motor.hpp"
 #include "game/trade/debt.hpp"
 #include "game/trade/market_events.hpp"
 

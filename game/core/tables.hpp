@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/files.hpp"
-#include "game/shell/records.hpp"
+#include "game/core/records.hpp"
 
 namespace game {
 

@@ -1,10 +1,10 @@
 // Reputation bands and the outfit unlock rules.
-#include "game/trade/reputation.hpp"
+#include "game/core/reputation.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "game/shell/save_record.hpp"
+#include "game/core/save_record.hpp"
 
 namespace game {
 

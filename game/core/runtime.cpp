@@ -1,10 +1,10 @@
 // Transient state and the display layers.
-#include "game/shell/runtime.hpp"
+#include "game/core/runtime.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include "game/shell/helpers.hpp"
-#include "game/trade/goods.hpp"
+#include "game/core/goods.hpp"
+#include "game/core/helpers.hpp"
 
 namespace game {
 

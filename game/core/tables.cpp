@@ -1,5 +1,5 @@
 // The fixed game tables: read from data/*.json, every field and count checked once at start-up.
-#include "game/shell/tables.hpp"
+#include "game/core/tables.hpp"
 
 #include <cmath>
 #include <limits>

@@ -1,5 +1,5 @@
 // savedData: its JSON form, checked field by field on the way in, and the save file.
-#include "game/shell/save_record.hpp"
+#include "game/core/save_record.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <set>
 
 #include "engine/log.hpp"
-#include "game/shell/tables.hpp"
+#include "game/core/tables.hpp"
 
 namespace game {
 

@@ -1,12 +1,12 @@
 // Shared helpers.
-#include "game/shell/helpers.hpp"
+#include "game/core/helpers.hpp"
 
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
-#include "game/shell/palette.hpp"
-#include "game/shell/runtime.hpp"
+#include "game/core/palette.hpp"
+#include "game/core/runtime.hpp"
 
 namespace game {
 

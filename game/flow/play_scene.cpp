@@ -1,17 +1,17 @@
 // The play scene: scenery, the RV interior with its spots, the player, the HUD and the pads.
-#include "game/shell/play_scene.hpp"
+#include "game/flow/play_scene.hpp"
 
 #include <cmath>
 
+#include "game/core/helpers.hpp"
+#include "game/core/popup.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/core/tables.hpp"
 #include "game/crew/character.hpp"
 #include "game/crew/crew_board.hpp"
-#include "game/shell/helpers.hpp"
-#include "game/shell/popup.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/startup.hpp"
-#include "game/shell/tables.hpp"
-#include "game/shell/world_tick.hpp"
+#include "game/flow/startup.hpp"
+#include "game/flow/world_tick.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/stations/weapons.hpp"
 #include "game/trade/market_events.hpp"

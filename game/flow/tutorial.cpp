@@ -1,16 +1,16 @@
 // The opening tutorial and the days-left banner.
-#include "game/shell/tutorial.hpp"
+#include "game/flow/tutorial.hpp"
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "game/shell/helpers.hpp"
-#include "game/shell/palette.hpp"
-#include "game/shell/runtime.hpp"
-#include "game/shell/save_record.hpp"
-#include "game/shell/startup.hpp"
-#include "game/shell/travel.hpp"
+#include "game/core/helpers.hpp"
+#include "game/core/palette.hpp"
+#include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
+#include "game/flow/startup.hpp"
+#include "game/flow/travel.hpp"
 #include "game/stations/station_frame.hpp"
 
 namespace game {

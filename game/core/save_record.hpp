@@ -10,7 +10,7 @@
 
 #include "engine/display.hpp"
 #include "engine/files.hpp"
-#include "game/shell/records.hpp"
+#include "game/core/records.hpp"
 
 namespace game {
 
