@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "game/core/hud.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
-#include "game/flow/play_scene.hpp"
 #include "game/flow/startup.hpp"
 #include "tests/harness.hpp"
 

@@ -8,9 +8,9 @@
 
 #include "game/core/goods.hpp"
 #include "game/core/helpers.hpp"
+#include "game/core/hud.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
-#include "game/flow/play_scene.hpp"
 #include "game/trade/dealer.hpp"
 #include "tests/harness.hpp"
 

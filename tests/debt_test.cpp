@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string>
 
+#include "game/core/hud.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
-#include "game/flow/play_scene.hpp"
 #include "game/trade/debt.hpp"
 #include "tests/harness.hpp"
 

@@ -6,7 +6,6 @@
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
-#include "game/flow/play_scene.hpp"
 #include "tests/harness.hpp"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <fstream>
 
 #include "game/core/helpers.hpp"
+#include "game/core/hud.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
-#include "game/flow/play_scene.hpp"
 #include "tests/harness.hpp"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "game/core/goods.hpp"
+#include "game/core/hud.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
-#include "game/flow/play_scene.hpp"
 #include "game/flow/travel.hpp"
 #include "game/trade/store.hpp"
 #include "tests/harness.hpp"

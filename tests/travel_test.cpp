@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <string>
 
+#include "game/core/hud.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
-#include "game/flow/play_scene.hpp"
 #include "game/flow/travel.hpp"
 #include "tests/harness.hpp"
 

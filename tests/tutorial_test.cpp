@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "game/core/hud.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
-#include "game/flow/play_scene.hpp"
 #include "game/flow/travel.hpp"
 #include "tests/harness.hpp"
 

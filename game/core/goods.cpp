@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "game/core/hud.hpp"
 #include "game/core/save_record.hpp"
-#include "game/flow/play_scene.hpp"
 
 namespace game {
 

@@ -9,13 +9,13 @@
 
 #include "game/core/goods.hpp"
 #include "game/core/helpers.hpp"
+#include "game/core/hud.hpp"
 #include "game/core/palette.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
 #include "game/crew/hiring.hpp"
-#include "game/flow/play_scene.hpp"
 #include "game/flow/startup.hpp"
 #include "game/stations/station_frame.hpp"
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "game/core/helpers.hpp"
+#include "game/core/hud.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
-#include "game/flow/play_scene.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/stations/weapons.hpp"
 #include "game/trade/store.hpp"

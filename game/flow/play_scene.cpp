@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/core/helpers.hpp"
+#include "game/core/hud.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
@@ -19,14 +20,11 @@
 
 namespace game {
 
-Hud hud;
-
 namespace {
 
 const eng::Color kBarColor{0.08f, 0.08f, 0.12f, 0.75f};
 const eng::Color kSeparatorColor{1, 1, 1, 0.35f};
 constexpr float kTopBarY = 36, kBottomBarY = 593;
-constexpr float kCargoTextRight = 935;
 
 eng::Obj text(const eng::Obj& group, const std::string& s, float x, float y, const char* font,
               float size, eng::Color color, float anchorX = 0.5f) {
@@ -195,7 +193,8 @@ void bottomBar() {
   separator(ui, 720, kBottomBarY, 80);
   hud.cargoIcon = E().newImage(ui, "images/i-cargo.png", 0, kBottomBarY);
   hud.cargoIcon->xScale = hud.cargoIcon->yScale = 0.2f;
-  hud.cargoRoomText = text(ui, "", kCargoTextRight, kBottomBarY, mainFont, 30, {1, 1, 1, 1}, 1);
+  hud.cargoRoomText =
+      text(ui, "", hudLayout::cargoTextRight, kBottomBarY, mainFont, 30, {1, 1, 1, 1}, 1);
 }
 
 void rvInterior() {
@@ -247,29 +246,6 @@ void continueGame() {
 }
 
 }  // namespace
-
-void refreshMoneyText() {
-  hud.moneyTxt->setText("$" + commaFormat(std::floor(savedData.money)));
-}
-
-void refreshDebtText() {
-  hud.debtTxt->setText(savedData.debtMoney >= 0.5
-                           ? "Debt: $" + commaFormat(roundHalfUp(savedData.debtMoney))
-                           : "No Debt");
-}
-
-void refreshCargoText() {
-  hud.cargoRoomText->setText(std::to_string(savedData.cargoRoom) + "/" +
-                             std::to_string(savedData.cargoSpace));
-  const float textLeft = kCargoTextRight - hud.cargoRoomText->width;
-  hud.cargoIcon->x = textLeft - 10 - hud.cargoIcon->width * hud.cargoIcon->xScale / 2;
-}
-
-void showTradeSign(bool shown) {
-  hud.radioBg->alpha = shown ? 0.5f : 0;
-  hud.radioArrow->alpha = shown ? 1 : 0;
-  hud.radioIndicator->alpha = shown ? 1 : 0;
-}
 
 void playerBob() {
   if (rt.soundOn) E().audio.play("audio/move.mp3", {.channel = 2, .loops = 1});

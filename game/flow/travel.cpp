@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "game/core/helpers.hpp"
+#include "game/core/hud.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
 #include "game/flow/lifecycle.hpp"
-#include "game/flow/play_scene.hpp"
 #include "game/flow/tutorial.hpp"
 #include "game/stations/attack.hpp"
 #include "game/stations/motor.hpp"

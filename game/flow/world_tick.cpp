@@ -1,6 +1,7 @@
 // The world tick: every step of a frame of play, in its fixed order and behind its gates.
 #include "game/flow/world_tick.hpp"
 
+#include "game/core/hud.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"

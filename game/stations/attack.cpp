@@ -5,10 +5,10 @@
 #include <string>
 
 #include "game/core/helpers.hpp"
+#include "game/core/hud.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
-#include "game/flow/play_scene.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/stations/weapons.hpp"
 

@@ -9,11 +9,11 @@
 #include "engine/slider.hpp"
 #include "game/core/goods.hpp"
 #include "game/core/helpers.hpp"
+#include "game/core/hud.hpp"
 #include "game/core/reputation.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
-#include "game/flow/play_scene.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/trade/store.hpp"
 

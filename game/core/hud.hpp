@@ -1,0 +1,27 @@
+// The HUD: the objects of the bars above and below the RV, and their texts in fixed forms.
+#pragma once
+
+#include "engine/display.hpp"
+
+namespace game {
+
+// Built by the play scene; the mechanics update them.
+struct Hud {
+  eng::Obj topUiTxt, moneyTxt, debtTxt, btmTimeText, btmHealthBar, cargoRoomText, cargoIcon;
+  eng::Obj player;
+  eng::Obj rvInterior;                           // the RV's picture, which enemy hits shake
+  eng::Obj radioBg, radioArrow, radioIndicator;  // the Trade spot's sign
+};
+extern Hud hud;
+
+namespace hudLayout {
+inline constexpr float cargoTextRight = 935;  // the cargo count's right edge
+}  // namespace hudLayout
+
+// HUD texts in their fixed forms.
+void refreshMoneyText();
+void refreshDebtText();
+void refreshCargoText();  // also places the cargo icon left of the text
+void showTradeSign(bool shown);
+
+}  // namespace game
