@@ -3,7 +3,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/headless/null_backend.hpp"
-#include "game/flow/startup.hpp"
+#include "game/core/palette.hpp"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "game/core/hud.hpp"
+#include "game/core/palette.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
-#include "game/flow/startup.hpp"
 #include "tests/harness.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/viewport.hpp"
-#include "game/flow/startup.hpp"
+#include "game/core/palette.hpp"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/frame_clock.hpp"
+#include "game/core/palette.hpp"
 #include "game/core/runtime.hpp"
 #include "game/flow/startup.hpp"
 

@@ -14,9 +14,9 @@
 
 #include "engine/files.hpp"
 #include "engine/text.hpp"
+#include "game/core/palette.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
-#include "game/flow/startup.hpp"
 
 namespace {
 

@@ -1,9 +1,12 @@
-// The game's shared colours, named for what they mean on screen.
+// The game's shared colours, named for what they mean on screen, and its two fonts.
 #pragma once
 
 #include "engine/display.hpp"
 
 namespace game {
+
+inline constexpr const char* mainFont = "Silkscreen-Bold";
+inline constexpr const char* accentFont = "Arcadepix Plus";
 
 inline constexpr eng::Color rgb(int r, int g, int b) {
   return {r / 255.f, g / 255.f, b / 255.f, 1};

@@ -8,7 +8,6 @@
 #include "game/core/runtime.hpp"
 #include "game/core/tables.hpp"
 #include "game/flow/lifecycle.hpp"
-#include "game/flow/startup.hpp"
 
 namespace game {
 

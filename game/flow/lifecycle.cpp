@@ -2,11 +2,11 @@
 #include "game/flow/lifecycle.hpp"
 
 #include "game/core/helpers.hpp"
+#include "game/core/palette.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
 #include "game/flow/play_scene.hpp"
-#include "game/flow/startup.hpp"
 #include "game/flow/tutorial.hpp"
 #include "game/flow/world_tick.hpp"
 #include "game/stations/station_frame.hpp"

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "game/core/helpers.hpp"
+#include "game/core/palette.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"

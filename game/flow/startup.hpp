@@ -5,9 +5,6 @@
 
 namespace game {
 
-inline constexpr const char* mainFont = "Silkscreen-Bold";
-inline constexpr const char* accentFont = "Arcadepix Plus";
-
 // The program's start: save record, tables, fonts, sounds, layers and the title screen.
 // Returns false after naming a broken table on standard error.
 bool startUp(eng::Engine& engine);

@@ -6,11 +6,11 @@
 
 #include "game/core/goods.hpp"
 #include "game/core/helpers.hpp"
+#include "game/core/palette.hpp"
 #include "game/core/reputation.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
-#include "game/flow/startup.hpp"
 #include "game/stations/station_frame.hpp"
 
 namespace game {

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "game/core/helpers.hpp"
+#include "game/core/palette.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
-#include "game/flow/startup.hpp"
 #include "game/stations/kitchen.hpp"
 #include "game/stations/station_frame.hpp"
 

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "game/core/helpers.hpp"
+#include "game/core/palette.hpp"
 #include "game/core/runtime.hpp"
-#include "game/flow/startup.hpp"
 #include "game/flow/travel.hpp"
 #include "game/stations/kitchen.hpp"
 #include "game/stations/motor.hpp"
