@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
-#include "game/stations/station_frame.hpp"
 #include "tests/harness.hpp"
 
 namespace {

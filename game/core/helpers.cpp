@@ -96,4 +96,29 @@ eng::Obj backButton(const eng::Obj& group, float y, float height, const std::str
   return back;
 }
 
+eng::Obj stationText(const eng::Obj& parent, const std::string& text, float x, float y, float size,
+                     eng::Color color, const char* font, eng::Align align) {
+  auto t = E().newText(parent, {.text = text,
+                                .x = x,
+                                .y = y,
+                                .font = font ? font : mainFont,
+                                .fontSize = size,
+                                .align = align});
+  t->fillColor = color;
+  if (align == eng::Align::Left) t->anchorX = 0;
+  if (align == eng::Align::Right) t->anchorX = 1;
+  return t;
+}
+
+std::string percentText(double whole) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.0f%%", whole);
+  return buffer;
+}
+
+const std::string& tableEntry(const std::vector<std::string>& table, int index) {
+  static const std::string none;
+  return index >= 0 && index < static_cast<int>(table.size()) ? table[index] : none;
+}
+
 }  // namespace game

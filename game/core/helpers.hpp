@@ -48,6 +48,17 @@ eng::Obj screenFrame(const eng::Obj& group, const std::string& backName,
 eng::Obj backButton(const eng::Obj& group, float y, float height, const std::string& name,
                     eng::TouchListener listener);
 
+// A text centred (or aligned) at x, y in mainFont unless a font is given.
+eng::Obj stationText(const eng::Obj& parent, const std::string& text, float x, float y, float size,
+                     eng::Color color, const char* font = nullptr,
+                     eng::Align align = eng::Align::Center);
+
+// A whole percentage as the station windows show it: "42%".
+std::string percentText(double whole);
+
+// The entry at a 0-based index, or "" when a table is shorter than the level or skill asks.
+const std::string& tableEntry(const std::vector<std::string>& table, int index);
+
 // Rounding half up, as the game's texts and rules use it.
 double roundHalfUp(double x);
 

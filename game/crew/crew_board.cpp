@@ -16,7 +16,6 @@
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
 #include "game/crew/hiring.hpp"
-#include "game/stations/station_frame.hpp"
 
 namespace game {
 

@@ -12,7 +12,6 @@
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
 #include "game/crew/crew_board.hpp"
-#include "game/stations/station_frame.hpp"
 #include "game/trade/store.hpp"
 
 namespace game {

@@ -10,7 +10,6 @@
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/flow/travel.hpp"
-#include "game/stations/station_frame.hpp"
 
 namespace game {
 

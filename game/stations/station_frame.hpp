@@ -63,17 +63,6 @@ inline constexpr float pictureRight = pictureX + pictureW / 2;
 inline constexpr float stripY = pictureY + pictureH / 2 - 8;  // the crew strip's centre line
 }  // namespace stationLayout
 
-// A text centred (or aligned) at x, y in mainFont unless a font is given.
-eng::Obj stationText(const eng::Obj& parent, const std::string& text, float x, float y, float size,
-                     eng::Color color, const char* font = nullptr,
-                     eng::Align align = eng::Align::Center);
-
-// A whole percentage as the station windows show it: "42%".
-std::string percentText(double whole);
-
-// The entry at a 0-based index, or "" when a table is shorter than the level or skill asks.
-const std::string& tableEntry(const std::vector<std::string>& table, int index);
-
 // A work station's screen content, from its station's slot table.
 struct StationSlots {
   eng::Color panelColor;

@@ -14,7 +14,6 @@
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
-#include "game/stations/station_frame.hpp"
 #include "game/trade/store.hpp"
 
 namespace game {

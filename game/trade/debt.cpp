@@ -12,7 +12,6 @@
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
-#include "game/stations/station_frame.hpp"
 
 namespace game {
 
