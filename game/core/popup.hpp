@@ -1,4 +1,5 @@
-// The popup frame that every popup shares, its two ways of closing, and the Settings popup.
+// The popup frame that every popup shares, its two ways of closing, and the registry of what
+// each type of popup shows.
 #pragma once
 
 #include <functional>
@@ -31,8 +32,5 @@ void registerPopupContent(const std::string& type, PopupContent content);
 // Work closeNotificationNoTouch does for a type while its popup still shows (the hire's
 // "HIRED" cover); one step per type, a later registration replaces it.
 void registerPopupCloseStep(const std::string& type, std::function<void()> step);
-
-// The news portrait's bob: world tick step 3, while the Settings popup shows.
-void newsPortraitBob();
 
 }  // namespace game

@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "game/core/goods.hpp"
-#include "game/core/helpers.hpp"
 
 namespace game {
 

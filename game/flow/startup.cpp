@@ -12,6 +12,7 @@
 #include "game/crew/hiring.hpp"
 #include "game/crew/upgrades.hpp"
 #include "game/flow/lifecycle.hpp"
+#include "game/flow/settings.hpp"
 #include "game/stations/attack.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/trade/debt.hpp"
@@ -81,6 +82,7 @@ bool startUp(eng::Engine& engine) {
   for (const char* sound : kSounds) engine.audio.preload(sound);
   engine.addKeyListener(walkKeys);
 
+  registerSettingsPopup();
   registerMoneyPopup();
   registerRecruitPopup();
   registerUpgradePopup();

@@ -7,6 +7,7 @@
 #include "game/core/save_record.hpp"
 #include "game/crew/crew_board.hpp"
 #include "game/flow/play_scene.hpp"
+#include "game/flow/settings.hpp"
 #include "game/flow/travel.hpp"
 #include "game/stations/attack.hpp"
 #include "game/stations/motor.hpp"
