@@ -13,8 +13,12 @@
 #include "game/crew/upgrades.hpp"
 #include "game/flow/lifecycle.hpp"
 #include "game/flow/settings.hpp"
+#include "game/flow/travel.hpp"
 #include "game/stations/attack.hpp"
+#include "game/stations/kitchen.hpp"
+#include "game/stations/motor.hpp"
 #include "game/stations/station_frame.hpp"
+#include "game/stations/weapons.hpp"
 #include "game/trade/debt.hpp"
 #include "game/trade/prices.hpp"
 
@@ -53,6 +57,25 @@ const char* const kSounds[] = {
     "audio/battleMusic.mp3",
 };
 
+// What each RV spot opens, and how the attacks reach the weapons screen.
+void registerStations() {
+  registerStationScreen("travel", {.build = travelScreen, .work = false});
+  registerStationScreen("cook", {.build = kitchenScreen,
+                                 .tapType = "cookTouch",
+                                 .tap = [](const eng::TouchEvent&) { cookTap(); },
+                                 .popup = kitchenPopup,
+                                 .restart = kitchenRestart});
+  registerStationScreen("weapon", {.build = weaponsScreen,
+                                   .tapType = "attackTouch",
+                                   .tap = attackTap,
+                                   .popup = weaponsPopup,
+                                   .restart = weaponsRestart});
+  registerStationScreen("move", {.build = engineScreen,
+                                 .tapType = "moveTouch",
+                                 .tap = [](const eng::TouchEvent&) { moveEffect(); }});
+  setDefeatReaction(targetBecomesJunkieVan);
+}
+
 // The arrow keys walk, as the pads do.
 void walkKeys(const eng::KeyEvent& key) {
   if (key.name == "left") rt.leftMove = key.down;
@@ -82,6 +105,7 @@ bool startUp(eng::Engine& engine) {
   for (const char* sound : kSounds) engine.audio.preload(sound);
   engine.addKeyListener(walkKeys);
 
+  registerStations();
   registerSettingsPopup();
   registerMoneyPopup();
   registerRecruitPopup();

@@ -2,7 +2,9 @@
 #include "game/stations/attack.hpp"
 #include "game/core/palette.hpp"
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
@@ -10,7 +12,6 @@
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/stations/station_frame.hpp"
-#include "game/stations/weapons.hpp"
 
 namespace game {
 
@@ -21,6 +22,8 @@ namespace {
 constexpr long long kAttackInterval = 3400;  // travel frames after an attack ends
 constexpr double kLastStretch = 0.15;        // days before the destination without attacks
 constexpr eng::Color kRed{1, 0, 0, 1};
+
+std::function<void()> defeatReaction;
 
 bool shotShowing() {
   return enemyShot && !enemyShot->removed();
@@ -115,7 +118,7 @@ void defeat() {
     E().audio.setVolume(1, 0);
     E().audio.play("audio/defeat.mp3", {.onComplete = [](bool) { bgmReturn(); }});
   }
-  if (targetHealthBar) targetBecomesJunkieVan();
+  if (targetHealthBar && defeatReaction) defeatReaction();
 }
 
 }  // namespace
@@ -139,6 +142,10 @@ void attackTrigger() {
       rt.timeTravelLeft <= kLastStretch || targetHealthBar)
     return;
   if (E().random.random(1, 2200) == 1) startAttack();
+}
+
+void setDefeatReaction(std::function<void()> reaction) {
+  defeatReaction = std::move(reaction);
 }
 
 void resetAttackEffects() {

@@ -1,6 +1,8 @@
 // Mob-car attacks: how one starts, fires, ends, and how the RV is lost.
 #pragma once
 
+#include <functional>
+
 #include "engine/display.hpp"
 
 namespace game {
@@ -8,6 +10,9 @@ namespace game {
 // The enemy's shot flash while it shows on the weapons screen; no new shot fires while it
 // shows. A flash whose screen has closed no longer counts, so a close never stops the fire.
 extern eng::Obj enemyShot;
+
+// What a defeat does to the weapons screen when it is open (the flow makes its mob car leave).
+void setDefeatReaction(std::function<void()> reaction);
 
 // A fresh start: no shot showing and no shake under way.
 void resetAttackEffects();

@@ -1,18 +1,14 @@
-// Station screens: the frame the travel, kitchen, weapons and engine screens share.
+// Station screens: the frame the travel, kitchen, weapons and motor screens share.
 #include "game/stations/station_frame.hpp"
 
 #include <algorithm>
-#include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 
 #include "game/core/helpers.hpp"
 #include "game/core/palette.hpp"
 #include "game/core/runtime.hpp"
-#include "game/flow/travel.hpp"
-#include "game/stations/kitchen.hpp"
-#include "game/stations/motor.hpp"
-#include "game/stations/weapons.hpp"
 
 namespace game {
 
@@ -30,6 +26,11 @@ constexpr float kWindow1Y = 305, kWindow1H = 110;
 constexpr float kWindow2Y = 442, kWindow2H = 140;
 
 eng::Obj framePanel;  // the open frame's panel, recoloured by the work stations
+
+std::map<std::string, StationScreen>& screens() {
+  static std::map<std::string, StationScreen> table;
+  return table;
+}
 
 void openFrame() {
   playSound("audio/menuOpen.mp3");
@@ -80,18 +81,11 @@ void StationSlots::staffedBy(const CrewRecord* member, const char* prefix,
 bool activityTouch(const eng::TouchEvent& event) {
   if (event.phase != eng::TouchPhase::Ended) return true;
   const std::string type = event.target->myType;
+  const auto screen = screens().find(type);
   openFrame();
-  if (type == "travel") {
-    travelScreen();
-    return true;
-  }
-  const std::pair<const char*, void (*)()> stations[] = {
-      {"cook", kitchenScreen}, {"weapon", weaponsScreen}, {"move", engineScreen}};
-  for (const auto& [name, build] : stations)
-    if (type == name) {
-      rt.actionSwitch = type;
-      build();
-    }
+  if (screen == screens().end()) return true;
+  if (screen->second.work) rt.actionSwitch = type;
+  screen->second.build();
   return true;
 }
 
@@ -106,9 +100,8 @@ bool clickerTouch(const eng::TouchEvent& event) {
   if (event.phase != eng::TouchPhase::Began) return true;
   rt.cleanUp = false;
   const std::string& type = event.target->myType;
-  if (type == "cookTouch") cookTap();
-  if (type == "attackTouch") attackTap(event);
-  if (type == "moveTouch") moveEffect();
+  for (const auto& [spot, screen] : screens())
+    if (screen.tap && screen.tapType == type) screen.tap(event);
   return true;
 }
 
@@ -141,15 +134,12 @@ constexpr float buttonY = sl::pictureY + 102;
 }  // namespace
 
 void activityPopup() {
-  const std::pair<const char*, void (*)()> contents[] = {{"cook", kitchenPopup},
-                                                         {"weapon", weaponsPopup}};
-  for (const auto& [station, content] : contents) {
-    if (rt.actionSwitch != station) continue;
-    aPopupFg = E().newRect(layers.topGroup, sl::pictureX, sl::pictureY, sl::pictureW, sl::pictureH);
-    aPopupFg->setTouch(blankFunction);
-    bringToFront({&layers.topGroup});
-    content();
-  }
+  const auto screen = screens().find(rt.actionSwitch);
+  if (screen == screens().end() || !screen->second.popup) return;
+  aPopupFg = E().newRect(layers.topGroup, sl::pictureX, sl::pictureY, sl::pictureW, sl::pictureH);
+  aPopupFg->setTouch(blankFunction);
+  bringToFront({&layers.topGroup});
+  screen->second.popup();
 }
 
 void popupHeading(const std::string& title, const std::string& detail) {
@@ -185,19 +175,13 @@ bool newTarget(const eng::TouchEvent& event) {
   playSound("audio/select.mp3");
   recreateLayer(layers.topGroup, "topGroup");
   aPopupFg = nullptr;
-  if (rt.actionSwitch == "cook") kitchenRestart();
-  if (rt.actionSwitch == "weapon") weaponsRestart();
+  const auto screen = screens().find(rt.actionSwitch);
+  if (screen != screens().end() && screen->second.restart) screen->second.restart();
   return true;
 }
 
-void deleteFallingItem(const eng::Obj& bullet) {
-  auto& flying = lists.fallingItemArray;
-  const auto landed = std::find(flying.begin(), flying.end(), bullet);
-  // The list forgets the bullets of a closed screen, so theirs land on nothing.
-  if (rt.cleanUp || landed == flying.end()) return;
-  flying.erase(landed);
-  bullet->removeSelf();
-  if (rt.actionSwitch == "weapon") joltTarget();
+void registerStationScreen(const std::string& spotType, StationScreen screen) {
+  screens()[spotType] = std::move(screen);
 }
 
 void buildWorkStation(const StationSlots& s) {

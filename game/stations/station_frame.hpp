@@ -1,6 +1,7 @@
 // The station screens' common frame: opening, panels, the clicker dispatch, closing.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,21 @@
 
 namespace game {
 
-// The four RV spots' handler: on touch end opens the screen named by the spot's myType
-// ("travel", "cook", "weapon", "move").
+// What a screen opened from an RV spot lends the frame. A work station (the kitchen, weapons and
+// motor stations, not the travel screen) is named by its spot's type in actionSwitch while open.
+struct StationScreen {
+  std::function<void()> build{};  // lays its content into the open frame
+  bool work = true;
+  std::string tapType{};  // its tap area's myType; the tap runs on each touch began there
+  std::function<void(const eng::TouchEvent&)> tap{};
+  // The result popup's content over the picture, and what its button starts again; empty for
+  // a station without a result popup.
+  std::function<void()> popup{}, restart{};
+};
+// Makes the spots of that myType ("travel", "cook", "weapon", "move") open this screen.
+void registerStationScreen(const std::string& spotType, StationScreen screen);
+
+// The four RV spots' handler: on touch end opens the screen registered for the spot's myType.
 bool activityTouch(const eng::TouchEvent& event);
 // The screen's back button: on touch end closes whatever station screen is open.
 bool activityBackBtnFunction(const eng::TouchEvent& event);
@@ -19,9 +33,9 @@ bool activityBackBtnFunction(const eng::TouchEvent& event);
 bool clickerTouch(const eng::TouchEvent& event);
 
 // The result popup over the open work station: a white panel (aPopupFg, in topGroup) over the
-// station's picture that swallows touches, then the content of the station named by
-// actionSwitch: kitchenPopup for "cook", weaponsPopup for "weapon", nothing for any other.
-// Callers call it only while aPopupFg is null. Each station's content plays its own sound.
+// station's picture that swallows touches, then the popup content of the station named by
+// actionSwitch; nothing for a station without one. Callers call it only while aPopupFg is
+// null. Each station's content plays its own sound.
 void activityPopup();
 
 // The parts a station's popup content lays out, top to bottom, into topGroup.
@@ -30,14 +44,10 @@ void popupHeading(const std::string& title, const std::string& detail);
 void popupIcons(int index, int n, float spacing);
 void popupCargoFull();  // the red "Cargo Full!" under the icons
 // The green button; on touch end (newTarget) it plays the select sound, removes the popup with
-// topGroup, makes topGroup again empty with aPopupFg null, and then runs the station's restart
-// (kitchenRestart or weaponsRestart), which may put a new clicker into the new topGroup.
+// topGroup, makes topGroup again empty with aPopupFg null, and then runs the station's restart,
+// which may put a new clicker into the new topGroup.
 void popupButton(const std::string& caption);
 bool newTarget(const eng::TouchEvent& event);
-
-// A bullet's landing: does nothing after a close (cleanUp) or when the bullet is no longer in
-// flight; otherwise removes it, the oldest, and jolts the weapons target into a hit.
-void deleteFallingItem(const eng::Obj& bullet);
 
 // Closes the open station screen without a sound and resets the station state; the teardown
 // and an accepted course use it.

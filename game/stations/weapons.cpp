@@ -114,6 +114,18 @@ void junkieRobbed() {
   popupButton("Find New Target");
 }
 
+// A bullet's landing: does nothing after a close (cleanUp) or when the bullet is no longer in
+// flight; otherwise removes it, the oldest, and jolts the weapons target into a hit.
+void deleteFallingItem(const eng::Obj& bullet) {
+  auto& flying = lists.fallingItemArray;
+  const auto landed = std::find(flying.begin(), flying.end(), bullet);
+  // The list forgets the bullets of a closed screen, so theirs land on nothing.
+  if (rt.cleanUp || landed == flying.end()) return;
+  flying.erase(landed);
+  bullet->removeSelf();
+  if (rt.actionSwitch == "weapon") joltTarget();
+}
+
 }  // namespace
 
 void applyWeaponsLevel() {
