@@ -6,8 +6,6 @@
 #include <numbers>
 #include <tuple>
 
-#include "engine/engine.hpp"
-
 namespace eng {
 
 Affine Affine::then(const Affine& o) const {
@@ -62,7 +60,7 @@ bool Node::isShown() const {
 
 void Node::markRemoved() {
   removed_ = true;
-  engine_ = nullptr;    // a removed object never needs its engine again, which may be gone
+  fonts_ = nullptr;     // a removed object never lays out again, and the fonts may be gone
   listener_ = nullptr;  // listeners often hold handles to their screen: let it go
   for (auto& c : children_) {
     c->parent_ = nullptr;
@@ -135,8 +133,8 @@ void Node::setBox(float boxWidth, float boxHeight) {
 }
 
 void Node::layoutText() {
-  if (kind_ != Kind::Text || !engine_) return;  // removed texts keep their last layout
-  Fonts& fonts = engine_->fonts;
+  if (kind_ != Kind::Text || !fonts_) return;  // removed texts keep their last layout
+  Fonts& fonts = *fonts_;
   lines_ = fonts.wrap(font_, fontSize_, text_, boxWidth_);
   lineHeight_ = fonts.lineHeight(font_, fontSize_);
   float widest = 0;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/text.hpp"
+
 namespace eng {
 
 class Engine;
@@ -40,14 +42,6 @@ struct Affine {
   bool invert(Affine& out) const;
 };
 
-// A glyph of a laid-out line: its code point, its pen position from the line's start, and
-// whether it comes from the font's fallback (the font itself has no such glyph).
-struct PlacedGlyph {
-  std::uint32_t codepoint;
-  float x;
-  bool fallback = false;
-};
-
 // A box's four corners under a transform, clockwise from its top left, and their bounds.
 struct Quad {
   float x[4], y[4];
@@ -55,15 +49,10 @@ struct Quad {
   void bounds(float& minX, float& minY, float& maxX, float& maxY) const;
 };
 
-struct TextLine {
-  std::string text;
-  float width;
-  std::vector<PlacedGlyph> glyphs;
-};
-
 class Node : public std::enable_shared_from_this<Node> {
  public:
-  Node(Engine* engine, Kind kind) : engine_(engine), kind_(kind) {}
+  // fonts lay texts out; null for a tree that holds no text.
+  Node(Fonts* fonts, Kind kind) : fonts_(fonts), kind_(kind) {}
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 
@@ -92,7 +81,6 @@ class Node : public std::enable_shared_from_this<Node> {
   bool removed() const { return removed_; }
   Node* parent() const { return parent_; }
   const std::vector<Obj>& children() const { return children_; }
-  Engine* engine() const { return engine_; }
 
   // Removes the object with its children. Handles stay valid; the object takes no more touches.
   void removeSelf();
@@ -137,7 +125,7 @@ class Node : public std::enable_shared_from_this<Node> {
   void markRemoved();
   void layoutText();
 
-  Engine* engine_;
+  Fonts* fonts_;
   Kind kind_;
   bool removed_ = false;
   Node* parent_ = nullptr;

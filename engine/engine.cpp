@@ -16,7 +16,7 @@ Engine::Engine(const EngineConfig& config)
       renderer_(config.renderer),
       mixer_(config.mixer),
       platform_(config.platform),
-      stage_(std::make_shared<Node>(this, Kind::Group)) {
+      stage_(std::make_shared<Node>(&fonts, Kind::Group)) {
   audio.setResourceDir(config.resourceDir);
   int w = 960, h = 640;
   renderer_->outputSize(w, h);
@@ -29,7 +29,7 @@ Engine::~Engine() {
 }
 
 Obj Engine::make(const Obj& parent, Kind kind) {
-  auto n = std::make_shared<Node>(this, kind);
+  auto n = std::make_shared<Node>(&fonts, kind);
   (parent ? parent : stage_)->insert(n);
   return n;
 }

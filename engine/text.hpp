@@ -8,10 +8,24 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/display.hpp"
 #include "engine/render.hpp"
 
 namespace eng {
+
+// A glyph of a laid-out line: its code point, its pen position from the line's start, and
+// whether it comes from the font's fallback (the font itself has no such glyph).
+struct PlacedGlyph {
+  std::uint32_t codepoint;
+  float x;
+  bool fallback = false;
+};
+
+// A line of laid-out text and its width in content units.
+struct TextLine {
+  std::string text;
+  float width;
+  std::vector<PlacedGlyph> glyphs;
+};
 
 // Decodes one UTF-8 code point at i and advances i; bad bytes decode as U+FFFD.
 std::uint32_t nextCodepoint(std::string_view s, std::size_t& i);
