@@ -15,7 +15,7 @@
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
-#include "game/crew/hiring.hpp"
+#include "game/crew/crew_popup.hpp"
 
 namespace game {
 

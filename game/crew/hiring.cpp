@@ -12,6 +12,7 @@
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
 #include "game/crew/crew_board.hpp"
+#include "game/crew/crew_popup.hpp"
 #include "game/trade/store.hpp"
 
 namespace game {
@@ -19,22 +20,6 @@ namespace game {
 namespace {
 
 namespace layout = crewPopupLayout;
-
-constexpr float kPictureScale = 0.55f;
-constexpr float kHeadingW = screenW - 120;
-constexpr float kButtonW = 240, kButtonH = 64;
-
-struct StationButton {
-  const char* label;
-  const char* icon;
-  int CrewRecord::*skill;
-  eng::Color color;
-};
-constexpr std::array<StationButton, 3> kButtons{{
-    {"Weapons", "images/askill.png", &CrewRecord::aSkill, kSkillRed},
-    {"Engineer", "images/eskill.png", &CrewRecord::eSkill, kSkillAmber},
-    {"Cook", "images/cskill.png", &CrewRecord::cSkill, kSkillGreen},
-}};
 
 const CrewStation& stationOf(const std::string& word) {
   return crewStations[word == "attack" ? 0 : word == "engineer" ? 1 : 2];
@@ -103,9 +88,9 @@ void recruitPopup(eng::Obj& group, eng::Obj& panel) {
   buttons[1]->name = "recruitE";
   buttons[2]->name = "recruitC";
   if (affordable) return;
-  constexpr float top = layout::buttonsY - kButtonH / 2 - 10, bottom = layout::skillsY + 30;
+  constexpr float top = layout::buttonsY - layout::buttonH / 2 - 10, bottom = layout::skillsY + 30;
   auto refusal = E().newRect(group, screenHalfW, (top + bottom) / 2,
-                             2 * layout::buttonStep + kButtonW, bottom - top);
+                             2 * layout::buttonStep + layout::buttonW, bottom - top);
   refusal->fillColor = {0.1f, 0.1f, 0.12f, 0.92f};
   refusal->setTouch(blankFunction);
   stationText(group, "You can't afford my contract. Sorry.", screenHalfW, refusal->y, 26, kWhite);
@@ -126,34 +111,6 @@ void registerRecruitPopup() {
 int minimumBoostFor(int eSkill) {
   constexpr std::array<int, 5> kFloors{2, 3, 5, 7, 9};
   return kFloors[static_cast<std::size_t>(std::clamp(eSkill, 1, 5) - 1)];
-}
-
-eng::Obj crewPopupHeading(const eng::Obj& group, const CrewRecord& member,
-                          const std::string& text) {
-  auto picture =
-      E().newImage(group, "images/" + member.img + ".png", screenHalfW, layout::pictureY);
-  picture->xScale = picture->yScale = kPictureScale;
-  auto line = stationText(group, text, screenHalfW, layout::headingY, 26, kBlack);
-  line->setBox(kHeadingW, 0);
-  return line;
-}
-
-std::array<eng::Obj, 3> stationButtons(const eng::Obj& group, const CrewRecord& member,
-                                       const std::array<eng::TouchListener, 3>& listeners) {
-  std::array<eng::Obj, 3> buttons;
-  for (std::size_t i = 0; i < kButtons.size(); ++i) {
-    const StationButton& kind = kButtons[i];
-    const float x = screenHalfW + layout::buttonStep * (static_cast<float>(i) - 1);
-    buttons[i] = E().newRoundedRect(group, x, layout::buttonsY, kButtonW, kButtonH, 12);
-    buttons[i]->fillColor = kind.color;
-    buttons[i]->setTouch(listeners[i]);
-    stationText(group, kind.label, x, layout::buttonsY, 30, kWhite);
-    E().newImage(group, kind.icon, x - 70, layout::skillsY);
-    for (int k = 0; k < member.*kind.skill; ++k)
-      E().newRect(group, x - 42 + 24 * static_cast<float>(k), layout::skillsY, 18, 18)->fillColor =
-          kind.color;
-  }
-  return buttons;
 }
 
 }  // namespace game
