@@ -1,7 +1,6 @@
 // The play scene: scenery, the RV interior with its spots, the player, the HUD and the pads.
 #include "game/flow/play_scene.hpp"
 
-#include <cmath>
 
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
@@ -246,16 +245,6 @@ void continueGame() {
 }
 
 }  // namespace
-
-void playerBob() {
-  if (rt.soundOn) E().audio.play("audio/move.mp3", {.channel = 2, .loops = 1});
-  if (rt.bobCycle) return;
-  rt.bobCycle = true;
-  eng::Obj& p = hud.player;
-  p->rotation = p->xScale > 0 ? -10.0f : 10.0f;
-  p->y -= 10;
-  E().tweens.to(p, {.y = p->y + 10, .rotation = 0}, 60, 60, [] { rt.bobCycle = false; });
-}
 
 void init() {
   scenery();

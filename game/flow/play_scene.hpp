@@ -7,7 +7,4 @@ namespace game {
 // game, and registers the world tick.
 void init();
 
-// Called by the world tick on every frame in which the player walks.
-void playerBob();
-
 }  // namespace game

@@ -6,7 +6,6 @@
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/crew/crew_board.hpp"
-#include "game/flow/play_scene.hpp"
 #include "game/flow/settings.hpp"
 #include "game/flow/travel.hpp"
 #include "game/stations/attack.hpp"
@@ -29,6 +28,17 @@ void scroll(float by, float farFactor) {
   layers.bGroup->x += by;
   layers.bGroup3->x += by;
   layers.bGroup2->x += by * farFactor;
+}
+
+// The footsteps and the bob of every frame in which the player walks.
+void playerBob() {
+  if (rt.soundOn) E().audio.play("audio/move.mp3", {.channel = 2, .loops = 1});
+  if (rt.bobCycle) return;
+  rt.bobCycle = true;
+  eng::Obj& p = hud.player;
+  p->rotation = p->xScale > 0 ? -10.0f : 10.0f;
+  p->y -= 10;
+  E().tweens.to(p, {.y = p->y + 10, .rotation = 0}, 60, 60, [] { rt.bobCycle = false; });
 }
 
 void walking(float farFactor) {
