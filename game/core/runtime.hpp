@@ -13,6 +13,9 @@ namespace game {
 eng::Engine& E();
 void bindEngine(eng::Engine* engine);
 
+// A game lasts this many days of driving.
+inline constexpr int daysOfPlay = 60;
+
 inline constexpr float screenW = 960, screenH = 640;
 inline constexpr float screenHalfW = screenW / 2, screenHalfH = screenH / 2;
 inline constexpr float floorY = screenHalfH + 200;

@@ -1,7 +1,6 @@
 // The play scene: scenery, the RV interior with its spots, the player, the HUD and the pads.
 #include "game/flow/play_scene.hpp"
 
-
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/palette.hpp"

@@ -14,9 +14,6 @@ long long etaDays(double shipXPos, double destinationXPos);
 // The step the RV moves in one driving frame, from its speed and boost.
 double travelStep();
 
-// A game lasts this many days of driving.
-inline constexpr int daysOfPlay = 60;
-
 // Driving frames of the world tick, in its order.
 // Ends the game at the day limit (true: the scene is gone), else counts the frame and announces
 // a milestone due.

@@ -9,7 +9,6 @@
 #include "game/core/palette.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
-#include "game/flow/travel.hpp"
 
 namespace game {
 
