@@ -14,11 +14,19 @@
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
-#include "game/trade/store.hpp"
 
 namespace game {
 
 namespace {
+
+// Rewrites the tons held on the goods card `index` (1 to 8) of the store under the dialog, while
+// its Supplies tab shows.
+void showGoodsHeld(int index) {
+  if (!rt.storeSuppliesOn || index < 1 || index > static_cast<int>(lists.goodCargoTextArray.size()))
+    return;
+  const auto i = static_cast<std::size_t>(index - 1);
+  lists.goodCargoTextArray[i]->setText(std::to_string(savedData.goodsHave[i]));
+}
 
 constexpr float kPanelY = 340;
 constexpr float kColumnX = 590;  // centre of the texts, the slider and the buttons

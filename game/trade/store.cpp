@@ -277,13 +277,6 @@ void closeStore() {
   settlePause();
 }
 
-void showGoodsHeld(int index) {
-  if (!rt.storeSuppliesOn || index < 1 || index > static_cast<int>(lists.goodCargoTextArray.size()))
-    return;
-  const auto i = static_cast<std::size_t>(index - 1);
-  lists.goodCargoTextArray[i]->setText(std::to_string(savedData.goodsHave[i]));
-}
-
 void coverHiredCard(int index) {
   if (!rt.storeCrewOn || index < 1 || index > static_cast<int>(lists.crewCardArray.size())) return;
   const eng::Obj& card = lists.crewCardArray[static_cast<std::size_t>(index - 1)];

@@ -12,8 +12,6 @@ void openStore();
 // screen still open keeps it paused.
 void closeStore();
 
-// Rewrites the tons held on the goods card `index` (1 to 8) while the Supplies tab shows.
-void showGoodsHeld(int index);
 // Covers the crew card `index` (1 to 4) with "HIRED", which swallows its touches, while the Crew
 // tab shows.
 void coverHiredCard(int index);
