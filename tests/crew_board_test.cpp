@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
+#include "game/crew/crew_popup.hpp"
 #include "tests/harness.hpp"
 
 namespace {
@@ -190,8 +192,8 @@ struct MoveCase {
   bool engineerAboard;
   const char* button;
   const char *cookAfter, *engineerAfter;
-  float game::Runtime::*jessSpot;
-  float game::Runtime::*mikeySpot;  // null where Mikey is not moved
+  float jessSpot;
+  std::optional<float> mikeySpot;  // none where Mikey is not moved
 };
 
 void PrintTo(const MoveCase& c, std::ostream* os) {
@@ -215,9 +217,9 @@ TEST_P(StationChange, FollowsTheSlotsAndJumpsTheFiguresToTheirSpots) {
   EXPECT_EQ(name(savedData.crewCook), c.cookAfter);
   EXPECT_EQ(name(savedData.crewEngineer), c.engineerAfter);
   EXPECT_EQ(name(savedData.crewTactical), "Lindsay");
-  EXPECT_FLOAT_EQ(figure(0)->x, rt.*c.jessSpot);
+  EXPECT_FLOAT_EQ(figure(0)->x, c.jessSpot);
   if (c.mikeySpot) {
-    EXPECT_FLOAT_EQ(figure(2)->x, rt.*c.mikeySpot);
+    EXPECT_FLOAT_EQ(figure(2)->x, *c.mikeySpot);
   }
   EXPECT_EQ(crewNames(), order);
   EXPECT_EQ(savedData.crewHolderArray, records) << "the same records, not copies";
@@ -230,15 +232,15 @@ TEST_P(StationChange, FollowsTheSlotsAndJumpsTheFiguresToTheirSpots) {
   EXPECT_EQ(savedData.minimumBoostLevel, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, StationChange,
-    ::testing::Values(MoveCase{"CookToEmptyEngine", false, "switchE", "", "Jess",
-                               &game::Runtime::engineerDefaultX, nullptr},
-                      MoveCase{"CookSwapsWithEngineer", true, "switchE", "Mikey", "Jess",
-                               &game::Runtime::engineerDefaultX, &game::Runtime::cookDefaultX},
-                      MoveCase{"CookStaysCook", true, "switchC", "Jess", "Mikey",
-                               &game::Runtime::cookDefaultX, nullptr}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Moves, StationChange,
+                         ::testing::Values(MoveCase{"CookToEmptyEngine", false, "switchE", "",
+                                                    "Jess", game::engineerDefaultX, std::nullopt},
+                                           MoveCase{"CookSwapsWithEngineer", true, "switchE",
+                                                    "Mikey", "Jess", game::engineerDefaultX,
+                                                    game::cookDefaultX},
+                                           MoveCase{"CookStaysCook", true, "switchC", "Jess",
+                                                    "Mikey", game::cookDefaultX, std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(CrewBoardTest, AJumpToTheStandingSpotEndsAnIdleSlideUnderWay) {
   board(member("Jess"), nullptr, nullptr);
@@ -252,7 +254,7 @@ TEST_F(CrewBoardTest, AJumpToTheStandingSpotEndsAnIdleSlideUnderWay) {
   }));
   ASSERT_TRUE(tapName("switchC"));  // lands within the slide's 60 ms
   runMs(60);                        // past the slide's end
-  EXPECT_FLOAT_EQ(jess->x, rt.cookDefaultX);
+  EXPECT_FLOAT_EQ(jess->x, game::cookDefaultX);
 }
 
 TEST_F(CrewBoardTest, FiringTheFirstOfThreeRenumbersTheOthersWithTheirOwnBubbles) {

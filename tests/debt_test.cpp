@@ -100,8 +100,8 @@ class DebtTest : public test::PlayTest {
 
 TEST_F(DebtTest, InterestCompoundsOncePerRunningFrameAndAboutOnePointEightPercentADay) {
   hold(500, 20000);
-  runFrames(rt.aDay);
-  EXPECT_DOUBLE_EQ(savedData.debtMoney, compounded(20000, rt.aDay));
+  runFrames(game::aDay);
+  EXPECT_DOUBLE_EQ(savedData.debtMoney, compounded(20000, game::aDay));
   EXPECT_EQ(hud.debtTxt->text(), "Debt: $20,363");
 }
 

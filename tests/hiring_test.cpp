@@ -11,6 +11,7 @@
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
+#include "game/crew/crew_popup.hpp"
 #include "tests/harness.hpp"
 
 namespace {
@@ -140,7 +141,7 @@ TEST_F(HiringTest, PopupShowsTheMemberOverTheThreeStationButtonsWithTheirSkills)
 struct StationCase {
   const char* button;
   CrewMember game::SavedData::*slot;
-  float game::Runtime::*spot;
+  float spot;
 };
 
 void PrintTo(const StationCase& c, std::ostream* os) {
@@ -174,7 +175,7 @@ TEST_P(HireIntoEmptyStation, PaysPlacesTheFigureAndSharesTheRecord) {
   const eng::Obj& figure = savedData.crewArray[0];
   EXPECT_EQ(figure->parent(), layers.bGroup.get());
   EXPECT_EQ(figure->file(), "images/" + member.img + ".png");
-  EXPECT_FLOAT_EQ(figure->x, rt.*c.spot);
+  EXPECT_FLOAT_EQ(figure->x, c.spot);
   EXPECT_FLOAT_EQ(figure->y, game::floorY);
   EXPECT_FLOAT_EQ(figure->anchorY, 1);
   EXPECT_EQ(figure->id, 1);
@@ -191,11 +192,11 @@ TEST_P(HireIntoEmptyStation, PaysPlacesTheFigureAndSharesTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Stations, HireIntoEmptyStation,
                          ::testing::Values(StationCase{"recruitA", &game::SavedData::crewTactical,
-                                                       &game::Runtime::tacticalDefaultX},
+                                                       game::tacticalDefaultX},
                                            StationCase{"recruitE", &game::SavedData::crewEngineer,
-                                                       &game::Runtime::engineerDefaultX},
+                                                       game::engineerDefaultX},
                                            StationCase{"recruitC", &game::SavedData::crewCook,
-                                                       &game::Runtime::cookDefaultX}),
+                                                       game::cookDefaultX}),
                          [](const auto& info) { return std::string(info.param.button); });
 
 TEST_F(HiringTest, StaffedStationRefusesByNameAndTheOtherButtonsStillHire) {
@@ -359,7 +360,7 @@ TEST_F(HiringTest, ContinuedGameStandsTheHiredCrewAtTheirSpotsInStationOrder) {
   restartGame();
   ASSERT_TRUE(tapText("CONTINUE GAME"));
   const std::vector<std::string> stationOrder = {hiredOrder[2], hiredOrder[1], hiredOrder[0]};
-  const float spots[] = {rt.cookDefaultX, rt.tacticalDefaultX, rt.engineerDefaultX};
+  const float spots[] = {game::cookDefaultX, game::tacticalDefaultX, game::engineerDefaultX};
   ASSERT_EQ(savedData.crewHolderArray.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(savedData.crewHolderArray[i]->name, stationOrder[i]);

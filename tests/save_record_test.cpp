@@ -6,6 +6,7 @@
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
+#include "game/crew/crew_popup.hpp"
 #include "tests/harness.hpp"
 
 namespace {
@@ -77,12 +78,12 @@ TEST_F(SaveRecordTest, StationCrewAreTheirListEntriesAndLocationsAreRowsByName) 
   ASSERT_EQ(d.crewArray.size(), 2u);
   EXPECT_EQ(d.crewHolderArray[0], d.crewCook);
   EXPECT_EQ(d.crewHolderArray[1], d.crewEngineer);
-  EXPECT_FLOAT_EQ(d.crewArray[0]->x, game::rt.cookDefaultX);
-  EXPECT_FLOAT_EQ(d.crewArray[1]->x, game::rt.engineerDefaultX);
+  EXPECT_FLOAT_EQ(d.crewArray[0]->x, game::cookDefaultX);
+  EXPECT_FLOAT_EQ(d.crewArray[1]->x, game::engineerDefaultX);
   EXPECT_EQ(d.crewArray[0]->id, 1);
   EXPECT_EQ(d.crewArray[1]->id, 2);
   runFrames(1);  // the tick copies each figure's place into its record
-  EXPECT_EQ(savedFile()["crewEngineer"]["xPos"], game::rt.engineerDefaultX);
+  EXPECT_EQ(savedFile()["crewEngineer"]["xPos"], game::engineerDefaultX);
   d.crewCook->name = "Sally";  // one object: a change through the slot shows in the list
   EXPECT_EQ(d.crewHolderArray[0]->name, "Sally");
 }

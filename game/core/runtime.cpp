@@ -75,7 +75,7 @@ void resetValues() {
 
 std::string runtimeJson() {
   nlohmann::ordered_json j = {
-      {"aDay", rt.aDay},
+      {"aDay", aDay},
       {"soundOn", rt.soundOn},
       {"pauseWorld", rt.pauseWorld},
       {"notificationType", rt.notificationType},
@@ -99,7 +99,7 @@ std::string runtimeJson() {
       {"gunStrength", rt.gunStrength},
       {"cleanUp", rt.cleanUp},
       {"actionSwitch", rt.actionSwitch},
-      {"crewMorale", rt.crewMorale},
+      {"crewMorale", 100.0},  // never changes; scripts read it
       {"storeSuppliesOn", rt.storeSuppliesOn},
       {"storeCrewOn", rt.storeCrewOn},
       {"storeUpgradeOn", rt.storeUpgradeOn},

@@ -13,8 +13,9 @@ namespace game {
 eng::Engine& E();
 void bindEngine(eng::Engine* engine);
 
-// A game lasts this many days of driving.
+// A game lasts this many days of driving, each of aDay frames.
 inline constexpr int daysOfPlay = 60;
+inline constexpr int aDay = 1800;
 
 inline constexpr float screenW = 960, screenH = 640;
 inline constexpr float screenHalfW = screenW / 2, screenHalfH = screenH / 2;
@@ -38,7 +39,6 @@ void recreateLayer(eng::Obj& layer, const char* name);
 void bringToFront(std::initializer_list<eng::Obj*> front);
 
 struct Runtime {
-  int aDay = 1800;
   bool soundOn = true;
   bool pauseWorld = false;
   std::string notificationType;  // "" for none
@@ -51,32 +51,25 @@ struct Runtime {
   int tutorialPhase = 1;
   bool rightMove = false, leftMove = false;
   bool bobCycle = false;
-  float moveSpeed = 10;
   bool travel = false;
   bool shortcutOn = false;
   int activeEvent = 0;
   double timeTravelLeft = 0;
   bool titlePirateShip = false;
   double boostBonus = 0;
-  std::array<double, 11> boostLevelArray{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
   double boostDegrade = 0.05;
   bool underAttack = false, battleMusicOn = false;
-  double pirateStrength = 5;
-  double targetHealth = 100, targetHealthOrigin = 100;
+  double targetHealth = 100;
   bool destroyedTarget = false;
   int lootNum = 0;
   bool gunSwitch = false;
   double gunStrength = 2;
   bool cleanUp = false;
   std::string actionSwitch;  // "cook", "weapon", "move" or "" for none
-  double crewMorale = 100;
   bool crewItemOn = false;
   std::array<bool, 5> speechArray{};
-  float cookDefaultX = screenHalfW - 200, tacticalDefaultX = screenHalfW + 200,
-        engineerDefaultX = screenW + 100;
   bool storeSuppliesOn = false, storeCrewOn = false, storeUpgradeOn = false, buySellOn = false;
-  int storeActiveTarget = 1, crewActiveTarget = 1, array2Holder = 1;
-  double randomHolder = 0;
+  int storeActiveTarget = 1, crewActiveTarget = 1;
   eng::Obj countDownTextNum, countDownText;  // the day-countdown banner, null while none shows
   eng::Obj titleBus, storyGroup;
   eng::ListenerId titleTick = 0, worldTick = 0;  // the registered per-frame functions, 0 if none

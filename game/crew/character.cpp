@@ -120,7 +120,7 @@ void statistics() {
   const std::string rows[][2] = {
       {"Reputation", titles[static_cast<std::size_t>(level - 1)]},
       {"Money Made", "$" + commaFormat(made)},
-      {"Days Passed", std::to_string(savedData.statDaysPassed / rt.aDay)},
+      {"Days Passed", std::to_string(savedData.statDaysPassed / aDay)},
       {"Cars Destroyed", std::to_string(savedData.statShipsDestroyed)},
       {"Meals Made", std::to_string(savedData.statMealsMade)},
       {"Battery Boosts", std::to_string(savedData.statEngineBoosts)},

@@ -131,11 +131,11 @@ void changeStation(const CrewStation& to) {
   } else if (slot->name != member->name) {
     if (const CrewStation* from = heldStation(member->name)) {
       savedData.*from->slot = slot;
-      jump(figureOf(slot->name), rt.*from->spot);
+      jump(figureOf(slot->name), from->spot);
     }
     slot = member;
   }
-  jump(savedData.crewArray[activeIndex()], rt.*to.spot);
+  jump(savedData.crewArray[activeIndex()], to.spot);
   closeNotificationNoTouch();
   playSound("audio/chime.mp3");
 }

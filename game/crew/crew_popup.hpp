@@ -22,16 +22,20 @@ eng::Obj crewPopupHeading(const eng::Obj& group, const CrewRecord& member,
 std::array<eng::Obj, 3> stationButtons(const eng::Obj& group, const CrewRecord& member,
                                        const std::array<eng::TouchListener, 3>& listeners);
 
+// Where the members of the kitchen, the weapons and the engine stand in bGroup.
+inline constexpr float cookDefaultX = screenHalfW - 200, tacticalDefaultX = screenHalfW + 200,
+                       engineerDefaultX = screenW + 100;
+
 // A station's crew slot and the spot in bGroup where its member stands, in the order of the
 // popups' buttons: weapons, engine, kitchen.
 struct CrewStation {
   CrewMember SavedData::*slot;
-  float Runtime::*spot;
+  float spot;
 };
 inline constexpr std::array<CrewStation, 3> crewStations{{
-    {&SavedData::crewTactical, &Runtime::tacticalDefaultX},
-    {&SavedData::crewEngineer, &Runtime::engineerDefaultX},
-    {&SavedData::crewCook, &Runtime::cookDefaultX},
+    {&SavedData::crewTactical, tacticalDefaultX},
+    {&SavedData::crewEngineer, engineerDefaultX},
+    {&SavedData::crewCook, cookDefaultX},
 }};
 
 // Where the crew popups put their parts, in content coordinates.

@@ -59,7 +59,7 @@ void recruitFunction(const std::string& station) {
   playSound("audio/buy.mp3");
   auto hired = std::make_shared<CrewRecord>(member);
   savedData.*s.slot = hired;
-  auto figure = E().newImage(layers.bGroup, "images/" + hired->img + ".png", rt.*s.spot, floorY);
+  auto figure = E().newImage(layers.bGroup, "images/" + hired->img + ".png", s.spot, floorY);
   figure->anchorY = 1;
   figure->id = static_cast<int>(savedData.crewHolderArray.size()) + 1;
   figure->setTouch(crewTouchFunction);

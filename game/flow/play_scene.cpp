@@ -10,6 +10,7 @@
 #include "game/core/tables.hpp"
 #include "game/crew/character.hpp"
 #include "game/crew/crew_board.hpp"
+#include "game/crew/crew_popup.hpp"
 #include "game/flow/world_tick.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/stations/weapons.hpp"
@@ -224,9 +225,9 @@ void continueGame() {
   savedData.crewArray.clear();
   savedData.crewHolderArray.clear();
   hud.btmTimeText->setText("Welcome Back!");
-  const std::pair<CrewMember*, float> stations[] = {{&savedData.crewCook, rt.cookDefaultX},
-                                                    {&savedData.crewTactical, rt.tacticalDefaultX},
-                                                    {&savedData.crewEngineer, rt.engineerDefaultX}};
+  const std::pair<CrewMember*, float> stations[] = {{&savedData.crewCook, cookDefaultX},
+                                                    {&savedData.crewTactical, tacticalDefaultX},
+                                                    {&savedData.crewEngineer, engineerDefaultX}};
   for (auto [member, x] : stations) {
     if (!*member) continue;
     auto figure = standing(layers.bGroup, "images/" + (*member)->img + ".png", x);

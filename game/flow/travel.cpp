@@ -181,7 +181,7 @@ void setCourseTo(int row) {
 }
 
 bool dayLimitAndCount() {
-  if (static_cast<double>(savedData.statDaysPassed) / rt.aDay >= daysOfPlay) {
+  if (static_cast<double>(savedData.statDaysPassed) / aDay >= daysOfPlay) {
     endGameFunction();
     endStoryFunction();
     return true;

@@ -108,7 +108,7 @@ void opening() {
 
 void countdownMilestone() {
   if (rt.countDownTextNum) return;
-  const double days = static_cast<double>(savedData.statDaysPassed) / rt.aDay;
+  const double days = static_cast<double>(savedData.statDaysPassed) / aDay;
   const double driven = roundHalfUp(days);
   auto& flags = savedData.daySwitch;
   bool due = false;

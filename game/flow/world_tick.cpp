@@ -17,6 +17,8 @@ namespace game {
 
 namespace {
 
+constexpr float kMoveSpeed = 10;  // units a frame the player walks
+
 void crewPositionSync() {
   const std::size_t n = std::min(savedData.crewArray.size(), savedData.crewHolderArray.size());
   for (std::size_t i = 0; i < n; ++i)
@@ -48,16 +50,16 @@ void walking(float farFactor) {
     playerBob();
     player.xScale = 1;
     if (player.x <= screenW - 300 && offset > -930)
-      player.x += rt.moveSpeed;
+      player.x += kMoveSpeed;
     else if (offset > -930)
-      scroll(-rt.moveSpeed, farFactor);
+      scroll(-kMoveSpeed, farFactor);
   } else if (rt.leftMove) {
     playerBob();
     player.xScale = -1;
     if (player.x >= 300 && offset < 640)
-      player.x -= rt.moveSpeed;
+      player.x -= kMoveSpeed;
     else if (offset < 640)
-      scroll(rt.moveSpeed, farFactor);
+      scroll(kMoveSpeed, farFactor);
   }
 }
 

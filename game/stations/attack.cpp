@@ -21,6 +21,7 @@ namespace {
 
 constexpr long long kAttackInterval = 3400;  // travel frames after an attack ends
 constexpr double kLastStretch = 0.15;        // days before the destination without attacks
+constexpr double kPirateStrength = 5;        // the health a mob car's hit takes
 constexpr eng::Color kRed{1, 0, 0, 1};
 
 std::function<void()> defeatReaction;
@@ -87,7 +88,7 @@ void showShot() {
 }
 
 void enemyHit() {
-  savedData.shipHealth -= rt.pirateStrength;
+  savedData.shipHealth -= kPirateStrength;
   if (targetHealthBar) showShot();
   E().tweens.to(hud.btmHealthBar, {.width = static_cast<float>(savedData.shipHealth / 100 * 200)},
                 300);
@@ -131,7 +132,7 @@ void endAttack() {
 
 void enemyFire() {
   if (E().random.random(1, 100) != 1 || shotShowing()) return;
-  if (savedData.shipHealth - rt.pirateStrength > 0)
+  if (savedData.shipHealth - kPirateStrength > 0)
     enemyHit();
   else
     defeat();

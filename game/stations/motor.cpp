@@ -2,6 +2,7 @@
 #include "game/stations/motor.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "game/core/helpers.hpp"
 #include "game/core/palette.hpp"
@@ -16,6 +17,8 @@ namespace game {
 namespace {
 
 constexpr double kOverchargeBonus = 1.2;
+// The charge that each boost level starts at.
+constexpr std::array<double, 11> kBoostLevels{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
 
 // The meter's bar always follows the charge, also right after a level-up.
 void showMeter() {
@@ -35,7 +38,7 @@ void bubbles() {
 }  // namespace
 
 double boostPercent() {
-  const auto& levels = rt.boostLevelArray;
+  const auto& levels = kBoostLevels;
   const int level = std::clamp(savedData.boostLevel, 1, static_cast<int>(levels.size()));
   return levels[level - 1];
 }

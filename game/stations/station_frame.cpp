@@ -112,7 +112,7 @@ void discardStationScreen() {
   rt.destroyedTarget = false;
   targetHealthBar = nullptr;
   speedBoostBar = nullptr;
-  rt.targetHealth = rt.targetHealthOrigin;
+  rt.targetHealth = targetHealthOrigin;
   for (auto* pieces : {&lists.fallingItemArray, &lists.debrisArray, &lists.debrisArray2}) {
     for (const eng::Obj& piece : *pieces) piece->removeSelf();
     pieces->clear();

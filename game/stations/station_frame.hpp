@@ -58,6 +58,8 @@ void discardStationScreen();
 // first work station opens, and win2Description2 while the weapons screen (no caption) is open.
 extern eng::Obj clickerImage;  // its touchbox is the tap area
 extern eng::Obj win2Text, win2Description, win2Description2;
+// A weapons target's health when it appears.
+inline constexpr double targetHealthOrigin = 100;
 // Null except while their screen is open: other mechanics test them to learn that.
 extern eng::Obj targetHealthBar;  // the weapons screen's
 extern eng::Obj speedBoostBar;    // the engine screen's

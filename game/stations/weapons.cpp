@@ -73,7 +73,7 @@ void attackEffect(const eng::Obj& target) {
     playSound("audio/hit.mp3");
     target->alpha = 1;
     rt.targetHealth -= rt.gunStrength;
-    targetHealthBar->width = static_cast<float>(rt.targetHealth / rt.targetHealthOrigin) * kFullBar;
+    targetHealthBar->width = static_cast<float>(rt.targetHealth / targetHealthOrigin) * kFullBar;
     return;
   }
   E().tweens.to(target, {.alpha = 0}, 100);
@@ -154,9 +154,8 @@ void weaponsScreen() {
   s.clickerShown = true;
   s.tapType = "attackTouch";
   buildWorkStation(s);
-  targetHealthBar =
-      meterBox("Target Health", rgb(255, 0, 0),
-               static_cast<float>(rt.targetHealth / rt.targetHealthOrigin) * kFullBar);
+  targetHealthBar = meterBox("Target Health", rgb(255, 0, 0),
+                             static_cast<float>(rt.targetHealth / targetHealthOrigin) * kFullBar);
 }
 
 void attackTap(const eng::TouchEvent& event) {
@@ -190,7 +189,7 @@ void weaponsPopup() {
 
 void weaponsRestart() {
   rt.destroyedTarget = false;
-  rt.targetHealth = rt.targetHealthOrigin;
+  rt.targetHealth = targetHealthOrigin;
   clickerImage->alpha = 1;
   targetHealthBar->width = kFullBar;
 }

@@ -111,7 +111,7 @@ void trigger() {
   savedData.notificationEventOn = true;
   savedData.eventTarget =
       static_cast<int>(E().random.random(1, static_cast<double>(tables.locData.size())));
-  savedData.eventTimer = static_cast<long long>(rt.aDay) * kEventDays;
+  savedData.eventTimer = static_cast<long long>(aDay) * kEventDays;
   savedData.eventType = kind.type;
   rt.notificationType = kind.type;
   // The event lasts seven days all the same; the next driving frame shows the real count.
@@ -162,7 +162,7 @@ std::optional<EventPriceRule> eventPriceRule(const std::string& eventType, int i
 }
 
 long long eventDaysLeft(long long eventTimer) {
-  return static_cast<long long>(roundHalfUp(static_cast<double>(eventTimer) / rt.aDay));
+  return static_cast<long long>(roundHalfUp(static_cast<double>(eventTimer) / aDay));
 }
 
 }  // namespace game
