@@ -1,7 +1,7 @@
 // Program entry: hand the game to the platform's program, which reads the command line.
 #include "engine/app.hpp"
-#include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
+#include "game/flow/runtime_json.hpp"
 #include "game/flow/startup.hpp"
 
 int main(int argc, char** argv) {

@@ -12,6 +12,7 @@
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/trade/dealer.hpp"
+#include "game/trade/store.hpp"
 #include "tests/harness.hpp"
 
 namespace {
@@ -89,7 +90,7 @@ class DealerTest : public test::PlayTest {
     PlayTest::SetUp();
     game::goodsCost = {100, 40000, 1000, 20, 5000, 500, 250, 18000};
     ASSERT_TRUE(tapName("radio"));
-    ASSERT_TRUE(rt.storeSuppliesOn);
+    ASSERT_TRUE(game::storeSuppliesOn());
   }
 
   void setCargo(const std::array<int, 8>& have) {
@@ -163,7 +164,7 @@ TEST_F(DealerTest, ABuyChangesMoneyCargoHudCardAndStatistics) {
   EXPECT_EQ(hud.moneyTxt->text(), "$200");
   EXPECT_EQ(hud.cargoRoomText->text(), "3/100");
   EXPECT_EQ(heldOnCard(1), "3");
-  EXPECT_TRUE(rt.storeSuppliesOn);  // the store stays on its tab
+  EXPECT_TRUE(game::storeSuppliesOn());  // the store stays on its tab
   EXPECT_TRUE(rt.pauseWorld);
 }
 
@@ -312,7 +313,7 @@ TEST_F(DealerTest, ATouchEndingOutsideThePanelClosesAndNoSecondDialogOpens) {
   tapAt(10, 630);  // where the back button and the HUD lie under the backdrop
   EXPECT_FALSE(dialogOpen());
   EXPECT_FALSE(rt.buySellOn);
-  EXPECT_TRUE(rt.storeSuppliesOn);
+  EXPECT_TRUE(game::storeSuppliesOn());
   EXPECT_EQ(soundsPlayed().size(), sounds);
 
   ASSERT_TRUE(tapName("card1"));

@@ -12,6 +12,7 @@
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
 #include "game/crew/crew_popup.hpp"
+#include "game/trade/store.hpp"
 #include "tests/harness.hpp"
 
 namespace {
@@ -62,7 +63,7 @@ class HiringTest : public test::PlayTest {
   }
 
   bool storeOpenAndPaused() {
-    return !layers.storeGroup->children().empty() && rt.storeCrewOn && rt.pauseWorld;
+    return !layers.storeGroup->children().empty() && game::storeCrewOn() && rt.pauseWorld;
   }
 
   // Every station's member is on the list once, as the very same record, and the figures stand

@@ -85,9 +85,9 @@ TEST_F(StoreTest, OpensOnSuppliesWithTheWorldPausedAndTheBackButtonLetsItRun) {
   rt.rightMove = true;  // a held walk pad moves the player only while the world runs
   EXPECT_TRUE(storeOpen());
   EXPECT_TRUE(rt.pauseWorld);
-  EXPECT_TRUE(rt.storeSuppliesOn);
-  EXPECT_FALSE(rt.storeCrewOn);
-  EXPECT_FALSE(rt.storeUpgradeOn);
+  EXPECT_TRUE(game::storeSuppliesOn());
+  EXPECT_FALSE(game::storeCrewOn());
+  EXPECT_FALSE(game::storeUpgradeOn());
   EXPECT_EQ(shownTab(), "Supplies");
   EXPECT_EQ(soundsPlayed().back(), "audio/menuOpen.mp3");
   EXPECT_TRUE(object("settings"));  // the top bar stays usable over the store
@@ -105,7 +105,7 @@ TEST_F(StoreTest, OpensOnSuppliesWithTheWorldPausedAndTheBackButtonLetsItRun) {
   EXPECT_EQ(soundCount("audio/menuClose.mp3"), 1);
   EXPECT_FALSE(storeOpen());
   EXPECT_TRUE(layers.cardGroup->children().empty());
-  EXPECT_FALSE(rt.storeSuppliesOn || rt.storeCrewOn || rt.storeUpgradeOn);
+  EXPECT_FALSE(game::storeSuppliesOn() || game::storeCrewOn() || game::storeUpgradeOn());
   EXPECT_FALSE(rt.pauseWorld);
   EXPECT_TRUE(game::lists.goodCargoTextArray.empty());
   runFrames(5);
@@ -147,11 +147,11 @@ TEST_F(StoreTest, TabsSwitchAsTheirTouchesSayAndTheShownTabIgnoresItsLabel) {
   ASSERT_TRUE(crew);
   touch(eng::TouchPhase::Began, 1, crew->x, crew->y);
   runFrames(1);
-  EXPECT_TRUE(rt.storeSuppliesOn);
+  EXPECT_TRUE(game::storeSuppliesOn());
   touch(eng::TouchPhase::Ended, 1, crew->x, crew->y);
   runFrames(1);
-  EXPECT_TRUE(rt.storeCrewOn);
-  EXPECT_FALSE(rt.storeSuppliesOn);
+  EXPECT_TRUE(game::storeCrewOn());
+  EXPECT_FALSE(game::storeSuppliesOn());
   EXPECT_EQ(shownTab(), "Crew");
   EXPECT_FALSE(object("card1"));
   EXPECT_TRUE(object("crew1"));
@@ -161,8 +161,8 @@ TEST_F(StoreTest, TabsSwitchAsTheirTouchesSayAndTheShownTabIgnoresItsLabel) {
   EXPECT_EQ(soundCount("audio/menuOpen.mp3"), opened + 1);
 
   ASSERT_TRUE(tapText("Upgrades"));
-  EXPECT_TRUE(rt.storeUpgradeOn);
-  EXPECT_FALSE(rt.storeCrewOn);
+  EXPECT_TRUE(game::storeUpgradeOn());
+  EXPECT_FALSE(game::storeCrewOn());
   EXPECT_EQ(shownTab(), "Upgrades");
   EXPECT_FALSE(object("crew1"));
   EXPECT_TRUE(object("upgrade1"));
@@ -172,8 +172,8 @@ TEST_F(StoreTest, TabsSwitchAsTheirTouchesSayAndTheShownTabIgnoresItsLabel) {
   ASSERT_TRUE(supplies);
   touch(eng::TouchPhase::Began, 2, supplies->x, supplies->y);
   runFrames(1);
-  EXPECT_TRUE(rt.storeSuppliesOn);
-  EXPECT_FALSE(rt.storeUpgradeOn);
+  EXPECT_TRUE(game::storeSuppliesOn());
+  EXPECT_FALSE(game::storeUpgradeOn());
   EXPECT_EQ(shownTab(), "Supplies");
   EXPECT_TRUE(object("card8"));
   EXPECT_FALSE(object("upgrade1"));
@@ -223,12 +223,12 @@ TEST_F(StoreTest, CrewCardsOfferTheFirstFourOfTheRosterAndCoverThoseOnBoard) {
   ASSERT_TRUE(tapName("crew2"));
   EXPECT_TRUE(rt.notificationOpen);
   EXPECT_EQ(rt.notificationType, "Recruit");
-  EXPECT_EQ(rt.storeActiveTarget, 2);
+  EXPECT_EQ(game::storeActiveTarget(), 2);
   ASSERT_TRUE(tapText("Upgrades"));  // the popup holds the tabs still
-  EXPECT_TRUE(rt.storeCrewOn);
+  EXPECT_TRUE(game::storeCrewOn());
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_TRUE(storeOpen());
-  EXPECT_TRUE(rt.storeCrewOn);
+  EXPECT_TRUE(game::storeCrewOn());
   EXPECT_TRUE(rt.pauseWorld);
   EXPECT_TRUE(object("crew2"));
 }
@@ -268,9 +268,9 @@ TEST_F(StoreTest, UpgradeCardsShowTheirPriceAndLevelOrTheMaximumAndTakeOnlyAffor
   ASSERT_TRUE(tapName("upgrade2"));
   EXPECT_TRUE(rt.notificationOpen);
   EXPECT_EQ(rt.notificationType, "Upgrade");
-  EXPECT_EQ(rt.storeActiveTarget, 2);
+  EXPECT_EQ(game::storeActiveTarget(), 2);
   ASSERT_TRUE(tapName("notificationBack"));
-  EXPECT_TRUE(rt.storeUpgradeOn);
+  EXPECT_TRUE(game::storeUpgradeOn());
   EXPECT_TRUE(rt.pauseWorld);
 }
 
@@ -288,7 +288,7 @@ TEST_F(StoreTest, TheTradeSpotDoesNothingWhileDrivingOrStopped) {
   runFrames(2);
   ASSERT_TRUE(tapName("radio"));
   EXPECT_FALSE(storeOpen());
-  EXPECT_FALSE(rt.storeSuppliesOn);
+  EXPECT_FALSE(game::storeSuppliesOn());
   EXPECT_FALSE(rt.pauseWorld);
 
   rt.travel = false;

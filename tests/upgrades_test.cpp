@@ -12,6 +12,7 @@
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
+#include "game/trade/store.hpp"
 #include "tests/harness.hpp"
 
 namespace {
@@ -275,7 +276,7 @@ TEST_F(UpgradesTest, AfterAPurchaseTheStoreStaysOpenPausedAndUsable) {
   EXPECT_FALSE(rt.notificationOpen);
   EXPECT_TRUE(layers.notificationGroup->children().empty());
   EXPECT_TRUE(storeOpen());
-  EXPECT_TRUE(rt.storeUpgradeOn);
+  EXPECT_TRUE(game::storeUpgradeOn());
   EXPECT_TRUE(rt.pauseWorld);
   EXPECT_GT(depth(layers.storeGroup), depth(layers.notificationGroup));
   EXPECT_GT(depth(layers.cardGroup), depth(layers.storeGroup));
@@ -292,7 +293,7 @@ TEST_F(UpgradesTest, AfterAPurchaseTheStoreStaysOpenPausedAndUsable) {
   buy(2);
   EXPECT_EQ(level(2), 2);
   ASSERT_TRUE(tapText("Crew"));  // the tabs answer again
-  EXPECT_TRUE(rt.storeCrewOn);
+  EXPECT_TRUE(game::storeCrewOn());
   ASSERT_TRUE(tapName("storeBack"));
   EXPECT_FALSE(rt.pauseWorld);
 }

@@ -1,14 +1,17 @@
 // Transient state and the display layers.
 #include "game/core/runtime.hpp"
 
-#include <nlohmann/json.hpp>
-
-#include "game/core/goods.hpp"
+#include <utility>
 
 namespace game {
 
 namespace {
 eng::Engine* theEngine = nullptr;
+
+std::vector<std::function<void()>>& resets() {
+  static std::vector<std::function<void()>> all;
+  return all;
+}
 }  // namespace
 
 Layers layers;
@@ -71,43 +74,10 @@ void resetValues() {
   for (auto [layer, name] : order) recreateLayer(*layer, name);
   rt = Runtime{};
   lists = ObjectLists{};
+  for (const auto& reset : resets()) reset();
 }
 
-std::string runtimeJson() {
-  nlohmann::ordered_json j = {
-      {"aDay", aDay},
-      {"soundOn", rt.soundOn},
-      {"pauseWorld", rt.pauseWorld},
-      {"notificationType", rt.notificationType},
-      {"notificationOpen", rt.notificationOpen},
-      {"settingsMenuOn", rt.settingsMenuOn},
-      {"newsCharacterToggle", rt.newsCharacterToggle},
-      {"moneyScreenOn", rt.moneyScreenOn},
-      {"repayAmount", rt.repayAmount},
-      {"tutorialOn", rt.tutorialOn},
-      {"tutorialPhase", rt.tutorialPhase},
-      {"rightMove", rt.rightMove},
-      {"leftMove", rt.leftMove},
-      {"travel", rt.travel},
-      {"shortcutOn", rt.shortcutOn},
-      {"activeEvent", rt.activeEvent},
-      {"timeTravelLeft", rt.timeTravelLeft},
-      {"boostBonus", rt.boostBonus},
-      {"underAttack", rt.underAttack},
-      {"battleMusicOn", rt.battleMusicOn},
-      {"targetHealth", rt.targetHealth},
-      {"gunStrength", rt.gunStrength},
-      {"cleanUp", rt.cleanUp},
-      {"actionSwitch", rt.actionSwitch},
-      {"crewMorale", 100.0},  // never changes; scripts read it
-      {"storeSuppliesOn", rt.storeSuppliesOn},
-      {"storeCrewOn", rt.storeCrewOn},
-      {"storeUpgradeOn", rt.storeUpgradeOn},
-      {"buySellOn", rt.buySellOn},
-      {"countdownShowing", rt.countDownTextNum != nullptr},
-      {"goodsCost", goodsCost},
-  };
-  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+void onResetValues(std::function<void()> reset) {
+  resets().push_back(std::move(reset));
 }
-
 }  // namespace game

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,8 @@ struct Runtime {
   std::string actionSwitch;  // "cook", "weapon", "move" or "" for none
   bool crewItemOn = false;
   std::array<bool, 5> speechArray{};
-  bool storeSuppliesOn = false, storeCrewOn = false, storeUpgradeOn = false, buySellOn = false;
-  int storeActiveTarget = 1, crewActiveTarget = 1;
+  bool buySellOn = false;
+  int crewActiveTarget = 1;
   eng::Obj countDownTextNum, countDownText;  // the day-countdown banner, null while none shows
   eng::Obj titleBus, storyGroup;
   eng::ListenerId titleTick = 0, worldTick = 0;  // the registered per-frame functions, 0 if none
@@ -86,10 +87,26 @@ struct ObjectLists {
 };
 extern ObjectLists lists;
 
-// Makes every layer anew (empty) in the creation order and sets the transient defaults.
+// Makes every layer anew (empty) in the creation order and sets the transient defaults, those
+// above and every mechanic's own.
 void resetValues();
 
-// The transient values as one line of JSON, for scripts.
-std::string runtimeJson();
+// Runs reset on every resetValues from now on: how a mechanic's own state is put back.
+void onResetValues(std::function<void()> reset);
+
+// Transient state that one mechanic alone writes, kept in that mechanic's file and back at its
+// defaults after every resetValues.
+template <typename State>
+class Transient {
+ public:
+  Transient() {
+    onResetValues([this] { state_ = State{}; });
+  }
+  State* operator->() { return &state_; }
+  State& operator*() { return state_; }
+
+ private:
+  State state_{};
+};
 
 }  // namespace game

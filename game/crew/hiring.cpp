@@ -29,7 +29,7 @@ const CrewStation& stationOf(const std::string& word) {
 eng::Obj heading;
 
 const CrewRecord& offered() {
-  return tables.crewData[static_cast<std::size_t>(rt.storeActiveTarget - 1)];
+  return tables.crewData[static_cast<std::size_t>(storeActiveTarget() - 1)];
 }
 
 bool onBoard(const std::string& name) {
@@ -98,7 +98,7 @@ void recruitPopup(eng::Obj& group, eng::Obj& panel) {
 
 // The popup still shows here; the store's Crew tab is under it.
 void coverHiredCardStep() {
-  if (onBoard(offered().name)) coverHiredCard(rt.storeActiveTarget);
+  if (onBoard(offered().name)) coverHiredCard(storeActiveTarget());
 }
 
 }  // namespace

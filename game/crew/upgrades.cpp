@@ -83,7 +83,7 @@ void upgradeCompleteFunction(int row) {
 
 void upgradePopup(eng::Obj& group, eng::Obj& panel) {
   // The popup buys what it names, whatever card is touched after it opened.
-  const int row = rt.storeActiveTarget;
+  const int row = storeActiveTarget();
   const UpgradeRecord& track = trackOf(row);
   const int level = levelOf(row);
   panel->fillColor = kWhite;

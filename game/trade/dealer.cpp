@@ -19,11 +19,10 @@ namespace game {
 
 namespace {
 
-// Rewrites the tons held on the goods card `index` (1 to 8) of the store under the dialog, while
-// its Supplies tab shows.
+// Rewrites the tons held on the goods card `index` (1 to 8) of the store under the dialog.
 void showGoodsHeld(int index) {
-  if (!rt.storeSuppliesOn || index < 1 || index > static_cast<int>(lists.goodCargoTextArray.size()))
-    return;
+  // The store keeps the cards' tons texts in this list only while its Supplies tab shows.
+  if (index < 1 || index > static_cast<int>(lists.goodCargoTextArray.size())) return;
   const auto i = static_cast<std::size_t>(index - 1);
   lists.goodCargoTextArray[i]->setText(std::to_string(savedData.goodsHave[i]));
 }

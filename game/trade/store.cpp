@@ -20,6 +20,16 @@ namespace game {
 
 namespace {
 
+struct StoreTabs {
+  bool storeSuppliesOn = false, storeCrewOn = false, storeUpgradeOn = false;
+  int storeActiveTarget = 1;  // the card whose popup is open, or was last
+};
+Transient<StoreTabs> transient;
+
+}  // namespace
+
+namespace {
+
 constexpr float kPanelTop = 72;  // just below the HUD's top bar
 constexpr float kTabsY = 106;
 // Inside the popup frame's band, so that a popup over the store covers every card.
@@ -42,13 +52,13 @@ enum class Tab { Supplies, Crew, Upgrades };
 struct TabLabel {
   const char* text;
   float x;
-  bool Runtime::*flag;
+  bool StoreTabs::*flag;
   bool (*listener)(const eng::TouchEvent&);
 };
 const std::array<TabLabel, 3> kTabs{{
-    {"Supplies", screenW / 4, &Runtime::storeSuppliesOn, storeSupplies},
-    {"Crew", screenHalfW, &Runtime::storeCrewOn, storeCrew},
-    {"Upgrades", screenW * 3 / 4, &Runtime::storeUpgradeOn, storeUpgrade},
+    {"Supplies", screenW / 4, &StoreTabs::storeSuppliesOn, storeSupplies},
+    {"Crew", screenHalfW, &StoreTabs::storeCrewOn, storeCrew},
+    {"Upgrades", screenW * 3 / 4, &StoreTabs::storeUpgradeOn, storeUpgrade},
 }};
 
 eng::Obj plate;
@@ -79,7 +89,7 @@ void band(const eng::Obj& card, float top, float height, eng::Color color) {
 // band, so a second tap there must not open a second popup over the first.
 void cardPopup(const char* type, int card) {
   if (rt.notificationOpen) return;
-  rt.storeActiveTarget = card;
+  transient->storeActiveTarget = card;
   rt.notificationType = type;
   notificationPopup();
 }
@@ -193,7 +203,7 @@ void showTab(Tab tab) {
   clearCards();
   for (std::size_t t = 0; t < kTabs.size(); ++t) {
     const bool shown = t == static_cast<std::size_t>(tab);
-    rt.*kTabs[t].flag = shown;
+    (*transient).*kTabs[t].flag = shown;
     labels[t]->fillColor = shown ? kWhite : kLightBlue;
     if (shown) plate->x = kTabs[t].x;
   }
@@ -216,7 +226,8 @@ void showTab(Tab tab) {
 
 bool switchTab(Tab tab, eng::TouchPhase acts, const eng::TouchEvent& event) {
   // The labels stand above the popup frame's band: a popup over the store holds them still.
-  if (event.phase == acts && !rt.notificationOpen && !(rt.*kTabs[static_cast<int>(tab)].flag)) {
+  if (event.phase == acts && !rt.notificationOpen &&
+      !((*transient).*kTabs[static_cast<int>(tab)].flag)) {
     playSound("audio/menuOpen.mp3");
     showTab(tab);
   }
@@ -273,12 +284,13 @@ void closeStore() {
   recreateLayer(layers.storeGroup, "storeGroup");
   recreateLayer(layers.cardGroup, "cardGroup");
   clearCards();
-  rt.storeSuppliesOn = rt.storeCrewOn = rt.storeUpgradeOn = false;
+  transient->storeSuppliesOn = transient->storeCrewOn = transient->storeUpgradeOn = false;
   settlePause();
 }
 
 void coverHiredCard(int index) {
-  if (!rt.storeCrewOn || index < 1 || index > static_cast<int>(lists.crewCardArray.size())) return;
+  if (!transient->storeCrewOn || index < 1 || index > static_cast<int>(lists.crewCardArray.size()))
+    return;
   const eng::Obj& card = lists.crewCardArray[static_cast<std::size_t>(index - 1)];
   auto cover = E().newRect(card, 0, 0, kCardW, kTallCardH);
   cover->fillColor = {0, 0, 0, 0.9f};
@@ -287,7 +299,8 @@ void coverHiredCard(int index) {
 }
 
 void refreshUpgradeCard(int row) {
-  if (!rt.storeUpgradeOn || row < 1 || row > static_cast<int>(lists.upgradeCardArray.size()))
+  if (!transient->storeUpgradeOn || row < 1 ||
+      row > static_cast<int>(lists.upgradeCardArray.size()))
     return;
   const auto r = static_cast<std::size_t>(row - 1);
   UpgradeRecord& track = tables.upgradeData[r];
@@ -310,6 +323,22 @@ void refreshUpgradeCard(int row) {
 
 double upgradePrice(const UpgradeRecord& track, int level) {
   return track.baseCost * std::pow(tables.incrementalCost, level);
+}
+
+bool storeSuppliesOn() {
+  return transient->storeSuppliesOn;
+}
+
+bool storeCrewOn() {
+  return transient->storeCrewOn;
+}
+
+bool storeUpgradeOn() {
+  return transient->storeUpgradeOn;
+}
+
+int storeActiveTarget() {
+  return transient->storeActiveTarget;
 }
 
 }  // namespace game

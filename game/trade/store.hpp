@@ -22,4 +22,13 @@ void refreshUpgradeCard(int row);
 // The price of a track's next level when `level` levels (0 to 2) are bought.
 double upgradePrice(const UpgradeRecord& track, int level);
 
+// Whether the open store shows its Supplies tab.
+bool storeSuppliesOn();
+// Whether the open store shows its Crew tab.
+bool storeCrewOn();
+// Whether the open store shows its Upgrades tab.
+bool storeUpgradeOn();
+// The card (1 to 4) whose Recruit or Upgrade popup is open, or was the last one open.
+int storeActiveTarget();
+
 }  // namespace game

@@ -1,0 +1,49 @@
+// The transient values of every mechanic as one line of JSON, for scripts.
+#include "game/flow/runtime_json.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "game/core/goods.hpp"
+#include "game/core/runtime.hpp"
+#include "game/trade/store.hpp"
+
+namespace game {
+
+std::string runtimeJson() {
+  nlohmann::ordered_json j = {
+      {"aDay", aDay},
+      {"soundOn", rt.soundOn},
+      {"pauseWorld", rt.pauseWorld},
+      {"notificationType", rt.notificationType},
+      {"notificationOpen", rt.notificationOpen},
+      {"settingsMenuOn", rt.settingsMenuOn},
+      {"newsCharacterToggle", rt.newsCharacterToggle},
+      {"moneyScreenOn", rt.moneyScreenOn},
+      {"repayAmount", rt.repayAmount},
+      {"tutorialOn", rt.tutorialOn},
+      {"tutorialPhase", rt.tutorialPhase},
+      {"rightMove", rt.rightMove},
+      {"leftMove", rt.leftMove},
+      {"travel", rt.travel},
+      {"shortcutOn", rt.shortcutOn},
+      {"activeEvent", rt.activeEvent},
+      {"timeTravelLeft", rt.timeTravelLeft},
+      {"boostBonus", rt.boostBonus},
+      {"underAttack", rt.underAttack},
+      {"battleMusicOn", rt.battleMusicOn},
+      {"targetHealth", rt.targetHealth},
+      {"gunStrength", rt.gunStrength},
+      {"cleanUp", rt.cleanUp},
+      {"actionSwitch", rt.actionSwitch},
+      {"crewMorale", 100.0},  // never changes; scripts read it
+      {"storeSuppliesOn", storeSuppliesOn()},
+      {"storeCrewOn", storeCrewOn()},
+      {"storeUpgradeOn", storeUpgradeOn()},
+      {"buySellOn", rt.buySellOn},
+      {"countdownShowing", rt.countDownTextNum != nullptr},
+      {"goodsCost", goodsCost},
+  };
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace game
