@@ -140,7 +140,7 @@ class DealerTest : public test::PlayTest {
 
 TEST_F(DealerTest, ABuyChangesMoneyCargoHudCardAndStatistics) {
   ASSERT_TRUE(tapName("card1"));
-  EXPECT_TRUE(rt.buySellOn);
+  EXPECT_TRUE(game::buySellOn());
   EXPECT_FALSE(showsText("BUY"));  // nothing held: the buy view at once
   EXPECT_TRUE(showsText("FOOD Dealer"));
   EXPECT_TRUE(showsText("$100 Per Ton"));
@@ -153,7 +153,7 @@ TEST_F(DealerTest, ABuyChangesMoneyCargoHudCardAndStatistics) {
   EXPECT_TRUE(showsText("Cost: $300"));
   ASSERT_TRUE(tapText("Buy"));
 
-  EXPECT_FALSE(rt.buySellOn);
+  EXPECT_FALSE(game::buySellOn());
   EXPECT_FALSE(dialogOpen());
   EXPECT_EQ(soundsPlayed().back(), "audio/buy.mp3");
   EXPECT_EQ(savedData.money, 200);
@@ -236,7 +236,7 @@ TEST_F(DealerTest, TheDialogOpensOnWhatCanBeDone) {
       ASSERT_TRUE(tapName("dealerClose"));
     }
     EXPECT_FALSE(dialogOpen());
-    EXPECT_FALSE(rt.buySellOn);
+    EXPECT_FALSE(game::buySellOn());
     EXPECT_EQ(soundsPlayed().size(), sounds);
     EXPECT_EQ(savedData.money, c.money);
     EXPECT_EQ(savedData.goodsHave, c.have);
@@ -312,7 +312,7 @@ TEST_F(DealerTest, ATouchEndingOutsideThePanelClosesAndNoSecondDialogOpens) {
   const auto sounds = soundsPlayed().size();
   tapAt(10, 630);  // where the back button and the HUD lie under the backdrop
   EXPECT_FALSE(dialogOpen());
-  EXPECT_FALSE(rt.buySellOn);
+  EXPECT_FALSE(game::buySellOn());
   EXPECT_TRUE(game::storeSuppliesOn());
   EXPECT_EQ(soundsPlayed().size(), sounds);
 

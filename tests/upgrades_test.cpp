@@ -12,6 +12,7 @@
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
+#include "game/stations/weapons.hpp"
 #include "game/trade/store.hpp"
 #include "tests/harness.hpp"
 
@@ -158,7 +159,7 @@ TEST_P(UpgradeValuesTest, EachLevelSetsItsValuesAndLeavesTheOtherTracksAlone) {
     EXPECT_EQ(savedData.cargoSpace, want.cargoSpace);
     EXPECT_DOUBLE_EQ(savedData.boostStrength, want.boostStrength);
     EXPECT_DOUBLE_EQ(savedData.shipSpeed, want.shipSpeed);
-    EXPECT_DOUBLE_EQ(rt.gunStrength, want.gunStrength);
+    EXPECT_DOUBLE_EQ(game::gunStrength(), want.gunStrength);
     EXPECT_DOUBLE_EQ(savedData.mealStrength, want.mealStrength);
   }
   std::array<int, 4> levels{};
@@ -192,7 +193,7 @@ TEST_F(UpgradesTest, ANewGameStartsEveryTrackAtLevelZero) {
   EXPECT_EQ(savedData.cargoSpace, kLevel0.cargoSpace);
   EXPECT_DOUBLE_EQ(savedData.boostStrength, kLevel0.boostStrength);
   EXPECT_DOUBLE_EQ(savedData.shipSpeed, kLevel0.shipSpeed);
-  EXPECT_DOUBLE_EQ(rt.gunStrength, kLevel0.gunStrength);
+  EXPECT_DOUBLE_EQ(game::gunStrength(), kLevel0.gunStrength);
   EXPECT_DOUBLE_EQ(savedData.mealStrength, kLevel0.mealStrength);
 
   openUpgrades();
@@ -203,7 +204,7 @@ TEST_F(UpgradesTest, ANewGameStartsEveryTrackAtLevelZero) {
   EXPECT_EQ(savedData.upgradeLevels, (std::array<int, 4>{}));
   EXPECT_EQ(savedData.cargoSpace, kLevel0.cargoSpace);
   EXPECT_DOUBLE_EQ(savedData.boostStrength, kLevel0.boostStrength);
-  EXPECT_DOUBLE_EQ(rt.gunStrength, kLevel0.gunStrength);
+  EXPECT_DOUBLE_EQ(game::gunStrength(), kLevel0.gunStrength);
   EXPECT_DOUBLE_EQ(savedData.mealStrength, kLevel0.mealStrength);
 }
 
@@ -348,7 +349,7 @@ TEST_F(UpgradesTest, LevelsAreSavedAndAContinuedGameHasTheirValues) {
   restartGame();
   ASSERT_TRUE(tapText("CONTINUE GAME"));
   EXPECT_EQ(savedData.upgradeLevels, (std::array<int, 4>{1, 0, 2, 0}));
-  EXPECT_DOUBLE_EQ(rt.gunStrength, 8);  // from the first shot
+  EXPECT_DOUBLE_EQ(game::gunStrength(), 8);  // from the first shot
   openUpgrades();
   EXPECT_TRUE(cardHas(3, cardPrice(price(3, 2))));
   EXPECT_TRUE(cardHas(3, "Level 3"));

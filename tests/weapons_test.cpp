@@ -10,6 +10,7 @@
 #include "game/flow/travel.hpp"
 #include "game/stations/attack.hpp"
 #include "game/stations/station_frame.hpp"
+#include "game/stations/weapons.hpp"
 #include "tests/harness.hpp"
 
 namespace {
@@ -94,7 +95,7 @@ TEST_F(WeaponsTest, TheTargetFallsToTheHitItsWeaponsLevelNeedsAndTheBarNeverShow
     EXPECT_TRUE(lists.debrisArray.empty());
     EXPECT_TRUE(lists.debrisArray2.empty());
     EXPECT_TRUE(showsText("Junkie Robbed!"));
-    EXPECT_TRUE(showsText("You found " + std::to_string(rt.lootNum) + " " + c.loot));
+    EXPECT_TRUE(showsText("You found " + std::to_string(game::lootNum()) + " " + c.loot));
     closeStation();
   }
 }
@@ -131,7 +132,7 @@ TEST_F(WeaponsTest, ARobbedVanStoresItsLootAndFindNewTargetBringsAFreshVan) {
     fire(13);
     settleKill();
     ASSERT_NE(game::aPopupFg, nullptr);
-    const int n = rt.lootNum;
+    const int n = game::lootNum();
     EXPECT_GE(n, 1);
     EXPECT_LE(n, 5);
     EXPECT_EQ(count("audio/item.mp3"), round);
@@ -191,7 +192,7 @@ TEST_F(WeaponsTest, LootIsStoredByTheCargoRuleAndCargoFullShowsExactlyWhenTheHol
     openWeapons();
     engine().random.reseed(seedForLoot(c.loot));
     game::activityPopup();
-    ASSERT_EQ(rt.lootNum, c.loot);
+    ASSERT_EQ(game::lootNum(), c.loot);
     const int index = c.weaponsLevel < 3 ? 4 : 2;
     EXPECT_EQ(savedData.goodsHave[static_cast<std::size_t>(index - 1)], c.stored);
     EXPECT_EQ(savedData.cargoRoom, savedData.cargoSpace - c.freeRoom + c.stored);
@@ -212,8 +213,8 @@ TEST_F(WeaponsTest, ADestroyedMobCarEndsTheAttackAndTheTripGoesOnEvenWithAFullHo
   fire(13);
   settleKill();
   EXPECT_TRUE(showsText("Mob Car DESTROYED!"));
-  EXPECT_TRUE(showsText("You looted " + std::to_string(rt.lootNum) + " Speed"));
-  EXPECT_EQ(iconsShown("images/i-6.png"), rt.lootNum);
+  EXPECT_TRUE(showsText("You looted " + std::to_string(game::lootNum()) + " Speed"));
+  EXPECT_EQ(iconsShown("images/i-6.png"), game::lootNum());
   EXPECT_TRUE(showsText("Cargo Full!"));
   EXPECT_EQ(savedData.goodsHave[5], 0);
   EXPECT_TRUE(showsText("Great Work!"));
@@ -258,7 +259,7 @@ TEST_F(WeaponsTest, AnAttackEndedWhileTheScreenIsOpenTurnsTheKillIntoARobbedVan)
   fire(13);
   settleKill();
   EXPECT_TRUE(showsText("Junkie Robbed!"));
-  EXPECT_EQ(savedData.goodsHave[3], rt.lootNum);
+  EXPECT_EQ(savedData.goodsHave[3], game::lootNum());
   EXPECT_EQ(savedData.statShipsDestroyed, 0);
   EXPECT_TRUE(showsText("Find New Target"));
 }

@@ -47,7 +47,6 @@ struct Runtime {
   bool settingsMenuOn = false;
   bool newsCharacterToggle = false, newsCycle = false;
   bool moneyScreenOn = false;
-  double repayAmount = 0;
   bool tutorialOn = true;
   int tutorialPhase = 1;
   bool rightMove = false, leftMove = false;
@@ -62,14 +61,10 @@ struct Runtime {
   bool underAttack = false, battleMusicOn = false;
   double targetHealth = 100;
   bool destroyedTarget = false;
-  int lootNum = 0;
-  bool gunSwitch = false;
-  double gunStrength = 2;
   bool cleanUp = false;
   std::string actionSwitch;  // "cook", "weapon", "move" or "" for none
   bool crewItemOn = false;
   std::array<bool, 5> speechArray{};
-  bool buySellOn = false;
   int crewActiveTarget = 1;
   eng::Obj countDownTextNum, countDownText;  // the day-countdown banner, null while none shows
   eng::Obj titleBus, storyGroup;

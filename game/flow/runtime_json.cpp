@@ -5,6 +5,9 @@
 
 #include "game/core/goods.hpp"
 #include "game/core/runtime.hpp"
+#include "game/stations/weapons.hpp"
+#include "game/trade/dealer.hpp"
+#include "game/trade/debt.hpp"
 #include "game/trade/store.hpp"
 
 namespace game {
@@ -19,7 +22,7 @@ std::string runtimeJson() {
       {"settingsMenuOn", rt.settingsMenuOn},
       {"newsCharacterToggle", rt.newsCharacterToggle},
       {"moneyScreenOn", rt.moneyScreenOn},
-      {"repayAmount", rt.repayAmount},
+      {"repayAmount", repayAmount()},
       {"tutorialOn", rt.tutorialOn},
       {"tutorialPhase", rt.tutorialPhase},
       {"rightMove", rt.rightMove},
@@ -32,14 +35,14 @@ std::string runtimeJson() {
       {"underAttack", rt.underAttack},
       {"battleMusicOn", rt.battleMusicOn},
       {"targetHealth", rt.targetHealth},
-      {"gunStrength", rt.gunStrength},
+      {"gunStrength", gunStrength()},
       {"cleanUp", rt.cleanUp},
       {"actionSwitch", rt.actionSwitch},
       {"crewMorale", 100.0},  // never changes; scripts read it
       {"storeSuppliesOn", storeSuppliesOn()},
       {"storeCrewOn", storeCrewOn()},
       {"storeUpgradeOn", storeUpgradeOn()},
-      {"buySellOn", rt.buySellOn},
+      {"buySellOn", buySellOn()},
       {"countdownShowing", rt.countDownTextNum != nullptr},
       {"goodsCost", goodsCost},
   };

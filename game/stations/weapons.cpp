@@ -18,6 +18,17 @@ namespace game {
 
 namespace {
 
+struct Guns {
+  int lootNum = 0;         // what the destroyed target left
+  bool gunSwitch = false;  // the right gun fires next
+  double gunStrength = 2;  // damage of one hit
+};
+Transient<Guns> transient;
+
+}  // namespace
+
+namespace {
+
 namespace sl = stationLayout;
 
 constexpr float kGunY = 420;
@@ -69,10 +80,10 @@ void explode(const eng::Obj& target) {
 // The hit of a jolt that began on `target`; a close, or a new target, since then voids it.
 void attackEffect(const eng::Obj& target) {
   if (!targetHealthBar || target != clickerImage) return;
-  if (rt.targetHealth - rt.gunStrength > 0) {
+  if (rt.targetHealth - transient->gunStrength > 0) {
     playSound("audio/hit.mp3");
     target->alpha = 1;
-    rt.targetHealth -= rt.gunStrength;
+    rt.targetHealth -= transient->gunStrength;
     targetHealthBar->width = static_cast<float>(rt.targetHealth / targetHealthOrigin) * kFullBar;
     return;
   }
@@ -85,8 +96,8 @@ void attackEffect(const eng::Obj& target) {
 // Stores the loot by the cargo rule; the icons show all of it whatever fitted.
 void loot(const std::string& title, const std::string& detail, int index) {
   popupHeading(title, detail);
-  popupIcons(index, rt.lootNum, 80);
-  stowGoods(index, rt.lootNum);
+  popupIcons(index, transient->lootNum, 80);
+  stowGoods(index, transient->lootNum);
   if (savedData.cargoRoom >= savedData.cargoSpace) popupCargoFull();
 }
 
@@ -98,7 +109,7 @@ void mobCarDestroyed() {
   rt.travel = true;
   ++savedData.statShipsDestroyed;
   applyFightUnlock();
-  loot("Mob Car DESTROYED!", "You looted " + std::to_string(rt.lootNum) + " Speed", 6);
+  loot("Mob Car DESTROYED!", "You looted " + std::to_string(transient->lootNum) + " Speed", 6);
   stationText(layers.topGroup, "Great Work!", sl::pictureX, sl::pictureY + 76, 30,
               rgb(70, 180, 70));
   stationText(layers.topGroup, "Restore Health in a City", sl::pictureX, sl::pictureY + 112, 20,
@@ -106,7 +117,7 @@ void mobCarDestroyed() {
 }
 
 void junkieRobbed() {
-  const std::string n = std::to_string(rt.lootNum);
+  const std::string n = std::to_string(transient->lootNum);
   if (savedData.upgradeLevels[2] < 3)
     loot("Junkie Robbed!", "You found " + n + " MACHETE(S)", 4);
   else
@@ -130,7 +141,7 @@ void deleteFallingItem(const eng::Obj& bullet) {
 
 void applyWeaponsLevel() {
   constexpr double byLevel[] = {2, 4, 8, 8};
-  rt.gunStrength = byLevel[std::clamp(savedData.upgradeLevels[2], 0, 3)];
+  transient->gunStrength = byLevel[std::clamp(savedData.upgradeLevels[2], 0, 3)];
 }
 
 void weaponsScreen() {
@@ -160,9 +171,9 @@ void weaponsScreen() {
 
 void attackTap(const eng::TouchEvent& event) {
   playSound("audio/gun.mp3");
-  auto bullet =
-      E().newRect(layers.activityGroup, rt.gunSwitch ? kLeftGunX : kRightGunX, kGunY, 10, 10);
-  rt.gunSwitch = !rt.gunSwitch;
+  auto bullet = E().newRect(layers.activityGroup, transient->gunSwitch ? kLeftGunX : kRightGunX,
+                            kGunY, 10, 10);
+  transient->gunSwitch = !transient->gunSwitch;
   bullet->fillColor = kRed;
   lists.fallingItemArray.push_back(bullet);
   E().tweens.to(bullet, {.x = event.x, .y = event.y}, 400, 0,
@@ -180,7 +191,7 @@ void joltTarget() {
 
 void weaponsPopup() {
   playSound("audio/item.mp3");
-  rt.lootNum = static_cast<int>(E().random.random(1, 5));
+  transient->lootNum = static_cast<int>(E().random.random(1, 5));
   if (rt.underAttack)
     mobCarDestroyed();
   else
@@ -199,6 +210,14 @@ void targetBecomesJunkieVan() {
   clickerImage->removeSelf();
   placeClicker("images/t1.png", true, "attackTouch");
   win2Description->setText("Junkie Van");
+}
+
+int lootNum() {
+  return transient->lootNum;
+}
+
+double gunStrength() {
+  return transient->gunStrength;
 }
 
 }  // namespace game

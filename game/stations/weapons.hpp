@@ -29,4 +29,9 @@ void weaponsRestart();
 // A defeat with the weapons screen open: the mob car leaves, a junkie van takes its place.
 void targetBecomesJunkieVan();
 
+// What the last destroyed target left, in its goods' tons or speed.
+int lootNum();
+// The damage of one hit.
+double gunStrength();
+
 }  // namespace game

@@ -19,6 +19,15 @@ namespace game {
 
 namespace {
 
+struct DealerDialog {
+  bool buySellOn = false;  // the dialog is open
+};
+Transient<DealerDialog> transient;
+
+}  // namespace
+
+namespace {
+
 // Rewrites the tons held on the goods card `index` (1 to 8) of the store under the dialog.
 void showGoodsHeld(int index) {
   // The store keeps the cards' tons texts in this list only while its Supplies tab shows.
@@ -50,7 +59,7 @@ int& held() {
 
 void closeScreen() {
   recreateLayer(layers.buysellGroup, "buysellGroup");
-  rt.buySellOn = false;
+  transient->buySellOn = false;
 }
 
 bool buySellClose(const eng::TouchEvent& event) {
@@ -190,7 +199,7 @@ void choice() {
 }
 
 void openDealer(int index) {
-  rt.buySellOn = true;
+  transient->buySellOn = true;
   goodsIndex = index;
   price = goodsCost[static_cast<std::size_t>(index - 1)];
   bringToFront({&layers.buysellGroup});
@@ -236,8 +245,12 @@ BuyRefusal buyRefusal(long long possible, long long affordable, int cargoRoom, i
 }
 
 bool buySell(const eng::TouchEvent& event) {
-  if (touchEnded(event) && !rt.buySellOn) openDealer(event.target->id);
+  if (touchEnded(event) && !transient->buySellOn) openDealer(event.target->id);
   return true;
+}
+
+bool buySellOn() {
+  return transient->buySellOn;
 }
 
 }  // namespace game

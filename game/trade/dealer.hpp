@@ -23,4 +23,7 @@ BuyRefusal buyRefusal(long long possible, long long affordable, int cargoRoom, i
 // open, opens the dialog on the BUY/SELL choice or straight on the view that alone makes sense.
 bool buySell(const eng::TouchEvent& event);
 
+// Whether the dealer dialog is open.
+bool buySellOn();
+
 }  // namespace game

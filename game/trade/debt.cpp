@@ -17,6 +17,15 @@ namespace game {
 
 namespace {
 
+struct Repayment {
+  double repayAmount = 0;  // what the Money popup's slider picks
+};
+Transient<Repayment> transient;
+
+}  // namespace
+
+namespace {
+
 constexpr double kInterest = 1.00001;
 const eng::Color kGreen{0.15f, 0.65f, 0.2f, 1};
 
@@ -28,12 +37,12 @@ double payable(double amount, double money, double debt) {
 }
 
 std::string amountText() {
-  return "$" + std::to_string(static_cast<long long>(rt.repayAmount));
+  return "$" + std::to_string(static_cast<long long>(transient->repayAmount));
 }
 
 void pay() {
   playSound("audio/buy.mp3");
-  const double amount = payable(rt.repayAmount, savedData.money, savedData.debtMoney);
+  const double amount = payable(transient->repayAmount, savedData.money, savedData.debtMoney);
   savedData.money -= amount;
   refreshMoneyText();
   savedData.debtMoney -= amount;
@@ -56,7 +65,7 @@ void moneyPopup(eng::Obj& group, eng::Obj& panel) {
 
   stationText(group, "Repay your debt?", screenHalfW, bandY - 135, 40, kBlack);
   stationText(group, "Select your amount:", screenHalfW, bandY - 85, 26, kBlack);
-  rt.repayAmount = 0;
+  transient->repayAmount = 0;
   eng::Obj amount = stationText(group, amountText(), screenHalfW, bandY - 10, 64, kGreen);
 
   eng::Slider slider = eng::newSlider(E(), group,
@@ -65,8 +74,8 @@ void moneyPopup(eng::Obj& group, eng::Obj& panel) {
                                        .width = 500,
                                        .start = 1,
                                        .onChange = [amount](int position) {
-                                         rt.repayAmount = repayAmountFor(position, savedData.money,
-                                                                         savedData.debtMoney);
+                                         transient->repayAmount = repayAmountFor(
+                                             position, savedData.money, savedData.debtMoney);
                                          amount->setText(amountText());
                                        }});
   slider.group->name = "repaySlider";
@@ -97,6 +106,10 @@ double repayAmountFor(int position, double money, double debt) {
 
 void registerMoneyPopup() {
   registerPopupContent("Money", moneyPopup);
+}
+
+double repayAmount() {
+  return transient->repayAmount;
 }
 
 }  // namespace game

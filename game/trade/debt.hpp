@@ -15,4 +15,7 @@ double repayAmountFor(int position, double money, double debt);
 // Registers the "Money" popup's content with the popup frame.
 void registerMoneyPopup();
 
+// What the Money popup's slider picks to repay.
+double repayAmount();
+
 }  // namespace game
