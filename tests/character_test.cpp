@@ -8,6 +8,7 @@
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
 #include "game/flow/travel.hpp"
+#include "game/flow/world_tick.hpp"
 #include "tests/harness.hpp"
 
 namespace {
@@ -227,7 +228,7 @@ TEST_F(CharacterTest, AFigurePutOnMidStepWalksAndBobsOn) {
   ASSERT_TRUE(tapName("outfit4"));
   rt.rightMove = true;
   runFrames(1);
-  ASSERT_TRUE(rt.bobCycle);
+  ASSERT_TRUE(game::bobCycle());
   ASSERT_NE(hud.player->rotation, 0);
   ASSERT_TRUE(tapName("equip"));
   ASSERT_EQ(hud.player->file(), "images/u4.png");
@@ -242,7 +243,7 @@ TEST_F(CharacterTest, AFigurePutOnMidStepWalksAndBobsOn) {
   EXPECT_GT(hud.player->x, x);
   rt.rightMove = false;
   runMs(300);
-  EXPECT_FALSE(rt.bobCycle);
+  EXPECT_FALSE(game::bobCycle());
   EXPECT_FLOAT_EQ(hud.player->y, game::floorY);
   EXPECT_FLOAT_EQ(hud.player->rotation, 0);
 }

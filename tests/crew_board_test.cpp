@@ -15,6 +15,7 @@
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
+#include "game/crew/crew_board.hpp"
 #include "game/crew/crew_popup.hpp"
 #include "tests/harness.hpp"
 
@@ -107,8 +108,8 @@ class CrewBoardTest : public test::PlayTest {
 
   // Runs until the next find shows its strip; returns the strip, null if none came.
   eng::Obj nextFind() {
-    if (!runUntil([] { return !rt.crewItemOn; })) return nullptr;
-    if (!runUntil([] { return rt.crewItemOn; })) return nullptr;
+    if (!runUntil([] { return !game::crewItemOn(); })) return nullptr;
+    if (!runUntil([] { return game::crewItemOn(); })) return nullptr;
     const auto& shown = layers.crewItemGroup->children();
     return shown.size() == 1 ? shown[0] : nullptr;
   }
@@ -135,19 +136,19 @@ TEST_F(CrewBoardTest, ATapSpeaksAndASecondTapOpensThatMembersPopupWhateverCameBe
   EXPECT_FLOAT_EQ(line->fontSize(), 20);
   EXPECT_FLOAT_EQ(line->fillColor.r + line->fillColor.g + line->fillColor.b, 0);
   EXPECT_TRUE(showsText(line->text()));
-  EXPECT_TRUE(rt.speechArray[0]);
+  EXPECT_TRUE(game::speechArray()[0]);
   EXPECT_FALSE(rt.notificationOpen);
 
   tapFigure(1);
   EXPECT_EQ(lists.speechBubbleArray.size(), 2u);
-  EXPECT_EQ(rt.crewActiveTarget, 2);
+  EXPECT_EQ(game::crewActiveTarget(), 2);
   EXPECT_FALSE(rt.notificationOpen);
 
   const int menuOpen = count("audio/menuOpen.mp3");
   tapFigure(0);
   EXPECT_TRUE(rt.notificationOpen);
   EXPECT_EQ(rt.notificationType, "crewSwitch");
-  EXPECT_EQ(rt.crewActiveTarget, 1);
+  EXPECT_EQ(game::crewActiveTarget(), 1);
   EXPECT_TRUE(showsText("Select Jess's new position:"));
   EXPECT_EQ(count("audio/menuOpen.mp3"), menuOpen + 2) << "the tap and the popup";
   EXPECT_EQ(lists.speechBubbleArray.size(), 2u) << "the second tap says nothing";
@@ -175,8 +176,8 @@ TEST_F(CrewBoardTest, BubblesLeaveAfterThreeSecondsOldestFirst) {
   EXPECT_EQ(lists.speechBubbleArray[0], second);
   EXPECT_EQ(lists.speechBubbleTextArray.size(), 1u);
   EXPECT_TRUE(first->removed());
-  EXPECT_FALSE(rt.speechArray[0]);
-  EXPECT_TRUE(rt.speechArray[1]);
+  EXPECT_FALSE(game::speechArray()[0]);
+  EXPECT_TRUE(game::speechArray()[1]);
 
   tapFigure(0);
   EXPECT_FALSE(rt.notificationOpen) << "the first member speaks again";
@@ -184,7 +185,7 @@ TEST_F(CrewBoardTest, BubblesLeaveAfterThreeSecondsOldestFirst) {
   runFrames(200);
   EXPECT_TRUE(lists.speechBubbleArray.empty());
   EXPECT_TRUE(lists.speechBubbleTextArray.empty());
-  EXPECT_FALSE(rt.speechArray[0] || rt.speechArray[1]);
+  EXPECT_FALSE(game::speechArray()[0] || game::speechArray()[1]);
 }
 
 struct MoveCase {
@@ -297,7 +298,7 @@ TEST_F(CrewBoardTest, FiringTheFirstOfThreeRenumbersTheOthersWithTheirOwnBubbles
 
   runFrames(200);
   EXPECT_TRUE(lists.speechBubbleArray.empty());
-  EXPECT_FALSE(rt.speechArray[0] || rt.speechArray[1] || rt.speechArray[2]);
+  EXPECT_FALSE(game::speechArray()[0] || game::speechArray()[1] || game::speechArray()[2]);
   EXPECT_EQ(crewNames(), (std::vector<std::string>{"Lindsay", "Wally"}));
 }
 
@@ -360,10 +361,10 @@ TEST_P(CrewFind, StowsTheGoodsAndShowsTheStripUntilItFades) {
   runMs(1800);
   EXPECT_GT(strip->alpha, 0);
   EXPECT_LT(strip->alpha, 1) << "fading";
-  EXPECT_TRUE(rt.crewItemOn);
+  EXPECT_TRUE(game::crewItemOn());
   runMs(700);
   EXPECT_TRUE(layers.crewItemGroup->children().empty());
-  EXPECT_FALSE(rt.crewItemOn);
+  EXPECT_FALSE(game::crewItemOn());
 }
 
 INSTANTIATE_TEST_SUITE_P(Finders, CrewFind,
@@ -379,7 +380,7 @@ TEST_F(CrewBoardTest, AFindStowsOnlyWhatFitsButShowsAllItFound) {
     SCOPED_TRACE(roomLeft);
     bool moreThanFits = false;
     for (int find = 0; find < 40 && !moreThanFits; ++find) {
-      ASSERT_TRUE(runUntil([] { return !rt.crewItemOn; }));
+      ASSERT_TRUE(runUntil([] { return !game::crewItemOn(); }));
       savedData.goodsHave = {};
       savedData.cargoRoom = savedData.cargoSpace - roomLeft;
       const int buys = count("audio/buy.mp3");
@@ -414,7 +415,7 @@ TEST_F(CrewBoardTest, TwoMasterFindersNeverOverlap) {
       ASSERT_FALSE(stripShowed) << "a find while a strip showed, frame " << frame;
       ASSERT_EQ(strips, 1u);
     }
-    EXPECT_EQ(rt.crewItemOn, strips == 1) << "frame " << frame;
+    EXPECT_EQ(game::crewItemOn(), strips == 1) << "frame " << frame;
     stripShowed = strips == 1;
     lastTotal = total;
   }
@@ -430,7 +431,7 @@ TEST_F(CrewBoardTest, BubblesAndStripsLeftBehindByAReturnToTheTitleStayHarmless)
   tapFigure(0);
   ASSERT_TRUE(tapName("settings"));
   ASSERT_TRUE(tapText("Exit to Main Menu"));
-  EXPECT_FALSE(rt.crewItemOn);
+  EXPECT_FALSE(game::crewItemOn());
   EXPECT_TRUE(lists.speechBubbleArray.empty());
   ASSERT_TRUE(tapText("CONTINUE GAME"));
   EXPECT_TRUE(layers.crewItemGroup->children().empty());
@@ -443,11 +444,11 @@ TEST_F(CrewBoardTest, BubblesAndStripsLeftBehindByAReturnToTheTitleStayHarmless)
   runFrames(175);  // the old bubble's time is up, the new one's not yet
   ASSERT_EQ(lists.speechBubbleArray.size(), 1u);
   EXPECT_FALSE(bubble->removed());
-  EXPECT_TRUE(rt.speechArray[0]);
+  EXPECT_TRUE(game::speechArray()[0]);
   runFrames(20);
   EXPECT_TRUE(bubble->removed());
   EXPECT_TRUE(lists.speechBubbleArray.empty());
-  EXPECT_FALSE(rt.speechArray[0]);
+  EXPECT_FALSE(game::speechArray()[0]);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/core/runtime.hpp"
 #include "game/core/tables.hpp"
 #include "game/flow/lifecycle.hpp"
+#include "game/flow/settings.hpp"
 #include "tests/harness.hpp"
 
 namespace {
@@ -263,11 +264,11 @@ TEST_F(PopupTest, APopupClosedMidBobLeavesTheNextPortraitBobbing) {
   ASSERT_TRUE(tapName("settings"));
   const eng::Obj first = portrait();
   const float rest = first->y + 5;
-  ASSERT_TRUE(rt.newsCycle);  // the bob starts in the frame the popup opens
+  ASSERT_TRUE(game::newsCycle());  // the bob starts in the frame the popup opens
   ASSERT_TRUE(tapName("notificationBack"));
   ASSERT_TRUE(first->removed());
   runFrames(12);  // past the bob's 160 ms
-  EXPECT_FALSE(rt.newsCycle);
+  EXPECT_FALSE(game::newsCycle());
 
   ASSERT_TRUE(tapName("settings"));
   ASSERT_NE(portrait(), first);

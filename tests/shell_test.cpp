@@ -7,6 +7,7 @@
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
+#include "game/flow/lifecycle.hpp"
 #include "tests/harness.hpp"
 
 namespace {
@@ -72,10 +73,10 @@ TEST_F(GameTest, FirstRunWritesTheSaveAndShowsOnlyNewGame) {
 
 TEST_F(GameTest, TitleAnimatesGoodsFiguresAndTheBus) {
   runFrames(2);
-  ASSERT_TRUE(game::rt.titleBus);
-  const float busX = game::rt.titleBus->x;
+  ASSERT_TRUE(game::titleBus());
+  const float busX = game::titleBus()->x;
   runFrames(60);
-  EXPECT_FLOAT_EQ(game::rt.titleBus->x, busX - 120);
+  EXPECT_FLOAT_EQ(game::titleBus()->x, busX - 120);
   EXPECT_EQ(game::lists.startItemsArray.size(), 5u);
   EXPECT_EQ(game::lists.titleCharacterArray.size(),
             game::tables.uniformData.size() + game::tables.crewData.size());

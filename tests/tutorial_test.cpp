@@ -8,6 +8,7 @@
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/flow/travel.hpp"
+#include "game/flow/tutorial.hpp"
 #include "tests/harness.hpp"
 
 namespace {
@@ -49,7 +50,7 @@ TEST_F(TutorialTest, ThreePagesHandOverToTheSixtyBannerThatFadesAway) {
   };
   for (std::size_t page = 0; page < pages.size(); ++page) {
     EXPECT_TRUE(rt.tutorialOn);
-    EXPECT_EQ(rt.tutorialPhase, static_cast<int>(page + 1));
+    EXPECT_EQ(game::tutorialPhase(), static_cast<int>(page + 1));
     EXPECT_TRUE(showsText(kHeading)) << "page " << page + 1;
     for (const auto& other : pages)
       for (const auto& line : other)
@@ -99,7 +100,7 @@ TEST_F(TutorialTest, OnlyNextTakesATouchWhileTheWorldRuns) {
   EXPECT_TRUE(layers.storeGroup->children().empty());
   EXPECT_FLOAT_EQ(hud.player->x, playerX);
   EXPECT_FLOAT_EQ(layers.bGroup->x, rvX);
-  EXPECT_EQ(rt.tutorialPhase, 1);
+  EXPECT_EQ(game::tutorialPhase(), 1);
   EXPECT_GT(savedData.debtMoney, debt);
 }
 

@@ -45,17 +45,13 @@ struct Runtime {
   std::string notificationType;  // "" for none
   bool notificationOpen = false;
   bool settingsMenuOn = false;
-  bool newsCharacterToggle = false, newsCycle = false;
+  bool newsCharacterToggle = false;
   bool moneyScreenOn = false;
   bool tutorialOn = true;
-  int tutorialPhase = 1;
   bool rightMove = false, leftMove = false;
-  bool bobCycle = false;
   bool travel = false;
   bool shortcutOn = false;
-  int activeEvent = 0;
   double timeTravelLeft = 0;
-  bool titlePirateShip = false;
   double boostBonus = 0;
   double boostDegrade = 0.05;
   bool underAttack = false, battleMusicOn = false;
@@ -63,12 +59,7 @@ struct Runtime {
   bool destroyedTarget = false;
   bool cleanUp = false;
   std::string actionSwitch;  // "cook", "weapon", "move" or "" for none
-  bool crewItemOn = false;
-  std::array<bool, 5> speechArray{};
-  int crewActiveTarget = 1;
   eng::Obj countDownTextNum, countDownText;  // the day-countdown banner, null while none shows
-  eng::Obj titleBus, storyGroup;
-  eng::ListenerId titleTick = 0, worldTick = 0;  // the registered per-frame functions, 0 if none
 };
 extern Runtime rt;
 

@@ -21,6 +21,13 @@ namespace game {
 
 namespace {
 
+struct CrewOnBoard {
+  bool crewItemOn = false;            // a find's strip shows
+  std::array<bool, 5> speechArray{};  // which members speak, by list position
+  int crewActiveTarget = 1;           // the member whose position popup is open, or was last
+};
+Transient<CrewOnBoard> transient;
+
 namespace layout = crewPopupLayout;
 
 constexpr double kSpeechMs = 3000;
@@ -36,8 +43,8 @@ std::map<eng::Obj, eng::TweenId> slides;
 
 void refreshSpeechFlags() {
   const auto& crew = savedData.crewArray;
-  for (std::size_t i = 0; i < rt.speechArray.size(); ++i)
-    rt.speechArray[i] =
+  for (std::size_t i = 0; i < transient->speechArray.size(); ++i)
+    transient->speechArray[i] =
         i < crew.size() && std::find(speakers.begin(), speakers.end(), crew[i]) != speakers.end();
 }
 
@@ -67,7 +74,7 @@ void speak(const eng::Obj& figure, int k) {
   lists.speechBubbleArray.push_back(bubble);
   lists.speechBubbleTextArray.push_back(text);
   speakers.push_back(figure);
-  rt.speechArray[static_cast<std::size_t>(k - 1)] = true;
+  transient->speechArray[static_cast<std::size_t>(k - 1)] = true;
   // Every bubble lives as long, so this one is the oldest showing when its time is up.
   E().timers.after(kSpeechMs, [figure, bubble, text] {
     eraseFirst(speakers, figure);
@@ -80,7 +87,7 @@ void speak(const eng::Obj& figure, int k) {
 }
 
 std::size_t activeIndex() {
-  return static_cast<std::size_t>(rt.crewActiveTarget - 1);
+  return static_cast<std::size_t>(transient->crewActiveTarget - 1);
 }
 const CrewMember& activeMember() {
   return savedData.crewHolderArray[activeIndex()];
@@ -229,7 +236,7 @@ void showFindStrip(const CrewRecord& finder, int goods, int n) {
     // A return to the title has emptied the layer and reset the flag already.
     if (strip->removed()) return;
     recreateLayer(layers.crewItemGroup, "crewItemGroup");
-    rt.crewItemOn = false;
+    transient->crewItemOn = false;
   });
 }
 
@@ -237,7 +244,7 @@ void crewFind(const CrewRecord& finder, int goods) {
   playSound("audio/buy.mp3");
   const int n = static_cast<int>(E().random.random(1, 4));
   stowGoods(goods, n);
-  rt.crewItemOn = true;
+  transient->crewItemOn = true;
   showFindStrip(finder, goods, n);
 }
 
@@ -246,9 +253,9 @@ void crewFind(const CrewRecord& finder, int goods) {
 bool crewTouchFunction(const eng::TouchEvent& event) {
   if (event.phase != eng::TouchPhase::Ended) return true;
   const int k = event.target->id;
-  rt.crewActiveTarget = k;
+  transient->crewActiveTarget = k;
   refreshSpeechFlags();
-  if (!rt.speechArray[static_cast<std::size_t>(k - 1)]) {
+  if (!transient->speechArray[static_cast<std::size_t>(k - 1)]) {
     speak(event.target, k);
     return true;
   }
@@ -267,7 +274,7 @@ void crewFinds() {
     const CrewMember& finder = savedData.*f.slot;
     if (!finder) continue;
     const int skill = (*finder).*f.skill;
-    if (E().random.random(1, 6000 - 1000 * skill) == 1 && !rt.crewItemOn)
+    if (E().random.random(1, 6000 - 1000 * skill) == 1 && !transient->crewItemOn)
       crewFind(*finder, skill == 5 ? f.masterGoods : f.goods);
   }
 }
@@ -284,6 +291,18 @@ void crewIdleMoves() {
       slide(figure, static_cast<float>(E().random.random(1, 20)));
     }
   }
+}
+
+bool crewItemOn() {
+  return transient->crewItemOn;
+}
+
+std::array<bool, 5> speechArray() {
+  return transient->speechArray;
+}
+
+int crewActiveTarget() {
+  return transient->crewActiveTarget;
 }
 
 }  // namespace game

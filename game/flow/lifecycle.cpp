@@ -16,6 +16,13 @@ namespace game {
 
 namespace {
 
+struct Title {
+  bool titlePirateShip = false;
+  eng::Obj titleBus, storyGroup;
+  eng::ListenerId titleTick = 0;  // the title animation's per-frame function, 0 while none
+};
+Transient<Title> transient;
+
 eng::Obj label(const eng::Obj& group, const std::string& s, float x, float y, float size,
                eng::Color color = {1, 1, 1, 1}) {
   auto t = E().newText(group, {.text = s, .x = x, .y = y, .font = mainFont, .fontSize = size});
@@ -55,17 +62,17 @@ void hops() {
 }
 
 void busAcross() {
-  eng::Obj& bus = rt.titleBus;
-  if (!rt.titlePirateShip) {
+  eng::Obj& bus = transient->titleBus;
+  if (!transient->titlePirateShip) {
     bus = E().newImage(layers.titleGroup, "images/bus.png", screenW + 200, 70);
     bus->xScale = bus->yScale = 0.5f;
-    rt.titlePirateShip = true;
+    transient->titlePirateShip = true;
   } else if (bus->x > -100) {
     bus->x -= 2;
   } else {
     bus->removeSelf();
     bus = nullptr;
-    rt.titlePirateShip = false;
+    transient->titlePirateShip = false;
   }
 }
 
@@ -79,11 +86,11 @@ void titleUpdateFrame() {
 void leaveTitle() {
   recreateLayer(layers.titleGroup, "titleGroup");
   recreateLayer(layers.coverGroup, "coverGroup");
-  if (rt.titleTick) E().enterFrame.remove(rt.titleTick);
-  rt.titleTick = 0;
-  if (rt.titleBus) rt.titleBus->removeSelf();
-  rt.titleBus = nullptr;
-  rt.titlePirateShip = false;
+  if (transient->titleTick) E().enterFrame.remove(transient->titleTick);
+  transient->titleTick = 0;
+  if (transient->titleBus) transient->titleBus->removeSelf();
+  transient->titleBus = nullptr;
+  transient->titlePirateShip = false;
   for (const auto& o : lists.startItemsArray) o->removeSelf();
   for (const auto& o : lists.titleCharacterArray) o->removeSelf();
   lists.startItemsArray.clear();
@@ -141,11 +148,11 @@ void titleScreen() {
   // Covers beside the content area, so wider screens show nothing of what lies off it.
   for (float x : {-150.0f, screenW + 150})
     E().newRect(layers.coverGroup, x, screenHalfH, 300, screenH)->fillColor = {0, 0, 0, 1};
-  rt.titleTick = E().enterFrame.add(titleUpdateFrame);
+  transient->titleTick = E().enterFrame.add(titleUpdateFrame);
 }
 
 void mainMenuFunction() {
-  rt.titlePirateShip = false;
+  transient->titlePirateShip = false;
   resetValues();
   titleScreen();
   newValues();
@@ -178,40 +185,45 @@ void endGameFunction() {
 }
 
 void endStoryFunction() {
-  rt.storyGroup = E().newLayer("storyGroup");
+  transient->storyGroup = E().newLayer("storyGroup");
   if (rt.soundOn) {
     E().audio.setVolume(1, 0);
     E().audio.play("audio/arrival.mp3", {.onComplete = [](bool) { bgmReturn(); }});
   }
-  E().newImage(rt.storyGroup, "images/rememberedBg.png", screenHalfW, screenHalfH);
-  label(rt.storyGroup, "YOU WILL BE REMEMBERED FOREVER AS:", screenHalfW, 50, 26);
+  E().newImage(transient->storyGroup, "images/rememberedBg.png", screenHalfW, screenHalfH);
+  label(transient->storyGroup, "YOU WILL BE REMEMBERED FOREVER AS:", screenHalfW, 50, 26);
   const int level = std::clamp(savedData.playerLevel, 1, static_cast<int>(tables.repLevel.size()));
-  label(rt.storyGroup, tables.repLevel[static_cast<std::size_t>(level - 1)], screenHalfW, 105, 50,
-        {1, 0.85f, 0.2f, 1});
-  E().newImage(rt.storyGroup, "images/rememberedImg.png", screenHalfW, 195);
+  label(transient->storyGroup, tables.repLevel[static_cast<std::size_t>(level - 1)], screenHalfW,
+        105, 50, {1, 0.85f, 0.2f, 1});
+  E().newImage(transient->storyGroup, "images/rememberedImg.png", screenHalfW, 195);
   const float panelW = 860, panelTop = 265;
-  auto panel = E().newRoundedRect(rt.storyGroup, screenHalfW, panelTop + 150, panelW, 300, 16);
+  auto panel =
+      E().newRoundedRect(transient->storyGroup, screenHalfW, panelTop + 150, panelW, 300, 16);
   panel->alpha = 0.8f;
   const StoryRecord& story = tables.repStory[static_cast<std::size_t>(level - 1)];
   float y = panelTop + 20;
   for (const std::string* paragraph : {&story.p1, &story.p2}) {
-    auto t = E().newText(rt.storyGroup, {.text = *paragraph,
-                                         .x = screenHalfW,
-                                         .y = y,
-                                         .font = mainFont,
-                                         .fontSize = 24,
-                                         .width = panelW - 50});
+    auto t = E().newText(transient->storyGroup, {.text = *paragraph,
+                                                 .x = screenHalfW,
+                                                 .y = y,
+                                                 .font = mainFont,
+                                                 .fontSize = 24,
+                                                 .width = panelW - 50});
     t->anchorY = 0;
     t->fillColor = {0, 0, 0, 1};
     y += t->height + 16;
   }
-  auto back = label(rt.storyGroup, "RETURN TO MAIN MENU", screenHalfW, screenH - 30, 30,
+  auto back = label(transient->storyGroup, "RETURN TO MAIN MENU", screenHalfW, screenH - 30, 30,
                     {0.85f, 0.1f, 0.1f, 1});
   back->setTouch(onTouchEnd([] {
-    rt.storyGroup->removeSelf();
-    rt.storyGroup = nullptr;
+    transient->storyGroup->removeSelf();
+    transient->storyGroup = nullptr;
     mainMenuFunction();
   }));
+}
+
+eng::Obj titleBus() {
+  return transient->titleBus;
 }
 
 }  // namespace game

@@ -10,4 +10,7 @@ void mainMenuFunction();
 void endGameFunction();
 void endStoryFunction();
 
+// The title's bus, null before the first title.
+eng::Obj titleBus();
+
 }  // namespace game

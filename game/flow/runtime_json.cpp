@@ -5,6 +5,8 @@
 
 #include "game/core/goods.hpp"
 #include "game/core/runtime.hpp"
+#include "game/flow/travel.hpp"
+#include "game/flow/tutorial.hpp"
 #include "game/stations/weapons.hpp"
 #include "game/trade/dealer.hpp"
 #include "game/trade/debt.hpp"
@@ -24,12 +26,12 @@ std::string runtimeJson() {
       {"moneyScreenOn", rt.moneyScreenOn},
       {"repayAmount", repayAmount()},
       {"tutorialOn", rt.tutorialOn},
-      {"tutorialPhase", rt.tutorialPhase},
+      {"tutorialPhase", tutorialPhase()},
       {"rightMove", rt.rightMove},
       {"leftMove", rt.leftMove},
       {"travel", rt.travel},
       {"shortcutOn", rt.shortcutOn},
-      {"activeEvent", rt.activeEvent},
+      {"activeEvent", activeEvent()},
       {"timeTravelLeft", rt.timeTravelLeft},
       {"boostBonus", rt.boostBonus},
       {"underAttack", rt.underAttack},

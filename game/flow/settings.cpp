@@ -15,6 +15,11 @@ namespace game {
 
 namespace {
 
+struct NewsBob {
+  bool newsCycle = false;  // the news portrait's bob is under way
+};
+Transient<NewsBob> transient;
+
 eng::Obj newsPortrait;
 // Bobs end at a fixed rest: a late completion from a removed portrait may let the next bob start
 // while another is under way, and the two must not shift the portrait.
@@ -100,12 +105,16 @@ void registerSettingsPopup() {
 }
 
 void newsPortraitBob() {
-  if (!rt.newsCharacterToggle || rt.newsCycle) return;
-  rt.newsCycle = true;
+  if (!rt.newsCharacterToggle || transient->newsCycle) return;
+  transient->newsCycle = true;
   newsPortrait->y = newsPortraitRestY - 5;
   // Completions fire after a removal too, so closing the popup mid-bob cannot leave it stuck.
   E().tweens.to(newsPortrait, {.y = newsPortraitRestY, .rotation = 0}, 80, 80,
-                [] { rt.newsCycle = false; });
+                [] { transient->newsCycle = false; });
+}
+
+bool newsCycle() {
+  return transient->newsCycle;
 }
 
 }  // namespace game

@@ -9,4 +9,7 @@ void registerSettingsPopup();
 // The news portrait's bob, on every frame while the Settings popup shows.
 void newsPortraitBob();
 
+// Whether the news portrait's bob is under way.
+bool newsCycle();
+
 }  // namespace game

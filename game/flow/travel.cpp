@@ -25,6 +25,11 @@ namespace game {
 
 namespace {
 
+struct Trip {
+  int activeEvent = 0;  // the news event the trip shows
+};
+Transient<Trip> transient;
+
 constexpr eng::Color kRed = rgb(255, 0, 0);
 
 const LocationRecord& location(int row) {
@@ -38,7 +43,7 @@ bool letsGo(int row, const eng::TouchEvent& event) {
 
 void courseChangePopup(eng::Obj& group, eng::Obj&) {
   playSound("audio/menuOpen.mp3");
-  const int row = rt.activeEvent;
+  const int row = transient->activeEvent;
   stationText(group, "Drive to " + location(row).name + "?", screenHalfW, 250, 40, kWhite);
   auto go = E().newRoundedRect(group, screenHalfW - 50, 390, 320, 80, 14);
   go->fillColor = kButtonGreen;
@@ -54,7 +59,7 @@ void courseChangePopup(eng::Obj& group, eng::Obj&) {
 bool setCourse(const eng::TouchEvent& event) {
   if (event.phase != eng::TouchPhase::Ended || event.target->id == savedData.currentLoc)
     return true;
-  rt.activeEvent = event.target->id;
+  transient->activeEvent = event.target->id;
   rt.notificationType = "courseChange";
   registerPopupContent("courseChange", courseChangePopup);
   notificationPopup();
@@ -232,6 +237,10 @@ void arrivalTest() {
   registerPopupContent("Arrived", arrivedPopup);
   notificationPopup();
   marketEventArrival();
+}
+
+int activeEvent() {
+  return transient->activeEvent;
 }
 
 }  // namespace game

@@ -26,4 +26,7 @@ void arrivalTest();
 // Starts a trip to a location row, as "Let's go!" does.
 void setCourseTo(int row);
 
+// The market event the course popup shows.
+int activeEvent();
+
 }  // namespace game

@@ -14,6 +14,11 @@ namespace game {
 
 namespace {
 
+struct TutorialPages {
+  int tutorialPhase = 1;  // the page showing
+};
+Transient<TutorialPages> transient;
+
 constexpr float kBubbleW = screenW - 100, kBubbleH = 390;
 constexpr float kBubbleTop = screenHalfH - kBubbleH / 2;
 constexpr float kTextW = kBubbleW - 40;
@@ -72,8 +77,8 @@ void showCountdown(int daysLeft) {
 
 bool nextTouch(const eng::TouchEvent& event) {
   if (event.phase != eng::TouchPhase::Ended) return true;
-  if (rt.tutorialPhase < 3) {
-    showPage(++rt.tutorialPhase);
+  if (transient->tutorialPhase < 3) {
+    showPage(++transient->tutorialPhase);
     return true;
   }
   // Removing the layer takes the backdrop and this button with it, so neither answers again.
@@ -96,7 +101,7 @@ void opening() {
   bubble->fillColor = kWhite;
   bubble->strokeColor = rgb(40, 40, 40);
   bubble->strokeWidth = 4;
-  rt.tutorialPhase = 1;
+  transient->tutorialPhase = 1;
   showPage(1);
   auto next = E().newRoundedRect(g, screenHalfW, kNextY, 160, 56, 12);
   next->fillColor = kButtonGreen;
@@ -122,6 +127,10 @@ void countdownMilestone() {
     break;
   }
   showCountdown(static_cast<int>(roundHalfUp(daysOfPlay - days)));
+}
+
+int tutorialPhase() {
+  return transient->tutorialPhase;
 }
 
 }  // namespace game

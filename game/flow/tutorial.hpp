@@ -9,4 +9,7 @@ void opening();
 // World tick, on a driving frame right after the day count grew: announces the next milestone.
 void countdownMilestone();
 
+// The tutorial page showing, 1 to 3.
+int tutorialPhase();
+
 }  // namespace game

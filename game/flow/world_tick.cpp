@@ -17,6 +17,12 @@ namespace game {
 
 namespace {
 
+struct WorldTick {
+  bool bobCycle = false;          // the player's bob is under way
+  eng::ListenerId worldTick = 0;  // the registered per-frame function, 0 while none
+};
+Transient<WorldTick> transient;
+
 constexpr float kMoveSpeed = 10;  // units a frame the player walks
 
 void crewPositionSync() {
@@ -35,12 +41,12 @@ void scroll(float by, float farFactor) {
 // The footsteps and the bob of every frame in which the player walks.
 void playerBob() {
   if (rt.soundOn) E().audio.play("audio/move.mp3", {.channel = 2, .loops = 1});
-  if (rt.bobCycle) return;
-  rt.bobCycle = true;
+  if (transient->bobCycle) return;
+  transient->bobCycle = true;
   eng::Obj& p = hud.player;
   p->rotation = p->xScale > 0 ? -10.0f : 10.0f;
   p->y -= 10;
-  E().tweens.to(p, {.y = p->y + 10, .rotation = 0}, 60, 60, [] { rt.bobCycle = false; });
+  E().tweens.to(p, {.y = p->y + 10, .rotation = 0}, 60, 60, [] { transient->bobCycle = false; });
 }
 
 void walking(float farFactor) {
@@ -128,12 +134,16 @@ void updateFrame() {
 
 void registerWorldTick() {
   unregisterWorldTick();
-  rt.worldTick = E().enterFrame.add(updateFrame);
+  transient->worldTick = E().enterFrame.add(updateFrame);
 }
 
 void unregisterWorldTick() {
-  if (rt.worldTick) E().enterFrame.remove(rt.worldTick);
-  rt.worldTick = 0;
+  if (transient->worldTick) E().enterFrame.remove(transient->worldTick);
+  transient->worldTick = 0;
+}
+
+bool bobCycle() {
+  return transient->bobCycle;
 }
 
 }  // namespace game

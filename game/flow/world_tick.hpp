@@ -7,4 +7,7 @@ void updateFrame();
 void registerWorldTick();
 void unregisterWorldTick();
 
+// Whether the player's walking bob is under way.
+bool bobCycle();
+
 }  // namespace game

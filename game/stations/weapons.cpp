@@ -25,10 +25,6 @@ struct Guns {
 };
 Transient<Guns> transient;
 
-}  // namespace
-
-namespace {
-
 namespace sl = stationLayout;
 
 constexpr float kGunY = 420;

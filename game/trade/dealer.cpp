@@ -24,10 +24,6 @@ struct DealerDialog {
 };
 Transient<DealerDialog> transient;
 
-}  // namespace
-
-namespace {
-
 // Rewrites the tons held on the goods card `index` (1 to 8) of the store under the dialog.
 void showGoodsHeld(int index) {
   // The store keeps the cards' tons texts in this list only while its Supplies tab shows.

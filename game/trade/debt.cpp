@@ -22,10 +22,6 @@ struct Repayment {
 };
 Transient<Repayment> transient;
 
-}  // namespace
-
-namespace {
-
 constexpr double kInterest = 1.00001;
 const eng::Color kGreen{0.15f, 0.65f, 0.2f, 1};
 

@@ -26,10 +26,6 @@ struct StoreTabs {
 };
 Transient<StoreTabs> transient;
 
-}  // namespace
-
-namespace {
-
 constexpr float kPanelTop = 72;  // just below the HUD's top bar
 constexpr float kTabsY = 106;
 // Inside the popup frame's band, so that a popup over the store covers every card.
