@@ -12,6 +12,7 @@
 
 #include "game/core/hud.hpp"
 #include "game/core/palette.hpp"
+#include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
@@ -72,7 +73,7 @@ class CrewBoardTest : public test::PlayTest {
   void openPopup(std::size_t i) {
     tapFigure(i);
     tapFigure(i);
-    ASSERT_TRUE(rt.notificationOpen);
+    ASSERT_TRUE(game::notificationOpen());
     ASSERT_EQ(rt.notificationType, "crewSwitch");
   }
 
@@ -137,16 +138,16 @@ TEST_F(CrewBoardTest, ATapSpeaksAndASecondTapOpensThatMembersPopupWhateverCameBe
   EXPECT_FLOAT_EQ(line->fillColor.r + line->fillColor.g + line->fillColor.b, 0);
   EXPECT_TRUE(showsText(line->text()));
   EXPECT_TRUE(game::speechArray()[0]);
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
 
   tapFigure(1);
   EXPECT_EQ(lists.speechBubbleArray.size(), 2u);
   EXPECT_EQ(game::crewActiveTarget(), 2);
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
 
   const int menuOpen = count("audio/menuOpen.mp3");
   tapFigure(0);
-  EXPECT_TRUE(rt.notificationOpen);
+  EXPECT_TRUE(game::notificationOpen());
   EXPECT_EQ(rt.notificationType, "crewSwitch");
   EXPECT_EQ(game::crewActiveTarget(), 1);
   EXPECT_TRUE(showsText("Select Jess's new position:"));
@@ -180,7 +181,7 @@ TEST_F(CrewBoardTest, BubblesLeaveAfterThreeSecondsOldestFirst) {
   EXPECT_TRUE(game::speechArray()[1]);
 
   tapFigure(0);
-  EXPECT_FALSE(rt.notificationOpen) << "the first member speaks again";
+  EXPECT_FALSE(game::notificationOpen()) << "the first member speaks again";
   EXPECT_EQ(lists.speechBubbleArray.size(), 2u);
   runFrames(200);
   EXPECT_TRUE(lists.speechBubbleArray.empty());
@@ -213,7 +214,7 @@ TEST_P(StationChange, FollowsTheSlotsAndJumpsTheFiguresToTheirSpots) {
   openPopup(0);
   ASSERT_TRUE(tapName(c.button));
 
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
   EXPECT_EQ(soundsPlayed().back(), "audio/chime.mp3");
   EXPECT_EQ(name(savedData.crewCook), c.cookAfter);
   EXPECT_EQ(name(savedData.crewEngineer), c.engineerAfter);
@@ -273,11 +274,11 @@ TEST_F(CrewBoardTest, FiringTheFirstOfThreeRenumbersTheOthersWithTheirOwnBubbles
   EXPECT_TRUE(showsText("Fire Jess"));
   EXPECT_TRUE(showsText("Keep Jess"));
   tapAt(cornerX, cornerY);
-  EXPECT_TRUE(rt.notificationOpen);
+  EXPECT_TRUE(game::notificationOpen());
   EXPECT_EQ(name(savedData.crewTactical), "Lindsay");
 
   ASSERT_TRUE(tapName("fireYes"));
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
   EXPECT_EQ(soundsPlayed().back(), "audio/chime.mp3");
   EXPECT_FALSE(savedData.crewCook) << "the kitchen stays empty";
   EXPECT_EQ(name(savedData.crewTactical), "Lindsay");
@@ -291,7 +292,7 @@ TEST_F(CrewBoardTest, FiringTheFirstOfThreeRenumbersTheOthersWithTheirOwnBubbles
   EXPECT_TRUE(showsText("Select Wally's new position:"));
   ASSERT_TRUE(tapName("notificationBack"));
   tapFigure(0);
-  EXPECT_FALSE(rt.notificationOpen) << "Jess's bubble is not Lindsay's";
+  EXPECT_FALSE(game::notificationOpen()) << "Jess's bubble is not Lindsay's";
   tapFigure(0);
   EXPECT_TRUE(showsText("Select Lindsay's new position:"));
   ASSERT_TRUE(tapName("notificationBack"));
@@ -307,7 +308,7 @@ TEST_F(CrewBoardTest, KeepClosesThePopupAndChangesNothing) {
   openPopup(1);
   ASSERT_TRUE(tapName("fireBtn"));
   ASSERT_TRUE(tapName("fireKeep"));
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
   EXPECT_EQ(soundsPlayed().back(), "audio/menuClose.mp3");
   EXPECT_EQ(crewNames(), (std::vector<std::string>{"Jess", "Wally"}));
   EXPECT_EQ(name(savedData.crewEngineer), "Wally");
@@ -437,7 +438,7 @@ TEST_F(CrewBoardTest, BubblesAndStripsLeftBehindByAReturnToTheTitleStayHarmless)
   EXPECT_TRUE(layers.crewItemGroup->children().empty());
   layers.bGroup->x = -150;
   tapFigure(0);
-  EXPECT_FALSE(rt.notificationOpen) << "the old bubble's flag went with the old game";
+  EXPECT_FALSE(game::notificationOpen()) << "the old bubble's flag went with the old game";
   ASSERT_EQ(lists.speechBubbleArray.size(), 1u);
   const eng::Obj bubble = lists.speechBubbleArray[0];
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/core/hud.hpp"
+#include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/trade/debt.hpp"
@@ -188,7 +189,7 @@ TEST_P(PayTest, PayTakesTheOfferFromMoneyAndDebtAndClosesThePopup) {
   EXPECT_EQ(hud.debtTxt->text(), c.debtText);
   EXPECT_TRUE(layers.notificationGroup->children().empty());
   EXPECT_FALSE(rt.moneyScreenOn);
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
   EXPECT_FALSE(rt.pauseWorld);
 
   const bool paidOff = c.debtAfter < 0.5;

@@ -8,6 +8,7 @@
 
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
+#include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
@@ -37,7 +38,7 @@ class HiringTest : public test::PlayTest {
 
   void openRecruit(int card) {
     ASSERT_TRUE(tapName("crew" + std::to_string(card)));
-    ASSERT_TRUE(rt.notificationOpen);
+    ASSERT_TRUE(game::notificationOpen());
     ASSERT_EQ(rt.notificationType, "Recruit");
   }
 
@@ -184,7 +185,7 @@ TEST_P(HireIntoEmptyStation, PaysPlacesTheFigureAndSharesTheRecord) {
   EXPECT_DOUBLE_EQ(savedData.money, 3e6 - member.cost);
   EXPECT_EQ(game::hud.moneyTxt->text(), "$" + game::commaFormat(3e6 - member.cost));
   EXPECT_EQ(soundsPlayed().back(), "audio/buy.mp3");
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
   EXPECT_TRUE(cardCovered(3));
   EXPECT_FALSE(cardCovered(1) || cardCovered(2) || cardCovered(4));
   EXPECT_TRUE(storeOpenAndPaused());
@@ -211,7 +212,7 @@ TEST_F(HiringTest, StaffedStationRefusesByNameAndTheOtherButtonsStillHire) {
   ASSERT_TRUE(tapName("recruitC"));
   EXPECT_TRUE(showsText("Could you move or fire " + cook + " first? Sorry."));
   EXPECT_FALSE(showsText("Select " + row(2).name + "'s starting position:"));
-  EXPECT_TRUE(rt.notificationOpen);
+  EXPECT_TRUE(game::notificationOpen());
   EXPECT_EQ(savedData.money, money);
   EXPECT_EQ(savedData.crewCook->name, cook);
   EXPECT_EQ(savedData.crewArray.size(), 1u);
@@ -220,7 +221,7 @@ TEST_F(HiringTest, StaffedStationRefusesByNameAndTheOtherButtonsStillHire) {
   ASSERT_TRUE(tapName("recruitA"));
   ASSERT_TRUE(savedData.crewTactical);
   EXPECT_EQ(savedData.crewTactical->name, row(2).name);
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
   EXPECT_TRUE(cardCovered(2));
   expectCrewConsistent();
 }
@@ -243,7 +244,7 @@ TEST_F(HiringTest, WithEveryStationStaffedEachButtonNamesItsOwnMember) {
     SCOPED_TRACE(button);
     ASSERT_TRUE(tapName(button));
     EXPECT_TRUE(showsText("Could you move or fire " + (*slot)->name + " first? Sorry."));
-    EXPECT_TRUE(rt.notificationOpen);
+    EXPECT_TRUE(game::notificationOpen());
   }
   EXPECT_EQ(savedData.money, money);
   EXPECT_EQ(savedData.crewHolderArray.size(), 3u);
@@ -262,14 +263,14 @@ TEST_F(HiringTest, UnaffordableContractSaysSoAndNoButtonTakesTaps) {
     ASSERT_TRUE(part);
     EXPECT_FALSE(part->listens()) << button;
     tapAt(part->x, part->y);
-    EXPECT_TRUE(rt.notificationOpen) << button;
+    EXPECT_TRUE(game::notificationOpen()) << button;
   }
   EXPECT_EQ(savedData.money, row(1).cost - 1);
   EXPECT_TRUE(savedData.crewHolderArray.empty());
   EXPECT_FALSE(savedData.crewCook || savedData.crewTactical || savedData.crewEngineer);
 
   ASSERT_TRUE(tapName("notificationBack"));
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
   EXPECT_FALSE(cardCovered(1));
   EXPECT_TRUE(storeOpenAndPaused());
 }
@@ -306,7 +307,7 @@ TEST_F(HiringTest, HiredCoverStaysAfterTheStoreIsReopened) {
   EXPECT_TRUE(cardCovered(2));
   EXPECT_FALSE(cardCovered(1) || cardCovered(3) || cardCovered(4));
   ASSERT_TRUE(tapName("crew2"));  // the cover swallows it
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
   EXPECT_EQ(savedData.crewHolderArray.size(), 1u);
 }
 

@@ -8,6 +8,7 @@
 
 #include "game/core/goods.hpp"
 #include "game/core/hud.hpp"
+#include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
@@ -141,7 +142,7 @@ TEST_F(MarketEventTest, TriggerFiresOnOneInSixHundredWithEveryTypesPopup) {
     EXPECT_EQ(savedData.eventTimer, kSevenDays);
     EXPECT_EQ(rt.notificationType, type);
     EXPECT_EQ(topLine(), k.stem + " (20D)");
-    EXPECT_TRUE(rt.notificationOpen);
+    EXPECT_TRUE(game::notificationOpen());
     EXPECT_FALSE(rt.pauseWorld) << "the RV drives on behind an event's popup";
     EXPECT_TRUE(panelIsDarkRed()) << type;
     for (const std::string& text : {k.heading, k.firstLine, k.secondLine})
@@ -164,7 +165,7 @@ TEST_F(MarketEventTest, EventPopupIsSilentWithTheSoundOff) {
   seedNextTrigger(true);
   game::marketEventStep();
   ASSERT_TRUE(savedData.notificationEventOn);
-  ASSERT_TRUE(rt.notificationOpen);
+  ASSERT_TRUE(game::notificationOpen());
   for (const std::string& sound : soundsPlayed()) EXPECT_NE(sound, "audio/notification.mp3");
 }
 

@@ -42,7 +42,7 @@ TEST_F(PopupTest, SettingsPausesARunningWorldAndTheBackButtonResumesIt) {
   playNewGame();
   ASSERT_TRUE(tapName("settings"));
   EXPECT_TRUE(rt.pauseWorld);
-  EXPECT_TRUE(rt.notificationOpen);
+  EXPECT_TRUE(game::notificationOpen());
   EXPECT_TRUE(rt.settingsMenuOn);
   EXPECT_TRUE(rt.newsCharacterToggle);
   for (const char* text : {"Sound On", "Exit to Main Menu", "NEWS ABOUT TORVANE:"})
@@ -53,7 +53,7 @@ TEST_F(PopupTest, SettingsPausesARunningWorldAndTheBackButtonResumesIt) {
   EXPECT_TRUE(rt.pauseWorld);
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_FALSE(rt.pauseWorld);
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
   EXPECT_FALSE(rt.settingsMenuOn);
   EXPECT_FALSE(rt.newsCharacterToggle);
   EXPECT_FALSE(showsText("Sound On"));
@@ -90,7 +90,7 @@ TEST_P(StackedPopupTest, TwoStackedPopupsCloseTogetherWithOneBackTouch) {
   EXPECT_TRUE(rt.pauseWorld);
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_EQ(popupObjects(), 0u);
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
   EXPECT_FALSE(rt.settingsMenuOn);
   EXPECT_FALSE(rt.moneyScreenOn);
   EXPECT_FALSE(rt.pauseWorld);
@@ -130,7 +130,7 @@ TEST_F(PopupTest, ATypeWithoutContentDrawsTheFrameAndALaterRegistrationReplacesT
   playNewGame();
   rt.notificationType = "popupTestBare";
   game::notificationPopup();
-  EXPECT_TRUE(rt.notificationOpen);
+  EXPECT_TRUE(game::notificationOpen());
   EXPECT_EQ(popupObjects(), 4u);
   EXPECT_FALSE(rt.pauseWorld);
   EXPECT_EQ(engine().stage()->children().back(), layers.counterGroup);
@@ -149,7 +149,7 @@ TEST_F(PopupTest, ATypeWithoutContentDrawsTheFrameAndALaterRegistrationReplacesT
 
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_EQ(popupObjects(), 0u);
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
 }
 
 TEST_F(PopupTest, CloseFromCodeRemovesEveryPopupAndLeavesThePauseAlone) {
@@ -158,14 +158,14 @@ TEST_F(PopupTest, CloseFromCodeRemovesEveryPopupAndLeavesThePauseAlone) {
   auto steps = std::make_shared<int>(0);
   game::registerPopupCloseStep("popupTestClose", [steps] {
     ++*steps;
-    EXPECT_TRUE(rt.notificationOpen);  // the step runs while the popup still shows
+    EXPECT_TRUE(game::notificationOpen());  // the step runs while the popup still shows
   });
   rt.notificationType = "popupTestClose";
   game::notificationPopup();
   game::closeNotificationNoTouch();
   EXPECT_EQ(*steps, 1);
   EXPECT_EQ(popupObjects(), 0u);
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
   EXPECT_TRUE(rt.pauseWorld);
   // The Settings popup went with it, so its icon opens it again.
   EXPECT_FALSE(rt.settingsMenuOn);

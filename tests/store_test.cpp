@@ -8,6 +8,7 @@
 
 #include "game/core/goods.hpp"
 #include "game/core/hud.hpp"
+#include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
@@ -218,10 +219,10 @@ TEST_F(StoreTest, CrewCardsOfferTheFirstFourOfTheRosterAndCoverThoseOnBoard) {
   }
 
   ASSERT_TRUE(tapName("crew3"));  // the cover swallows the touch
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
 
   ASSERT_TRUE(tapName("crew2"));
-  EXPECT_TRUE(rt.notificationOpen);
+  EXPECT_TRUE(game::notificationOpen());
   EXPECT_EQ(rt.notificationType, "Recruit");
   EXPECT_EQ(game::storeActiveTarget(), 2);
   ASSERT_TRUE(tapText("Upgrades"));  // the popup holds the tabs still
@@ -263,10 +264,10 @@ TEST_F(StoreTest, UpgradeCardsShowTheirPriceAndLevelOrTheMaximumAndTakeOnlyAffor
   const double price = tables.upgradeData[1].cost;
   savedData.money = price - 1;
   ASSERT_TRUE(tapName("upgrade2"));
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
   savedData.money = price;
   ASSERT_TRUE(tapName("upgrade2"));
-  EXPECT_TRUE(rt.notificationOpen);
+  EXPECT_TRUE(game::notificationOpen());
   EXPECT_EQ(rt.notificationType, "Upgrade");
   EXPECT_EQ(game::storeActiveTarget(), 2);
   ASSERT_TRUE(tapName("notificationBack"));
@@ -310,7 +311,7 @@ TEST_F(StoreTest, ACardBelowAnOpenPopupOpensNoSecondOne) {
   const auto card = object("upgrade1");
   ASSERT_TRUE(card);
   ASSERT_TRUE(tapName("upgrade1"));
-  ASSERT_TRUE(game::rt.notificationOpen);
+  ASSERT_TRUE(game::notificationOpen());
   const std::size_t shown = layers.notificationGroup->children().size();
   tapAt(card->x, card->y + card->h / 2 - 1);
   EXPECT_EQ(layers.notificationGroup->children().size(), shown);

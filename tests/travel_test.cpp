@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/core/hud.hpp"
+#include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
@@ -96,7 +97,7 @@ TEST_F(TravelTest, TripCountsDownAndArrivesWithTheWelcome) {
   EXPECT_EQ(savedData.travelDest, 3);
   EXPECT_TRUE(layers.travelGroup->children().empty());
   EXPECT_TRUE(layers.activityGroup->children().empty());
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
   EXPECT_EQ(mixer().playing(31), std::string(RVH_RESOURCE_DIR) + "/audio/driving.mp3");
   EXPECT_EQ(hud.radioBg->alpha, 0);
 
@@ -138,7 +139,7 @@ TEST_F(TravelTest, TripCountsDownAndArrivesWithTheWelcome) {
 TEST_F(TravelTest, TheCurrentLocationsPictureDoesNothing) {
   ASSERT_TRUE(tapName("nav"));
   ASSERT_TRUE(tapName("loc1"));
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
   EXPECT_TRUE(layers.notificationGroup->children().empty());
   EXPECT_TRUE(showsText("Select Your Destination"));
   EXPECT_TRUE(showsText("Current Destination: " + row(2).name));
@@ -149,7 +150,7 @@ TEST_F(TravelTest, RejectingTheCourseLeavesTheTravelScreenOpenAndPaused) {
   ASSERT_TRUE(tapName("loc4"));
   EXPECT_TRUE(showsText("Drive to " + row(4).name + "?"));
   ASSERT_TRUE(tapText("X"));
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
   EXPECT_FALSE(showsText("Let's go!"));
   EXPECT_TRUE(showsText("Select Your Destination"));
   EXPECT_TRUE(rt.pauseWorld);
@@ -214,7 +215,7 @@ TEST_F(TravelTest, SixtyDaysOfDrivingEndTheGame) {
 TEST_F(TravelTest, TravelScreenOpenedAsTheArrivedPopupClosesStaysPaused) {
   rt.shortcutOn = true;
   driveTo(2);  // arrives in this frame: the dance starts now and steps every 300 ms
-  ASSERT_TRUE(rt.notificationOpen);
+  ASSERT_TRUE(game::notificationOpen());
   runFrames(20);
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_FALSE(rt.pauseWorld);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/hud.hpp"
+#include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/flow/travel.hpp"
@@ -94,7 +95,7 @@ TEST_F(TutorialTest, OnlyNextTakesATouchWhileTheWorldRuns) {
   engine().pushKey("right", false);
   runFrames(1);
 
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
   EXPECT_FALSE(rt.pauseWorld);
   EXPECT_TRUE(layers.activityGroup->children().empty());
   EXPECT_TRUE(layers.storeGroup->children().empty());

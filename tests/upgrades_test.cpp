@@ -9,6 +9,7 @@
 
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
+#include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
@@ -50,7 +51,7 @@ class UpgradesTest : public test::PlayTest {
   void buy(int row) {
     savedData.money = price(row, level(row));
     ASSERT_TRUE(tapName(card(row)));
-    ASSERT_TRUE(rt.notificationOpen);
+    ASSERT_TRUE(game::notificationOpen());
     ASSERT_TRUE(tapText("Upgrade"));
   }
 
@@ -94,7 +95,7 @@ TEST_F(UpgradesTest, ThePopupNamesTheLevelToBuyWithItsPriceOnAWhitePanel) {
     const long opens = count("audio/menuOpen.mp3");
     const int before = level(row);
     ASSERT_TRUE(tapName(card(row)));
-    ASSERT_TRUE(rt.notificationOpen);
+    ASSERT_TRUE(game::notificationOpen());
     EXPECT_EQ(rt.notificationType, "Upgrade");
     EXPECT_EQ(count("audio/menuOpen.mp3"), opens + 1);
     EXPECT_TRUE(showsText("Upgrade " + track.name + " to"));
@@ -222,7 +223,7 @@ TEST_F(UpgradesTest, ACardThatCostsMoreThanTheMoneyOpensNothing) {
   for (double short_ : {1.0, 0.01}) {
     savedData.money = price(2, 0) - short_;
     ASSERT_TRUE(tapName(card(2)));
-    EXPECT_FALSE(rt.notificationOpen);
+    EXPECT_FALSE(game::notificationOpen());
   }
   EXPECT_EQ(level(2), 0);
   EXPECT_EQ(savedData.money, price(2, 0) - 0.01);
@@ -264,7 +265,7 @@ TEST_F(UpgradesTest, TheTopLevelShowsMaxLevelAndTakesNoTapsAlsoInTheNextStore) {
                      [](const eng::Obj& o) { return o->name == card(3); });
     ASSERT_NE(c, layers.cardGroup->children().end());
     tapAt((*c)->x, (*c)->y);
-    EXPECT_FALSE(rt.notificationOpen);
+    EXPECT_FALSE(game::notificationOpen());
     EXPECT_EQ(level(3), 3);
     ASSERT_TRUE(tapName("storeBack"));
     openUpgrades();
@@ -274,7 +275,7 @@ TEST_F(UpgradesTest, TheTopLevelShowsMaxLevelAndTakesNoTapsAlsoInTheNextStore) {
 TEST_F(UpgradesTest, AfterAPurchaseTheStoreStaysOpenPausedAndUsable) {
   openUpgrades();
   buy(2);
-  EXPECT_FALSE(rt.notificationOpen);
+  EXPECT_FALSE(game::notificationOpen());
   EXPECT_TRUE(layers.notificationGroup->children().empty());
   EXPECT_TRUE(storeOpen());
   EXPECT_TRUE(game::storeUpgradeOn());

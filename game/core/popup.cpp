@@ -11,6 +11,11 @@ namespace game {
 
 namespace {
 
+struct PopupFrame {
+  bool notificationOpen = false;  // a popup shows
+};
+Transient<PopupFrame> transient;
+
 bool travelScreenOpen() {
   return !layers.travelGroup->children().empty();
 }
@@ -43,7 +48,7 @@ void bringStoreBack() {
 // Every popup of the layer goes at once, and with them the flags that say they show.
 void removePopups() {
   recreateLayer(layers.notificationGroup, "notificationGroup");
-  rt.notificationOpen = false;
+  transient->notificationOpen = false;
   rt.settingsMenuOn = false;
   rt.moneyScreenOn = false;
   rt.newsCharacterToggle = false;
@@ -52,7 +57,7 @@ void removePopups() {
 }  // namespace
 
 void notificationPopup() {
-  rt.notificationOpen = true;
+  transient->notificationOpen = true;
   eng::Obj& group = layers.notificationGroup;
 
   auto panel = screenFrame(group, "notificationBack", notificationBackBtnFunction);
@@ -95,4 +100,8 @@ void registerPopupContent(const std::string& type, PopupContent content) {
 void registerPopupCloseStep(const std::string& type, std::function<void()> step) {
   closeSteps()[type] = std::move(step);
 }
+bool notificationOpen() {
+  return transient->notificationOpen;
+}
+
 }  // namespace game

@@ -33,4 +33,7 @@ void registerPopupContent(const std::string& type, PopupContent content);
 // "HIRED" cover); one step per type, a later registration replaces it.
 void registerPopupCloseStep(const std::string& type, std::function<void()> step);
 
+// Whether a popup shows.
+bool notificationOpen();
+
 }  // namespace game

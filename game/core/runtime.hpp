@@ -43,7 +43,6 @@ struct Runtime {
   bool soundOn = true;
   bool pauseWorld = false;
   std::string notificationType;  // "" for none
-  bool notificationOpen = false;
   bool settingsMenuOn = false;
   bool newsCharacterToggle = false;
   bool moneyScreenOn = false;
@@ -58,7 +57,7 @@ struct Runtime {
   double targetHealth = 100;
   bool destroyedTarget = false;
   bool cleanUp = false;
-  std::string actionSwitch;  // "cook", "weapon", "move" or "" for none
+  std::string actionSwitch;                  // "cook", "weapon", "move" or "" for none
   eng::Obj countDownTextNum, countDownText;  // the day-countdown banner, null while none shows
 };
 extern Runtime rt;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/core/goods.hpp"
+#include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/flow/travel.hpp"
 #include "game/flow/tutorial.hpp"
@@ -20,7 +21,7 @@ std::string runtimeJson() {
       {"soundOn", rt.soundOn},
       {"pauseWorld", rt.pauseWorld},
       {"notificationType", rt.notificationType},
-      {"notificationOpen", rt.notificationOpen},
+      {"notificationOpen", notificationOpen()},
       {"settingsMenuOn", rt.settingsMenuOn},
       {"newsCharacterToggle", rt.newsCharacterToggle},
       {"moneyScreenOn", rt.moneyScreenOn},

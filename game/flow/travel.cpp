@@ -82,7 +82,7 @@ struct Dancers {
 };
 
 void dance(const std::shared_ptr<const Dancers>& dancers) {
-  if (!rt.notificationOpen) {
+  if (!notificationOpen()) {
     // Settled rather than cleared: a travel screen or store opened just now keeps its pause.
     settlePause();
     return;

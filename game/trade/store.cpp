@@ -84,7 +84,7 @@ void band(const eng::Obj& card, float top, float height, eng::Color color) {
 // Opens the Recruit or Upgrade popup for a card. The cards reach a little below the popup's
 // band, so a second tap there must not open a second popup over the first.
 void cardPopup(const char* type, int card) {
-  if (rt.notificationOpen) return;
+  if (notificationOpen()) return;
   transient->storeActiveTarget = card;
   rt.notificationType = type;
   notificationPopup();
@@ -222,7 +222,7 @@ void showTab(Tab tab) {
 
 bool switchTab(Tab tab, eng::TouchPhase acts, const eng::TouchEvent& event) {
   // The labels stand above the popup frame's band: a popup over the store holds them still.
-  if (event.phase == acts && !rt.notificationOpen &&
+  if (event.phase == acts && !notificationOpen() &&
       !((*transient).*kTabs[static_cast<int>(tab)].flag)) {
     playSound("audio/menuOpen.mp3");
     showTab(tab);
