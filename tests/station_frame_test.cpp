@@ -64,7 +64,7 @@ TEST_F(StationFrameTest, WorkStationsOpenWithTheirTextsAndTheBackButtonClosesThe
     SCOPED_TRACE(c.spot);
     ASSERT_TRUE(tapName(c.spot));
     EXPECT_EQ(soundsPlayed().back(), "audio/menuOpen.mp3");
-    EXPECT_EQ(rt.actionSwitch, c.actionSwitch);
+    EXPECT_EQ(game::actionSwitch(), c.actionSwitch);
     EXPECT_FALSE(rt.pauseWorld) << "work stations leave the world running";
     for (const auto& text : c.texts) EXPECT_TRUE(showsText(text)) << text;
     EXPECT_EQ(game::targetHealthBar != nullptr, c.actionSwitch == "weapon");
@@ -78,7 +78,7 @@ TEST_F(StationFrameTest, WorkStationsOpenWithTheirTextsAndTheBackButtonClosesThe
     EXPECT_EQ(game::targetHealthBar, nullptr);
     EXPECT_EQ(game::speedBoostBar, nullptr);
     EXPECT_EQ(game::aPopupFg, nullptr);
-    EXPECT_EQ(rt.actionSwitch, c.actionSwitch) << "closing keeps the last station";
+    EXPECT_EQ(game::actionSwitch(), c.actionSwitch) << "closing keeps the last station";
   }
 }
 
@@ -176,7 +176,7 @@ TEST_F(StationFrameTest, TravelScreenPausesTheWorldAndItsBackButtonResumesIt) {
   ASSERT_TRUE(tapName("nav"));
   EXPECT_TRUE(rt.pauseWorld);
   EXPECT_TRUE(showsText("Select Your Destination"));
-  EXPECT_EQ(rt.actionSwitch, "") << "the travel screen is no work station";
+  EXPECT_EQ(game::actionSwitch(), "") << "the travel screen is no work station";
   const float parked = cloud->x;
   runFrames(30);
   EXPECT_EQ(cloud->x, parked);
@@ -194,7 +194,7 @@ TEST_F(StationFrameTest, TouchesOnTheBackdropAndPanelDoNothingButTheHudStillWork
     tapAt(x, y);
     EXPECT_FALSE(rt.pauseWorld);
     EXPECT_TRUE(layers.travelGroup->children().empty());
-    EXPECT_EQ(rt.actionSwitch, "cook");
+    EXPECT_EQ(game::actionSwitch(), "cook");
     EXPECT_TRUE(showsText("KITCHEN"));
   }
   ASSERT_TRUE(tapName("settings"));

@@ -57,7 +57,6 @@ struct Runtime {
   double targetHealth = 100;
   bool destroyedTarget = false;
   bool cleanUp = false;
-  std::string actionSwitch;                  // "cook", "weapon", "move" or "" for none
   eng::Obj countDownTextNum, countDownText;  // the day-countdown banner, null while none shows
 };
 extern Runtime rt;

@@ -8,6 +8,7 @@
 #include "game/core/runtime.hpp"
 #include "game/flow/travel.hpp"
 #include "game/flow/tutorial.hpp"
+#include "game/stations/station_frame.hpp"
 #include "game/stations/weapons.hpp"
 #include "game/trade/dealer.hpp"
 #include "game/trade/debt.hpp"
@@ -40,7 +41,7 @@ std::string runtimeJson() {
       {"targetHealth", rt.targetHealth},
       {"gunStrength", gunStrength()},
       {"cleanUp", rt.cleanUp},
-      {"actionSwitch", rt.actionSwitch},
+      {"actionSwitch", actionSwitch()},
       {"crewMorale", 100.0},  // never changes; scripts read it
       {"storeSuppliesOn", storeSuppliesOn()},
       {"storeCrewOn", storeCrewOn()},

@@ -12,6 +12,15 @@
 
 namespace game {
 
+namespace {
+
+struct OpenStation {
+  std::string actionSwitch;  // "cook", "weapon", "move" or "" for none
+};
+Transient<OpenStation> transient;
+
+}  // namespace
+
 eng::Obj clickerImage, win2Text, win2Description, win2Description2;
 eng::Obj targetHealthBar, speedBoostBar;
 eng::Obj aPopupFg;
@@ -84,7 +93,7 @@ bool activityTouch(const eng::TouchEvent& event) {
   const auto screen = screens().find(type);
   openFrame();
   if (screen == screens().end()) return true;
-  if (screen->second.work) rt.actionSwitch = type;
+  if (screen->second.work) transient->actionSwitch = type;
   screen->second.build();
   return true;
 }
@@ -134,7 +143,7 @@ constexpr float buttonY = sl::pictureY + 102;
 }  // namespace
 
 void activityPopup() {
-  const auto screen = screens().find(rt.actionSwitch);
+  const auto screen = screens().find(transient->actionSwitch);
   if (screen == screens().end() || !screen->second.popup) return;
   aPopupFg = E().newRect(layers.topGroup, sl::pictureX, sl::pictureY, sl::pictureW, sl::pictureH);
   aPopupFg->setTouch(blankFunction);
@@ -175,7 +184,7 @@ bool newTarget(const eng::TouchEvent& event) {
   playSound("audio/select.mp3");
   recreateLayer(layers.topGroup, "topGroup");
   aPopupFg = nullptr;
-  const auto screen = screens().find(rt.actionSwitch);
+  const auto screen = screens().find(transient->actionSwitch);
   if (screen != screens().end() && screen->second.restart) screen->second.restart();
   return true;
 }
@@ -245,6 +254,10 @@ eng::Obj meterBox(const std::string& label, eng::Color barColor, float barWidth)
   bar->anchorX = 0;
   bar->fillColor = barColor;
   return bar;
+}
+
+const std::string& actionSwitch() {
+  return transient->actionSwitch;
 }
 
 }  // namespace game

@@ -116,4 +116,7 @@ void placeClicker(const std::string& file, bool shown, const std::string& tapTyp
 // full; the bar grows from its left edge. Returns the bar at the given width.
 eng::Obj meterBox(const std::string& label, eng::Color barColor, float barWidth);
 
+// The work station open, or the last one open: "cook", "weapon", "move", or "" before any.
+const std::string& actionSwitch();
+
 }  // namespace game

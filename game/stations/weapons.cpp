@@ -130,7 +130,7 @@ void deleteFallingItem(const eng::Obj& bullet) {
   if (rt.cleanUp || landed == flying.end()) return;
   flying.erase(landed);
   bullet->removeSelf();
-  if (rt.actionSwitch == "weapon") joltTarget();
+  if (actionSwitch() == "weapon") joltTarget();
 }
 
 }  // namespace
