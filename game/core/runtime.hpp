@@ -66,7 +66,7 @@ struct ObjectLists {
   std::vector<eng::Obj> startItemsArray, titleCharacterArray, travelStarArray, travelGalaxyArray,
       dancingCrewArray, speechBubbleArray, speechBubbleTextArray, fallingItemArray, debrisArray,
       debrisArray2, crewCardArray, upgradeCardArray, upgradeCardCostArray, upgradeCardLevelArray,
-      tradeCardArray, tradeCardArray2, goodCargoTextArray;
+      tradeCardArray, goodCargoTextArray;
   std::vector<float> startItemSpeeds;  // parallel to startItemsArray
 };
 extern ObjectLists lists;
