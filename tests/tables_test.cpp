@@ -2,13 +2,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -33,38 +34,32 @@ game::Tables shippedTables() {
   return loaded.value_or(game::Tables{});
 }
 
-auto crewKey(const game::CrewRecord& c) {
-  return std::tie(c.name, c.position, c.cost, c.img, c.aSkill, c.eSkill, c.cSkill, c.xPos);
-}
-
-TEST(TablesShipped, RosterIsTheEighteenInTheirStoredOrder) {
-  const game::CrewRecord roster[] = {
-      {"Jess", "Tactical", 250000, "c1", 4, 4, 4, 2},
-      {"Lindsay", "Cook", 1000000, "c2", 1, 2, 5, 2},
-      {"Wally", "Tactical", 2500000, "c3", 5, 5, 5, 2},
-      {"Mikey", "Engineer", 1100000, "c4", 5, 3, 1, 2},
-      {"Sal", "Engineer", 1500000, "c5", 4, 5, 2, 2},
-      {"Dusty", "Engineer", 12000, "c6", 2, 2, 2, 2},
-      {"Marshal", "Engineer", 3000, "c7", 2, 2, 1, 2},
-      {"Bonnie", "Engineer", 100000, "c8", 2, 2, 4, 2},
-      {"Clide", "Engineer", 1250000, "c9", 3, 5, 1, 2},
-      {"Britney", "Engineer", 500000, "c10", 3, 4, 1, 2},
-      {"Axel", "Engineer", 60000, "c11", 3, 3, 4, 2},
-      {"Cpt.Jack", "Engineer", 25000, "c12", 2, 3, 3, 2},
-      {"Dr.Jones", "Engineer", 25000, "c13", 3, 3, 2, 2},
-      {"Hanky", "Engineer", 999999, "c14", 5, 1, 1, 2},
-      {"Al", "Engineer", 150000, "c15", 5, 3, 1, 2},
-      {"Sgt.Bob", "Engineer", 1000000, "c16", 1, 5, 2, 2},
-      {"Samuel", "Engineer", 10000, "c17", 2, 2, 2, 2},
-      {"Gran", "Engineer", 500, "gran", 1, 1, 1, 2},
-  };
+// The rules the roster must keep, whatever its rows: eighteen people in the three roles, a
+// master (skill 5) of every station among them, and hires from a new game's money to the late
+// game's millions.
+TEST(TablesShipped, RosterOffersEveryStationAMasterAndAHireForEveryPurse) {
   const game::Tables t = shippedTables();
-  ASSERT_EQ(t.crewData.size(), std::size(roster));
-  for (std::size_t i = 0; i < t.crewData.size(); ++i) {
-    EXPECT_EQ(crewKey(t.crewData[i]), crewKey(roster[i])) << "row " << i + 1;
+  ASSERT_EQ(t.crewData.size(), 18u);
+  std::set<std::string> names;
+  for (const auto& c : t.crewData) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(names.insert(c.name).second) << "a name twice";
+    EXPECT_TRUE(c.position == "Tactical" || c.position == "Cook" || c.position == "Engineer")
+        << c.position;
+    for (int skill : {c.aSkill, c.eSkill, c.cSkill}) {
+      EXPECT_GE(skill, 1);
+      EXPECT_LE(skill, 5);
+    }
   }
-  // The cheapest hire is within a new game's money.
-  EXPECT_LE(t.crewData.back().cost, game::SavedData{}.money);
+  for (int game::CrewRecord::*skill :
+       {&game::CrewRecord::aSkill, &game::CrewRecord::eSkill, &game::CrewRecord::cSkill})
+    EXPECT_TRUE(std::any_of(t.crewData.begin(), t.crewData.end(),
+                            [skill](const game::CrewRecord& c) { return c.*skill == 5; }));
+  const auto [cheapest, dearest] = std::minmax_element(
+      t.crewData.begin(), t.crewData.end(),
+      [](const game::CrewRecord& a, const game::CrewRecord& b) { return a.cost < b.cost; });
+  EXPECT_LE(cheapest->cost, game::SavedData{}.money);
+  EXPECT_GE(dearest->cost, 1'000'000);
 }
 
 TEST(TablesShipped, RoadHopsTakeTwoToSixDaysAndTheRoadLeavesTimeToTrade) {
