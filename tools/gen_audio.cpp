@@ -208,8 +208,7 @@ void bell(Track& track, double t, double hz, double volume, double ring) {
   }
 }
 
-std::vector<float> backgroundMusic() {
-  Track track(24, true);
+void backgroundMusic(Track& track) {
   const double bpm = 48 * 60 / track.seconds();
   play(track,
        "E5:1 G5:1 C6:1 G5:1 D5:1 G5:1 B5:1.5 A5:0.5 C6:1 B5:0.5 A5:0.5 E5:2 F5:1 A5:1 C6:1 A5:1 "
@@ -239,11 +238,9 @@ std::vector<float> backgroundMusic() {
   play(track, bass, bpm, 0,
        {.wave = Wave::kTriangle, .volume = 0.3, .attack = 0.005, .release = 0.03, .decay = 0.25});
   drums(track, beat, bpm, 0, 0.25);
-  return track.mix(0.85f);
 }
 
-std::vector<float> battleMusic() {
-  Track track(15, true);
+void battleMusic(Track& track) {
   const double bpm = 32 * 60 / track.seconds();
   const std::string roots[] = {"A2", "A2", "F2", "E2"};
   const std::string arps[4][4] = {{"A4", "C5", "E5", "C5"},
@@ -271,13 +268,11 @@ std::vector<float> battleMusic() {
         .vibratoRate = 6,
         .vibratoDepth = 0.006});
   drums(track, beat, bpm, 0, 0.3);
-  return track.mix(0.85f);
 }
 
 // Engine hum: every partial and the throb fit whole cycles into the loop, and the road noise
 // overlaps itself by its fades, so the loop is seamless.
-std::vector<float> drivingLoop() {
-  Track track(3, true);
+void drivingLoop(Track& track) {
   double length = track.seconds(), hum = std::round(46 * length) / length;
   for (int h = 1; h <= 6; ++h) {
     track.add({.wave = h == 1 ? Wave::kSaw : Wave::kSine,
@@ -299,230 +294,290 @@ std::vector<float> drivingLoop() {
              .volume = 0.35,
              .attack = 0.3,
              .release = 0.3});
-  return track.mix(0.7f);
 }
 
+void menuNotes(Track& t, const char* line) {
+  play(t, line, 850, 0, {.wave = Wave::kTriangle, .volume = 0.4, .attack = 0.003, .release = 0.02});
+}
+
+// Voices are added in recipe order: a noise voice's seed is its place in the track.
 struct Sound {
-  std::string name;
+  const char* name;
   double seconds;
-  bool music;
+  void (*compose)(Track&);
+  bool music = false;  // a seamless loop, encoded at the music rate
+  float peak = 0.89f;  // of full scale
 };
 
-std::vector<float> effect(const std::string& name, double seconds) {
-  Track t(seconds, false);
-  using W = Wave;
-  if (name == "aar") {
-    t.add({.wave = W::kSaw,
-           .length = 0.85,
-           .from = 190,
-           .to = 100,
-           .volume = 0.5,
-           .attack = 0.03,
-           .release = 0.15,
-           .tremoloRate = 28});
-    t.add({.wave = W::kNoise,
-           .length = 0.8,
-           .from = 1500,
-           .volume = 0.25,
-           .attack = 0.02,
-           .release = 0.2});
-  } else if (name == "arrival") {
-    Voice lead{.wave = W::kSquare, .volume = 0.16, .release = 0.04, .decay = 0.5};
-    double end = play(t, "C5:0.5 E5:0.5 G5:0.5 C6:1 G5:0.5 A5:0.5 B5:0.5 C6:2.5", 150, 0, lead);
-    play(t, "C4+E4+G4:2 F4+A4+C5:1.5 G4+B4+D5:1 C4+E4+G4+C5:2.5", 150, 0,
-         {.wave = W::kTriangle, .volume = 0.1, .attack = 0.02, .release = 0.2}, 1);
-    bell(t, end - 1, 1046.5, 0.15, 0.5);
-  } else if (name == "victory") {
-    Voice brass{.wave = W::kSaw, .volume = 0.14, .attack = 0.01, .release = 0.05, .decay = 0.8};
-    play(t, "G4:0.33 G4:0.33 G4:0.34 C5:1.5 G4:0.5 C5:0.5 E5:0.5 G5:2.3", 140, 0, brass);
-    play(t, "R:1 C4+E4+G4:1.5 E4+G4+C5:1.5 C4+G4+C5+E5:2.3", 140, 0,
-         {.wave = W::kSquare, .volume = 0.06, .attack = 0.02, .release = 0.2}, 1);
-    drums(t, "k.k.s...k.s", 140, 0.43, 0.35);
-  } else if (name == "defeat") {
-    Voice lead{.wave = W::kTriangle,
-               .volume = 0.3,
-               .attack = 0.02,
-               .release = 0.1,
-               .vibratoRate = 5,
-               .vibratoDepth = 0.01};
-    play(t, "G4:1 F#4:1 F4:1 E4:2.6", 115, 0, lead);
-    play(t, "C3+G3:1 B2+F#3:1 Bb2+F3:1 A2+E3:2.6", 115, 0,
-         {.wave = W::kSaw, .volume = 0.08, .attack = 0.05, .release = 0.3}, 1);
-  } else if (name == "boost") {
-    t.add({.wave = W::kSquare, .length = 0.45, .from = 220, .to = 880, .volume = 0.2});
-    bell(t, 0.42, 1318.5, 0.25, 0.12);
-  } else if (name == "boostDown") {
-    t.add({.wave = W::kSquare,
-           .length = 0.5,
-           .from = 660,
-           .to = 150,
-           .volume = 0.22,
-           .release = 0.1});
-  } else if (name == "bubble") {
-    t.add({.length = 0.08, .from = 380, .to = 1100, .volume = 0.5});
-    t.add({.start = 0.06, .length = 0.07, .from = 600, .to = 1500, .volume = 0.35});
-  } else if (name == "buy") {
-    t.add({.wave = W::kSquare, .length = 0.08, .from = 987.8, .volume = 0.2});
-    t.add({.wave = W::kSquare,
-           .start = 0.08,
-           .length = 0.3,
-           .from = 1318.5,
-           .volume = 0.2,
-           .decay = 0.1});
-  } else if (name == "chime") {
-    bell(t, 0, 880, 0.3, 0.35);
-    bell(t, 0.18, 1318.5, 0.25, 0.3);
-  } else if (name == "engineCharge") {
-    t.add({.wave = W::kSaw,
-           .length = 0.38,
-           .from = 110,
-           .to = 240,
-           .volume = 0.3,
-           .tremoloRate = 30});
-    t.add({.wave = W::kSquare, .length = 0.38, .from = 220, .to = 480, .volume = 0.08});
-  } else if (name == "explosionSmall") {
-    t.add({.wave = W::kNoise,
-           .length = 0.85,
-           .from = 3000,
-           .to = 150,
-           .volume = 0.7,
-           .attack = 0.002,
-           .decay = 0.25});
-    t.add({.length = 0.5, .from = 90, .to = 30, .volume = 0.6, .attack = 0.002, .decay = 0.2});
-  } else if (name == "gun") {
-    t.add({.wave = W::kNoise,
-           .length = 0.18,
-           .from = 8000,
-           .to = 900,
-           .volume = 0.6,
-           .attack = 0.001,
-           .decay = 0.04});
-    t.add({.wave = W::kSquare,
-           .length = 0.07,
-           .from = 300,
-           .to = 80,
-           .volume = 0.25,
-           .attack = 0.001,
-           .decay = 0.025});
-  } else if (name == "hit") {
-    t.add({.wave = W::kNoise,
-           .length = 0.1,
-           .from = 4000,
-           .volume = 0.4,
-           .attack = 0.001,
-           .decay = 0.03});
-    t.add({.wave = W::kSquare,
-           .length = 0.22,
-           .from = 523,
-           .to = 470,
-           .volume = 0.15,
-           .attack = 0.001,
-           .decay = 0.06});
-    t.add({.wave = W::kTriangle,
-           .length = 0.2,
-           .from = 260,
-           .to = 170,
-           .volume = 0.35,
-           .attack = 0.001,
-           .decay = 0.06});
-  } else if (name == "item") {
-    play(t, "E6:0.5 G6:0.5 C7:2", 430, 0, {.wave = W::kSquare, .volume = 0.15, .decay = 0.12});
-  } else if (name == "menuOpen" || name == "menuClose") {
-    play(t, name == "menuOpen" ? "E5:1 A5:1" : "A5:1 E5:1", 850, 0,
-         {.wave = W::kTriangle, .volume = 0.4, .attack = 0.003, .release = 0.02});
-  } else if (name == "move") {
-    t.add({.wave = W::kNoise,
-           .length = 0.08,
-           .from = 900,
-           .volume = 0.6,
-           .attack = 0.002,
-           .decay = 0.02});
-    t.add({.length = 0.06, .from = 130, .to = 70, .volume = 0.4, .attack = 0.002, .decay = 0.02});
-  } else if (name == "notification") {
-    bell(t, 0, 783.99, 0.3, 0.2);
-    bell(t, 0.22, 659.26, 0.3, 0.25);
-  } else if (name == "reset") {
-    play(t, "G4:1 E4:1 C4:1.4", 500, 0,
-         {.wave = W::kSquare, .volume = 0.2, .attack = 0.003, .release = 0.03});
-  } else if (name == "select") {
-    t.add({.wave = W::kSquare, .length = 0.06, .from = 660, .to = 1320, .volume = 0.18});
-    t.add({.start = 0.06, .length = 0.08, .from = 1320, .volume = 0.3, .decay = 0.03});
-  } else if (name == "sell") {
-    t.add({.wave = W::kNoise,
-           .length = 0.06,
-           .from = 5000,
-           .volume = 0.5,
-           .attack = 0.001,
-           .decay = 0.02});
-    bell(t, 0.06, 1568, 0.25, 0.15);
-    bell(t, 0.06, 2093, 0.2, 0.15);
-  } else if (name == "shipHit") {
-    t.add({.length = 0.55, .from = 75, .to = 32, .volume = 0.7, .attack = 0.002, .decay = 0.15});
-    t.add({.wave = W::kNoise,
-           .length = 0.5,
-           .from = 2500,
-           .to = 250,
-           .volume = 0.5,
-           .attack = 0.002,
-           .decay = 0.12});
-    t.add({.wave = W::kSquare, .length = 0.1, .from = 110, .to = 70, .volume = 0.2, .decay = 0.04});
-  } else if (name == "shortcut") {
-    play(t, "C6:1 E6:1 G6:1 C7:1 E7:3", 1000, 0,
-         {.wave = W::kSine, .volume = 0.25, .attack = 0.003, .decay = 0.15});
-    t.add({.wave = W::kTriangle,
-           .length = 0.85,
-           .from = 1000,
-           .to = 3000,
-           .volume = 0.06,
-           .attack = 0.1,
-           .release = 0.3,
-           .vibratoRate = 12,
-           .vibratoDepth = 0.02});
-  } else if (name == "switch") {
-    t.add({.wave = W::kSquare,
-           .length = 0.025,
-           .from = 1800,
-           .volume = 0.2,
-           .attack = 0.001,
-           .release = 0.005,
-           .decay = 0.01});
-    t.add({.wave = W::kNoise,
-           .length = 0.02,
-           .from = 6000,
-           .volume = 0.3,
-           .attack = 0.001,
-           .release = 0.005});
-  } else if (name == "uniform") {
-    t.add({.wave = W::kNoise,
-           .length = 0.3,
-           .from = 700,
-           .to = 6000,
-           .volume = 0.4,
-           .attack = 0.12,
-           .release = 0.15});
-    bell(t, 0.2, 1046.5, 0.15, 0.08);
-  } else if (name == "uniformSwitch") {
-    t.add({.wave = W::kTriangle,
-           .length = 0.05,
-           .from = 1200,
-           .to = 900,
-           .volume = 0.4,
-           .attack = 0.001,
-           .release = 0.01});
-  } else if (name == "zap") {
-    t.add({.wave = W::kSaw,
-           .length = 0.22,
-           .from = 900,
-           .to = 500,
-           .volume = 0.25,
-           .vibratoRate = 55,
-           .vibratoDepth = 0.35});
-    t.add({.wave = W::kNoise, .length = 0.12, .from = 6000, .volume = 0.2, .decay = 0.04});
-  } else {
-    throw std::runtime_error("no recipe for sound " + name);
-  }
-  return t.mix(0.89f);
-}
+constexpr Sound kSounds[] = {
+    {"bgmusic", 24, backgroundMusic, true, 0.85f},
+    {"battleMusic", 15, battleMusic, true, 0.85f},
+    {"driving", 3, drivingLoop, true, 0.7f},
+    {"arrival", 3,
+     [](Track& t) {
+       Voice lead{.wave = Wave::kSquare, .volume = 0.16, .release = 0.04, .decay = 0.5};
+       double end = play(t, "C5:0.5 E5:0.5 G5:0.5 C6:1 G5:0.5 A5:0.5 B5:0.5 C6:2.5", 150, 0, lead);
+       play(t, "C4+E4+G4:2 F4+A4+C5:1.5 G4+B4+D5:1 C4+E4+G4+C5:2.5", 150, 0,
+            {.wave = Wave::kTriangle, .volume = 0.1, .attack = 0.02, .release = 0.2}, 1);
+       bell(t, end - 1, 1046.5, 0.15, 0.5);
+     }},
+    {"victory", 3.2,
+     [](Track& t) {
+       Voice brass{
+           .wave = Wave::kSaw, .volume = 0.14, .attack = 0.01, .release = 0.05, .decay = 0.8};
+       play(t, "G4:0.33 G4:0.33 G4:0.34 C5:1.5 G4:0.5 C5:0.5 E5:0.5 G5:2.3", 140, 0, brass);
+       play(t, "R:1 C4+E4+G4:1.5 E4+G4+C5:1.5 C4+G4+C5+E5:2.3", 140, 0,
+            {.wave = Wave::kSquare, .volume = 0.06, .attack = 0.02, .release = 0.2}, 1);
+       drums(t, "k.k.s...k.s", 140, 0.43, 0.35);
+     }},
+    {"defeat", 3.2,
+     [](Track& t) {
+       Voice lead{.wave = Wave::kTriangle,
+                  .volume = 0.3,
+                  .attack = 0.02,
+                  .release = 0.1,
+                  .vibratoRate = 5,
+                  .vibratoDepth = 0.01};
+       play(t, "G4:1 F#4:1 F4:1 E4:2.6", 115, 0, lead);
+       play(t, "C3+G3:1 B2+F#3:1 Bb2+F3:1 A2+E3:2.6", 115, 0,
+            {.wave = Wave::kSaw, .volume = 0.08, .attack = 0.05, .release = 0.3}, 1);
+     }},
+    {"aar", 0.9,
+     [](Track& t) {
+       t.add({.wave = Wave::kSaw,
+              .length = 0.85,
+              .from = 190,
+              .to = 100,
+              .volume = 0.5,
+              .attack = 0.03,
+              .release = 0.15,
+              .tremoloRate = 28});
+       t.add({.wave = Wave::kNoise,
+              .length = 0.8,
+              .from = 1500,
+              .volume = 0.25,
+              .attack = 0.02,
+              .release = 0.2});
+     }},
+    {"boost", 0.75,
+     [](Track& t) {
+       t.add({.wave = Wave::kSquare, .length = 0.45, .from = 220, .to = 880, .volume = 0.2});
+       bell(t, 0.42, 1318.5, 0.25, 0.12);
+     }},
+    {"boostDown", 0.55,
+     [](Track& t) {
+       t.add({.wave = Wave::kSquare,
+              .length = 0.5,
+              .from = 660,
+              .to = 150,
+              .volume = 0.22,
+              .release = 0.1});
+     }},
+    {"bubble", 0.15,
+     [](Track& t) {
+       t.add({.length = 0.08, .from = 380, .to = 1100, .volume = 0.5});
+       t.add({.start = 0.06, .length = 0.07, .from = 600, .to = 1500, .volume = 0.35});
+     }},
+    {"buy", 0.4,
+     [](Track& t) {
+       t.add({.wave = Wave::kSquare, .length = 0.08, .from = 987.8, .volume = 0.2});
+       t.add({.wave = Wave::kSquare,
+              .start = 0.08,
+              .length = 0.3,
+              .from = 1318.5,
+              .volume = 0.2,
+              .decay = 0.1});
+     }},
+    {"chime", 1.2,
+     [](Track& t) {
+       bell(t, 0, 880, 0.3, 0.35);
+       bell(t, 0.18, 1318.5, 0.25, 0.3);
+     }},
+    {"engineCharge", 0.4,
+     [](Track& t) {
+       t.add({.wave = Wave::kSaw,
+              .length = 0.38,
+              .from = 110,
+              .to = 240,
+              .volume = 0.3,
+              .tremoloRate = 30});
+       t.add({.wave = Wave::kSquare, .length = 0.38, .from = 220, .to = 480, .volume = 0.08});
+     }},
+    {"explosionSmall", 0.9,
+     [](Track& t) {
+       t.add({.wave = Wave::kNoise,
+              .length = 0.85,
+              .from = 3000,
+              .to = 150,
+              .volume = 0.7,
+              .attack = 0.002,
+              .decay = 0.25});
+       t.add({.length = 0.5, .from = 90, .to = 30, .volume = 0.6, .attack = 0.002, .decay = 0.2});
+     }},
+    {"gun", 0.2,
+     [](Track& t) {
+       t.add({.wave = Wave::kNoise,
+              .length = 0.18,
+              .from = 8000,
+              .to = 900,
+              .volume = 0.6,
+              .attack = 0.001,
+              .decay = 0.04});
+       t.add({.wave = Wave::kSquare,
+              .length = 0.07,
+              .from = 300,
+              .to = 80,
+              .volume = 0.25,
+              .attack = 0.001,
+              .decay = 0.025});
+     }},
+    {"hit", 0.25,
+     [](Track& t) {
+       t.add({.wave = Wave::kNoise,
+              .length = 0.1,
+              .from = 4000,
+              .volume = 0.4,
+              .attack = 0.001,
+              .decay = 0.03});
+       t.add({.wave = Wave::kSquare,
+              .length = 0.22,
+              .from = 523,
+              .to = 470,
+              .volume = 0.15,
+              .attack = 0.001,
+              .decay = 0.06});
+       t.add({.wave = Wave::kTriangle,
+              .length = 0.2,
+              .from = 260,
+              .to = 170,
+              .volume = 0.35,
+              .attack = 0.001,
+              .decay = 0.06});
+     }},
+    {"item", 0.45,
+     [](Track& t) {
+       play(t, "E6:0.5 G6:0.5 C7:2", 430, 0,
+            {.wave = Wave::kSquare, .volume = 0.15, .decay = 0.12});
+     }},
+    {"menuClose", 0.16, [](Track& t) { menuNotes(t, "A5:1 E5:1"); }},
+    {"menuOpen", 0.16, [](Track& t) { menuNotes(t, "E5:1 A5:1"); }},
+    {"move", 0.12,
+     [](Track& t) {
+       t.add({.wave = Wave::kNoise,
+              .length = 0.08,
+              .from = 900,
+              .volume = 0.6,
+              .attack = 0.002,
+              .decay = 0.02});
+       t.add(
+           {.length = 0.06, .from = 130, .to = 70, .volume = 0.4, .attack = 0.002, .decay = 0.02});
+     }},
+    {"notification", 0.9,
+     [](Track& t) {
+       bell(t, 0, 783.99, 0.3, 0.2);
+       bell(t, 0.22, 659.26, 0.3, 0.25);
+     }},
+    {"reset", 0.45,
+     [](Track& t) {
+       play(t, "G4:1 E4:1 C4:1.4", 500, 0,
+            {.wave = Wave::kSquare, .volume = 0.2, .attack = 0.003, .release = 0.03});
+     }},
+    {"select", 0.15,
+     [](Track& t) {
+       t.add({.wave = Wave::kSquare, .length = 0.06, .from = 660, .to = 1320, .volume = 0.18});
+       t.add({.start = 0.06, .length = 0.08, .from = 1320, .volume = 0.3, .decay = 0.03});
+     }},
+    {"sell", 0.6,
+     [](Track& t) {
+       t.add({.wave = Wave::kNoise,
+              .length = 0.06,
+              .from = 5000,
+              .volume = 0.5,
+              .attack = 0.001,
+              .decay = 0.02});
+       bell(t, 0.06, 1568, 0.25, 0.15);
+       bell(t, 0.06, 2093, 0.2, 0.15);
+     }},
+    {"shipHit", 0.6,
+     [](Track& t) {
+       t.add({.length = 0.55, .from = 75, .to = 32, .volume = 0.7, .attack = 0.002, .decay = 0.15});
+       t.add({.wave = Wave::kNoise,
+              .length = 0.5,
+              .from = 2500,
+              .to = 250,
+              .volume = 0.5,
+              .attack = 0.002,
+              .decay = 0.12});
+       t.add({.wave = Wave::kSquare,
+              .length = 0.1,
+              .from = 110,
+              .to = 70,
+              .volume = 0.2,
+              .decay = 0.04});
+     }},
+    {"shortcut", 0.9,
+     [](Track& t) {
+       play(t, "C6:1 E6:1 G6:1 C7:1 E7:3", 1000, 0,
+            {.wave = Wave::kSine, .volume = 0.25, .attack = 0.003, .decay = 0.15});
+       t.add({.wave = Wave::kTriangle,
+              .length = 0.85,
+              .from = 1000,
+              .to = 3000,
+              .volume = 0.06,
+              .attack = 0.1,
+              .release = 0.3,
+              .vibratoRate = 12,
+              .vibratoDepth = 0.02});
+     }},
+    {"switch", 0.12,
+     [](Track& t) {
+       t.add({.wave = Wave::kSquare,
+              .length = 0.025,
+              .from = 1800,
+              .volume = 0.2,
+              .attack = 0.001,
+              .release = 0.005,
+              .decay = 0.01});
+       t.add({.wave = Wave::kNoise,
+              .length = 0.02,
+              .from = 6000,
+              .volume = 0.3,
+              .attack = 0.001,
+              .release = 0.005});
+     }},
+    {"uniform", 0.45,
+     [](Track& t) {
+       t.add({.wave = Wave::kNoise,
+              .length = 0.3,
+              .from = 700,
+              .to = 6000,
+              .volume = 0.4,
+              .attack = 0.12,
+              .release = 0.15});
+       bell(t, 0.2, 1046.5, 0.15, 0.08);
+     }},
+    {"uniformSwitch", 0.12,
+     [](Track& t) {
+       t.add({.wave = Wave::kTriangle,
+              .length = 0.05,
+              .from = 1200,
+              .to = 900,
+              .volume = 0.4,
+              .attack = 0.001,
+              .release = 0.01});
+     }},
+    {"zap", 0.25,
+     [](Track& t) {
+       t.add({.wave = Wave::kSaw,
+              .length = 0.22,
+              .from = 900,
+              .to = 500,
+              .volume = 0.25,
+              .vibratoRate = 55,
+              .vibratoDepth = 0.35});
+       t.add({.wave = Wave::kNoise, .length = 0.12, .from = 6000, .volume = 0.2, .decay = 0.04});
+     }},
+};
 
 std::vector<unsigned char> encodeMp3(const std::vector<float>& pcm, int kbps) {
   lame_t lame = lame_init();
@@ -559,54 +614,17 @@ std::vector<unsigned char> encodeMp3(const std::vector<float>& pcm, int kbps) {
   return out;
 }
 
-std::vector<float> synthesise(const Sound& sound) {
-  if (sound.name == "bgmusic") return backgroundMusic();
-  if (sound.name == "battleMusic") return battleMusic();
-  if (sound.name == "driving") return drivingLoop();
-  return effect(sound.name, sound.seconds);
-}
-
 }  // namespace
 
 std::vector<Job> soundJobs(const std::string& dir) {
-  const std::vector<Sound> sounds = {
-      {"bgmusic", 24, true},
-      {"battleMusic", 15, true},
-      {"driving", 3, true},
-      {"arrival", 3, false},
-      {"victory", 3.2, false},
-      {"defeat", 3.2, false},
-      {"aar", 0.9, false},
-      {"boost", 0.75, false},
-      {"boostDown", 0.55, false},
-      {"bubble", 0.15, false},
-      {"buy", 0.4, false},
-      {"chime", 1.2, false},
-      {"engineCharge", 0.4, false},
-      {"explosionSmall", 0.9, false},
-      {"gun", 0.2, false},
-      {"hit", 0.25, false},
-      {"item", 0.45, false},
-      {"menuClose", 0.16, false},
-      {"menuOpen", 0.16, false},
-      {"move", 0.12, false},
-      {"notification", 0.9, false},
-      {"reset", 0.45, false},
-      {"select", 0.15, false},
-      {"sell", 0.6, false},
-      {"shipHit", 0.6, false},
-      {"shortcut", 0.9, false},
-      {"switch", 0.12, false},
-      {"uniform", 0.45, false},
-      {"uniformSwitch", 0.12, false},
-      {"zap", 0.25, false},
-  };
   std::vector<Job> jobs;
-  for (const Sound& sound : sounds) {
+  for (const Sound& sound : kSounds) {
     jobs.push_back([dir, sound] {
+      Track track(sound.seconds, sound.music);
+      sound.compose(track);
       // The lowest rates that decode to the band levels of 128 kbit/s: 64 holds music's steady
       // tones; effects' sharp onsets smear below 80.
-      std::vector<unsigned char> mp3 = encodeMp3(synthesise(sound), sound.music ? 64 : 80);
+      std::vector<unsigned char> mp3 = encodeMp3(track.mix(sound.peak), sound.music ? 64 : 80);
       std::string path = dir + "/audio/" + sound.name + ".mp3";
       FILE* file = std::fopen(path.c_str(), "wb");
       bool written = file && std::fwrite(mp3.data(), 1, mp3.size(), file) == mp3.size();
