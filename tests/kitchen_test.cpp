@@ -192,7 +192,7 @@ TEST_F(KitchenTest, AHalfMadeSkidSurvivesClosingTheScreen) {
   EXPECT_EQ(savedData.foodPallet, 21);
 }
 
-TEST_F(KitchenTest, BubblesFlyInsideThePictureAndLateLandingsDoNothing) {
+TEST_F(KitchenTest, BubblesFlyInsideThePicture) {
   openKitchen();
   tapKitchen();
   EXPECT_EQ(soundsPlayed().back(), "audio/bubble.mp3");
@@ -216,19 +216,6 @@ TEST_F(KitchenTest, BubblesFlyInsideThePictureAndLateLandingsDoNothing) {
     EXPECT_GE(bubble->y, 200);
     EXPECT_LE(bubble->y, sl::stripY);
   }
-
-  tapKitchen();
-  const std::vector<eng::Obj> closed = lists.debrisArray;
-  runMs(900);
-  ASSERT_TRUE(tapName("activityBack"));
-  EXPECT_TRUE(lists.debrisArray.empty());
-  for (const eng::Obj& bubble : closed) EXPECT_TRUE(bubble->removed());
-  openKitchen();
-  tapKitchen();
-  const std::vector<eng::Obj> reopened = lists.debrisArray;
-  runMs(700);  // every flight of the closed screen has ended, none of this one
-  EXPECT_EQ(lists.debrisArray, reopened);
-  for (const eng::Obj& bubble : reopened) EXPECT_FALSE(bubble->removed());
 }
 
 TEST_F(KitchenTest, AFingerHeldAndDraggedCooksOnce) {

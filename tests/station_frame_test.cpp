@@ -2,6 +2,7 @@
 // areas and closing, played through the RV's spots.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/runtime.hpp"
@@ -220,6 +221,36 @@ TEST_F(StationFrameTest, LeavingForTheMainMenuDiscardsTheOpenStation) {
   EXPECT_TRUE(showsText("NEW GAME"));
   EXPECT_EQ(game::targetHealthBar, nullptr);
   EXPECT_TRUE(stationClosed());
+}
+
+// The kitchen's bubbles and the motor's sparks fly from a tap and land on their own: the
+// flights of a closed screen end on nothing, and never take the reopened screen's.
+TEST_F(StationFrameTest, LateLandingsOfAClosedScreenLeaveTheReopenedOneAlone) {
+  for (const auto& [spot, tap] :
+       {std::pair{"cookStation", "cookTouch"}, std::pair{"engineStation", "moveTouch"}}) {
+    SCOPED_TRACE(spot);
+    layers.bGroup->x = -500;  // both spots in view
+    auto& flying = game::lists.debrisArray;
+    ASSERT_TRUE(tapName(spot));
+    ASSERT_TRUE(tapName(tap));
+    const std::vector<eng::Obj> closed = flying;
+    ASSERT_FALSE(closed.empty());
+    runMs(900);
+    ASSERT_TRUE(tapName("activityBack"));
+    EXPECT_TRUE(flying.empty());
+    for (const eng::Obj& piece : closed) EXPECT_TRUE(piece->removed());
+
+    ASSERT_TRUE(tapName(spot));
+    ASSERT_TRUE(tapName(tap));
+    const std::vector<eng::Obj> reopened = flying;
+    runMs(700);  // every flight of the closed screen has ended, none of this one
+    EXPECT_EQ(flying, reopened);
+    for (const eng::Obj& piece : reopened) EXPECT_FALSE(piece->removed());
+    runMs(900);
+    EXPECT_TRUE(flying.empty());
+    for (const eng::Obj& piece : reopened) EXPECT_TRUE(piece->removed());
+    ASSERT_TRUE(tapName("activityBack"));
+  }
 }
 
 }  // namespace
