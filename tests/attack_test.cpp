@@ -71,7 +71,7 @@ class AttackStartTest : public AttackTest, public ::testing::WithParamInterface<
 
 TEST_P(AttackStartTest, AnAttackStopsTheRvAndSwitchesToBattleMusic) {
   const bool soundOn = GetParam();
-  rt.soundOn = soundOn;
+  game::setSoundOn(soundOn);
   drive();
   ASSERT_EQ(playing(31), "audio/driving.mp3");
   ASSERT_TRUE(runUntil([] { return rt.underAttack; })) << "the world tick starts one";
@@ -107,41 +107,41 @@ struct QuietCase {
 
 TEST_F(AttackTest, NoAttackStartsUnlessEveryConditionHolds) {
   const QuietCase cases[] = {
-      {"in the last 0.15 days", [] { rt.timeTravelLeft = 0.15; }},
+      {"in the last 0.15 days", [] { game::setTimeTravelLeft(0.15); }},
       {"before 3400 travel frames", [] { savedData.statLastAttack = 3399; }},
       {"with the weapons screen open",
        [this] {
          savedData.statLastAttack = 0;  // no start while the tap runs its frames
          ASSERT_TRUE(tapName("weaponStation"));
          savedData.statLastAttack = 3400;
-         rt.timeTravelLeft = 0.16;
+         game::setTimeTravelLeft(0.16);
        }},
-      {"during another attack", [] { rt.underAttack = true; }},
+      {"during another attack", [] { game::setUnderAttack(true); }},
   };
   for (const QuietCase& c : cases) {
     SCOPED_TRACE(c.name);
     drive();
-    rt.timeTravelLeft = 0.16;
+    game::setTimeTravelLeft(0.16);
     c.arrange();
     const int aars = count("audio/aar.mp3");
     for (int i = 0; i < kTries; ++i) game::attackTrigger();
     EXPECT_TRUE(rt.travel);
     EXPECT_EQ(count("audio/aar.mp3"), aars);
     EXPECT_EQ(playing(32), "");
-    rt.underAttack = false;
+    game::setUnderAttack(false);
     if (game::targetHealthBar) {
       ASSERT_TRUE(tapName("activityBack"));
     }
   }
   drive();
-  rt.timeTravelLeft = 0.16;
+  game::setTimeTravelLeft(0.16);
   triggerUntilAttack();
   EXPECT_TRUE(rt.underAttack) << "with every condition met the same tries start one";
 }
 
 TEST_F(AttackTest, NoAttackStartsWhileThePausedOrParkedWorldStandsStill) {
   savedData.statLastAttack = 5000;
-  rt.timeTravelLeft = 5;
+  game::setTimeTravelLeft(5);
   runFrames(kTries / 2);
   EXPECT_FALSE(rt.underAttack) << "parked";
   EXPECT_EQ(savedData.statLastAttack, 5000) << "parked frames are no travel frames";

@@ -226,7 +226,7 @@ TEST_F(CharacterTest, AnUnlockedOutfitIsPutOnWhereThePlayerStandsAndLastsUntilTh
 TEST_F(CharacterTest, AFigurePutOnMidStepWalksAndBobsOn) {
   openScreen();
   ASSERT_TRUE(tapName("outfit4"));
-  rt.rightMove = true;
+  game::setRightMove(true);
   runFrames(1);
   ASSERT_TRUE(game::bobCycle());
   ASSERT_NE(hud.player->rotation, 0);
@@ -241,7 +241,7 @@ TEST_F(CharacterTest, AFigurePutOnMidStepWalksAndBobsOn) {
   }
   EXPECT_TRUE(bobbed);
   EXPECT_GT(hud.player->x, x);
-  rt.rightMove = false;
+  game::setRightMove(false);
   runMs(300);
   EXPECT_FALSE(game::bobCycle());
   EXPECT_FLOAT_EQ(hud.player->y, game::floorY);
@@ -262,7 +262,7 @@ TEST_F(CharacterTest, TheSwishBorrowsTheDrivingChannelUntilTheScreenCloses) {
   EXPECT_EQ(playing(31), "audio/driving.mp3");
   EXPECT_TRUE(rt.travel);
 
-  rt.soundOn = false;
+  game::setSoundOn(false);
   openScreen();
   drag(600, {500});
   EXPECT_EQ(swishes(), 1);

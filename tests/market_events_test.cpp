@@ -101,7 +101,7 @@ class MarketEventTest : public test::PlayTest {
 
   // A trip that ends on its first driving frame, the Arrived popup then closed.
   void shortcutTo(int n) {
-    rt.shortcutOn = true;
+    game::setShortcutOn(true);
     driveTo(n);
     ASSERT_EQ(savedData.currentLoc, n);
     ASSERT_TRUE(tapName("notificationBack"));
@@ -161,7 +161,7 @@ TEST_F(MarketEventTest, TriggerFiresOnOneInSixHundredWithEveryTypesPopup) {
 }
 
 TEST_F(MarketEventTest, EventPopupIsSilentWithTheSoundOff) {
-  rt.soundOn = false;
+  game::setSoundOn(false);
   seedNextTrigger(true);
   game::marketEventStep();
   ASSERT_TRUE(savedData.notificationEventOn);
@@ -245,7 +245,7 @@ TEST_F(MarketEventTest, EventsLiveOnlyOnTheRoad) {
   ASSERT_TRUE(tapName("activityBack"));
 
   // Parked at the destination, the running event waits for the next trip.
-  rt.shortcutOn = true;
+  game::setShortcutOn(true);
   runFrames(1);
   ASSERT_FALSE(rt.travel);
   ASSERT_TRUE(tapName("notificationBack"));
@@ -339,7 +339,7 @@ TEST_F(MarketEventTest, ConventionArrivalsCountAndTheTenthUnlocksItsOutfit) {
 
 TEST_F(MarketEventTest, AnEventThatEndsOnTheWayDoesNothingOnArrival) {
   runEvent("Blockade", 3, 1);
-  rt.shortcutOn = true;
+  game::setShortcutOn(true);
   driveTo(3);
   ASSERT_EQ(savedData.currentLoc, 3);
   EXPECT_FALSE(savedData.notificationEventOn);
@@ -357,7 +357,7 @@ TEST_F(MarketEventTest, AnEventStartingOnArrivalInItsCityAppliesThere) {
     }
   }
   game::setCourseTo(3);
-  rt.shortcutOn = true;
+  game::setShortcutOn(true);
   game::marketEventStep();
   game::arrivalTest();
   ASSERT_EQ(savedData.currentLoc, 3);

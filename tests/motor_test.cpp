@@ -125,7 +125,7 @@ class EngineStationTest : public test::PlayTest {
 
 TEST_F(EngineStationTest, TappingClimbsTheElevenLevelsWithTheirSoundsAndTexts) {
   savedData.boostStrength = 4;
-  rt.boostDegrade = 0;  // the taps alone, as the ladder counts them
+  game::setBoostDegrade(0);  // the taps alone, as the ladder counts them
   openEngine();
   std::vector<int> tapsPerLevel;
   for (int level = 1; level < game::kTopBoostLevel; ++level) {
@@ -248,7 +248,7 @@ TEST_F(EngineStationTest, TripsGoFasterByTheBoostAndTheOvercharge) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << ", bonus " << c.bonus);
     savedData.boostLevel = c.level;
     savedData.boost = 50;  // no drop and no end of the bonus in these frames
-    rt.boostBonus = c.bonus;
+    game::setBoostBonus(c.bonus);
     ASSERT_DOUBLE_EQ(game::travelStep(), savedData.shipSpeed * c.factor);
     double expected = savedData.shipXPos;
     for (int i = 0; i < 60; ++i) expected += game::travelStep();

@@ -112,13 +112,13 @@ TEST_F(PopupTest, TheSettingsIconDoesNothingWhileSettingsShows) {
 TEST_F(PopupTest, AFrameOpenedForAShowingSettingsOrMoneyPopupHasNoSecondContent) {
   playNewGame();
   for (const char* type : {"Settings", "Money"}) {
-    rt.notificationType = type;
+    game::setNotificationType(type);
     game::notificationPopup();
   }
   const std::size_t withContent = popupObjects();
   const bool paused = rt.pauseWorld;
   for (const char* type : {"Settings", "Money"}) {
-    rt.notificationType = type;
+    game::setNotificationType(type);
     game::notificationPopup();
   }
   EXPECT_EQ(countText("Sound On"), 1);
@@ -128,7 +128,7 @@ TEST_F(PopupTest, AFrameOpenedForAShowingSettingsOrMoneyPopupHasNoSecondContent)
 
 TEST_F(PopupTest, ATypeWithoutContentDrawsTheFrameAndALaterRegistrationReplacesTheFirst) {
   playNewGame();
-  rt.notificationType = "popupTestBare";
+  game::setNotificationType("popupTestBare");
   game::notificationPopup();
   EXPECT_TRUE(game::notificationOpen());
   EXPECT_EQ(popupObjects(), 4u);
@@ -142,7 +142,7 @@ TEST_F(PopupTest, ATypeWithoutContentDrawsTheFrameAndALaterRegistrationReplacesT
       *built += which;
       panel->fillColor = {1, 1, 1, 1};
     });
-  rt.notificationType = "popupTestContent";
+  game::setNotificationType("popupTestContent");
   game::notificationPopup();
   EXPECT_EQ(*built, "second");
   EXPECT_EQ(layers.notificationGroup->children()[5]->fillColor.r, 1);  // the second panel
@@ -160,7 +160,7 @@ TEST_F(PopupTest, CloseFromCodeRemovesEveryPopupAndLeavesThePauseAlone) {
     ++*steps;
     EXPECT_TRUE(game::notificationOpen());  // the step runs while the popup still shows
   });
-  rt.notificationType = "popupTestClose";
+  game::setNotificationType("popupTestClose");
   game::notificationPopup();
   game::closeNotificationNoTouch();
   EXPECT_EQ(*steps, 1);
@@ -183,8 +183,8 @@ TEST_F(PopupTest, ClosingAnUpgradeOrRecruitPopupBringsTheOpenStoreBackStillPause
     SCOPED_TRACE(type);
     // An open store holds something in its layer and keeps the world paused.
     engine().newRect(layers.storeGroup, 480, 320, 100, 100);
-    rt.pauseWorld = true;
-    rt.notificationType = type;
+    game::setPauseWorld(true);
+    game::setNotificationType(type);
     game::notificationBackBtnFunction({eng::TouchPhase::Ended, 1, 0, 0, 0, 0, nullptr});
     EXPECT_TRUE(rt.pauseWorld);
     EXPECT_GT(depth(layers.storeGroup), depth(layers.notificationGroup));
@@ -203,7 +203,8 @@ class SoundButtonTest : public PopupTest, public ::testing::WithParamInterface<S
 TEST_P(SoundButtonTest, SetsTheMusicChannels) {
   const SoundCase& c = GetParam();
   playNewGame();
-  rt.underAttack = rt.battleMusicOn = c.battleMusic;
+  game::setUnderAttack(c.battleMusic);
+  game::setBattleMusicOn(c.battleMusic);
   ASSERT_TRUE(tapName("settings"));
 
   ASSERT_TRUE(tapText("Sound On"));

@@ -120,7 +120,7 @@ TEST_F(PriceRollTest, PricesHoldWhileParkedAndDrivingAndAreRolledOnEveryArrival)
   EXPECT_EQ(goodsCost, rolled) << "driving";
 
   const auto roster = rosterOrder();
-  rt.shortcutOn = true;
+  game::setShortcutOn(true);
   runFrames(1);
   ASSERT_FALSE(rt.travel);
   ASSERT_EQ(game::savedData.currentLoc, 4);
@@ -136,7 +136,7 @@ TEST_F(PriceRollTest, PricesHoldWhileParkedAndDrivingAndAreRolledOnEveryArrival)
 TEST_F(PriceRollTest, StartUpAndTheReturnToTheTitleRollAndAContinuedGameKeepsThatRoll) {
   playNewGame();
   game::setCourseTo(2);
-  rt.shortcutOn = true;
+  game::setShortcutOn(true);
   runFrames(1);
   ASSERT_GT(game::savedData.statDaysPassed, 0);
 

@@ -56,7 +56,7 @@ TEST(ShuffleRoster, OnlyTheOrderChanges) {
 
 TEST_F(GameTest, JingleEndBringsTheMusicBackOnlyWithTheSoundOn) {
   for (bool soundOn : {false, true}) {
-    game::rt.soundOn = soundOn;
+    game::setSoundOn(soundOn);
     engine().audio.setVolume(1, 0);
     game::bgmReturn();
     EXPECT_FLOAT_EQ(mixer().volume(1), soundOn ? 1 : 0) << soundOn;

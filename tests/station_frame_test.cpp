@@ -91,12 +91,12 @@ TEST_F(StationFrameTest, MetersShowTheCurrentValuesWhenOpened) {
   EXPECT_NEAR(game::speedBoostBar->width, 110, 1) << "the meter drains a little each frame";
   ASSERT_TRUE(tapName("activityBack"));
 
-  rt.targetHealth = 100;
+  game::setTargetHealth(100);
   ASSERT_TRUE(tapName("weaponStation"));
   EXPECT_FLOAT_EQ(game::targetHealthBar->width, 220);
   ASSERT_TRUE(tapName("activityBack"));
 
-  rt.underAttack = true;  // the target is chosen when the screen opens
+  game::setUnderAttack(true);  // the target is chosen when the screen opens
   ASSERT_TRUE(tapName("weaponStation"));
   EXPECT_TRUE(showsText("Mob Car"));
   EXPECT_EQ(game::clickerImage->file(), "images/enemy.png");
@@ -161,7 +161,7 @@ TEST_F(StationFrameTest, TapAreasTakeTheirTypeAndOnlyTouchDownCountsAsATap) {
     touch(eng::TouchPhase::Began, 7, area->x, area->y);
     runFrames(1);
     EXPECT_FALSE(rt.cleanUp);
-    rt.cleanUp = true;
+    game::setCleanUp(true);
     touch(eng::TouchPhase::Moved, 7, area->x + 30, area->y + 10);
     runFrames(1);
     touch(eng::TouchPhase::Ended, 7, area->x + 30, area->y + 10);

@@ -83,7 +83,7 @@ class StoreTest : public test::PlayTest {
 
 TEST_F(StoreTest, OpensOnSuppliesWithTheWorldPausedAndTheBackButtonLetsItRun) {
   ASSERT_TRUE(tapName("radio"));
-  rt.rightMove = true;  // a held walk pad moves the player only while the world runs
+  game::setRightMove(true);  // a held walk pad moves the player only while the world runs
   EXPECT_TRUE(storeOpen());
   EXPECT_TRUE(rt.pauseWorld);
   EXPECT_TRUE(game::storeSuppliesOn());
@@ -292,7 +292,7 @@ TEST_F(StoreTest, TheTradeSpotDoesNothingWhileDrivingOrStopped) {
   EXPECT_FALSE(game::storeSuppliesOn());
   EXPECT_FALSE(rt.pauseWorld);
 
-  rt.travel = false;
+  game::setTravel(false);
   hud.btmTimeText->setText("Stopped");
   ASSERT_TRUE(tapName("radio"));
   EXPECT_FALSE(storeOpen());

@@ -69,7 +69,7 @@ TEST_F(TravelTest, StepFollowsSpeedBoostAndOvercharge) {
   savedData.shipSpeed = 1.0 / 3600;
   for (const Case& c : cases) {
     savedData.boostLevel = c.boostLevel;
-    rt.boostBonus = c.boostBonus;
+    game::setBoostBonus(c.boostBonus);
     EXPECT_DOUBLE_EQ(game::travelStep(), savedData.shipSpeed * c.factor)
         << "level " << c.boostLevel << ", bonus " << c.boostBonus;
   }
@@ -84,7 +84,7 @@ TEST_F(TravelTest, EstimateIsTwiceTheDistanceAtLevelOneAndTheDistanceAtLevelElev
     runFrames(10);
     const double distance = row(3).xPos - savedData.shipXPos;
     EXPECT_NEAR(rt.timeTravelLeft, level == 1 ? 2 * distance : distance, 1e-9) << level;
-    rt.travel = false;
+    game::setTravel(false);
     savedData.currentLoc = 1;
   }
 }
@@ -182,8 +182,8 @@ TEST_F(TravelTest, ShortcutArmedWhileParkedEndsTheNextTripOnItsFirstFrame) {
 
 TEST_F(TravelTest, ArrivalDuringAnAttackEndsItAndRestoresHealth) {
   driveTo(2);
-  rt.underAttack = true;
-  rt.battleMusicOn = true;
+  game::setUnderAttack(true);
+  game::setBattleMusicOn(true);
   engine().audio.play("audio/battleMusic.mp3", {.channel = 32, .loops = -1});
   engine().audio.setVolume(1, 0);
   savedData.shipHealth = 35;
@@ -213,7 +213,7 @@ TEST_F(TravelTest, SixtyDaysOfDrivingEndTheGame) {
 
 // The dance loop's step after the popup closed must not undo the pause of a screen opened since.
 TEST_F(TravelTest, TravelScreenOpenedAsTheArrivedPopupClosesStaysPaused) {
-  rt.shortcutOn = true;
+  game::setShortcutOn(true);
   driveTo(2);  // arrives in this frame: the dance starts now and steps every 300 ms
   ASSERT_TRUE(game::notificationOpen());
   runFrames(20);

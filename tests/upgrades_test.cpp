@@ -318,7 +318,7 @@ TEST_F(UpgradesTest, BoughtLevelsWorkAtTheStations) {
   ASSERT_TRUE(tapName("storeBack"));
 
   ASSERT_TRUE(tapName("engineStation"));
-  rt.boostDegrade = 0;  // the tap's charge whole, without the decay of its frames
+  game::setBoostDegrade(0);  // the tap's charge whole, without the decay of its frames
   const double boost = savedData.boost;
   ASSERT_TRUE(tapName("moveTouch"));
   EXPECT_DOUBLE_EQ(savedData.boost, boost + 2);

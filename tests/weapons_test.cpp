@@ -249,7 +249,7 @@ TEST_F(WeaponsTest, AnAttackEndedWhileTheScreenIsOpenTurnsTheKillIntoARobbedVan)
   ASSERT_TRUE(tapText("Let's go!"));
   ASSERT_TRUE(rt.travel && rt.underAttack) << "driving on under fire";
   openWeapons();
-  rt.shortcutOn = true;
+  game::setShortcutOn(true);
   runFrames(1);
   ASSERT_FALSE(rt.underAttack) << "the arrival ended the attack";
   ASSERT_TRUE(tapName("notificationBack"));

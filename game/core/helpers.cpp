@@ -53,8 +53,8 @@ void killCountdown() {
   if (!rt.countDownTextNum) return;
   rt.countDownTextNum->removeSelf();
   if (rt.countDownText) rt.countDownText->removeSelf();
-  rt.countDownTextNum = nullptr;
-  rt.countDownText = nullptr;
+  setCountDownTextNum(nullptr);
+  setCountDownText(nullptr);
 }
 
 void playSound(const std::string& file) {

@@ -26,8 +26,8 @@ bool storeOpen() {
 // The Money popup's frame-side state until its real content is registered: it holds the
 // world still and marks itself open, so the money text cannot open a second one.
 void moneyPlaceholder(eng::Obj&, eng::Obj&) {
-  rt.pauseWorld = true;
-  rt.moneyScreenOn = true;
+  setPauseWorld(true);
+  setMoneyScreenOn(true);
 }
 
 std::map<std::string, PopupContent>& contents() {
@@ -49,9 +49,9 @@ void bringStoreBack() {
 void removePopups() {
   recreateLayer(layers.notificationGroup, "notificationGroup");
   transient->notificationOpen = false;
-  rt.settingsMenuOn = false;
-  rt.moneyScreenOn = false;
-  rt.newsCharacterToggle = false;
+  setSettingsMenuOn(false);
+  setMoneyScreenOn(false);
+  setNewsCharacterToggle(false);
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ void closeNotificationNoTouch() {
 }
 
 void settlePause() {
-  rt.pauseWorld = travelScreenOpen() || storeOpen();
+  setPauseWorld(travelScreenOpen() || storeOpen());
 }
 
 void registerPopupContent(const std::string& type, PopupContent content) {

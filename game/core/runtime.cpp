@@ -15,7 +15,8 @@ std::vector<std::function<void()>>& resets() {
 }  // namespace
 
 Layers layers;
-Runtime rt;
+Runtime shared;
+const Runtime& rt = shared;
 ObjectLists lists;
 
 eng::Engine& E() {
@@ -72,9 +73,73 @@ void resetValues() {
       {&l.topGroup, "topGroup"},
   };
   for (auto [layer, name] : order) recreateLayer(*layer, name);
-  rt = Runtime{};
+  shared = Runtime{};
   lists = ObjectLists{};
   for (const auto& reset : resets()) reset();
+}
+
+void setSoundOn(bool value) {
+  shared.soundOn = value;
+}
+void setPauseWorld(bool value) {
+  shared.pauseWorld = value;
+}
+void setNotificationType(const std::string& value) {
+  shared.notificationType = value;
+}
+void setSettingsMenuOn(bool value) {
+  shared.settingsMenuOn = value;
+}
+void setNewsCharacterToggle(bool value) {
+  shared.newsCharacterToggle = value;
+}
+void setMoneyScreenOn(bool value) {
+  shared.moneyScreenOn = value;
+}
+void setTutorialOn(bool value) {
+  shared.tutorialOn = value;
+}
+void setRightMove(bool value) {
+  shared.rightMove = value;
+}
+void setLeftMove(bool value) {
+  shared.leftMove = value;
+}
+void setTravel(bool value) {
+  shared.travel = value;
+}
+void setShortcutOn(bool value) {
+  shared.shortcutOn = value;
+}
+void setTimeTravelLeft(double value) {
+  shared.timeTravelLeft = value;
+}
+void setBoostBonus(double value) {
+  shared.boostBonus = value;
+}
+void setBoostDegrade(double value) {
+  shared.boostDegrade = value;
+}
+void setUnderAttack(bool value) {
+  shared.underAttack = value;
+}
+void setBattleMusicOn(bool value) {
+  shared.battleMusicOn = value;
+}
+void setTargetHealth(double value) {
+  shared.targetHealth = value;
+}
+void setDestroyedTarget(bool value) {
+  shared.destroyedTarget = value;
+}
+void setCleanUp(bool value) {
+  shared.cleanUp = value;
+}
+void setCountDownTextNum(const eng::Obj& value) {
+  shared.countDownTextNum = value;
+}
+void setCountDownText(const eng::Obj& value) {
+  shared.countDownText = value;
 }
 
 void onResetValues(std::function<void()> reset) {

@@ -59,7 +59,30 @@ struct Runtime {
   bool cleanUp = false;
   eng::Obj countDownTextNum, countDownText;  // the day-countdown banner, null while none shows
 };
-extern Runtime rt;
+extern const Runtime& rt;  // read anywhere; changed through the setters below
+
+// The shared values change only through these, each named for what it sets.
+void setSoundOn(bool value);
+void setPauseWorld(bool value);
+void setNotificationType(const std::string& value);
+void setSettingsMenuOn(bool value);
+void setNewsCharacterToggle(bool value);
+void setMoneyScreenOn(bool value);
+void setTutorialOn(bool value);
+void setRightMove(bool value);
+void setLeftMove(bool value);
+void setTravel(bool value);
+void setShortcutOn(bool value);
+void setTimeTravelLeft(double value);
+void setBoostBonus(double value);
+void setBoostDegrade(double value);
+void setUnderAttack(bool value);
+void setBattleMusicOn(bool value);
+void setTargetHealth(double value);
+void setDestroyedTarget(bool value);
+void setCleanUp(bool value);
+void setCountDownTextNum(const eng::Obj& value);
+void setCountDownText(const eng::Obj& value);
 
 // On-screen objects the screens keep in lists; emptied by resetValues.
 struct ObjectLists {

@@ -260,7 +260,7 @@ bool crewTouchFunction(const eng::TouchEvent& event) {
     return true;
   }
   playSound("audio/menuOpen.mp3");
-  rt.notificationType = "crewSwitch";
+  setNotificationType("crewSwitch");
   notificationPopup();
   return true;
 }

@@ -105,7 +105,7 @@ void startGame(bool isNew) {
   if (isNew)
     opening();
   else
-    rt.tutorialOn = false;
+    setTutorialOn(false);
   leaveTitle();
 }
 

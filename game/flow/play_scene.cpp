@@ -109,7 +109,7 @@ bool radioTouch(const eng::TouchEvent& e) {
 
 bool debtTouch(const eng::TouchEvent& e) {
   if (e.phase == eng::TouchPhase::Ended && !rt.moneyScreenOn) {
-    rt.notificationType = "Money";
+    setNotificationType("Money");
     notificationPopup();
   }
   return true;
@@ -117,30 +117,29 @@ bool debtTouch(const eng::TouchEvent& e) {
 
 bool settingsTouch(const eng::TouchEvent& e) {
   if (e.phase == eng::TouchPhase::Ended && !rt.settingsMenuOn) {
-    rt.notificationType = "Settings";
+    setNotificationType("Settings");
     notificationPopup();
   }
   return true;
 }
 
 // A move zone holds its flag from began until the finger lifts or slides to its edge.
-eng::TouchListener moveAction(bool Runtime::*flag) {
-  return [flag](const eng::TouchEvent& e) {
+eng::TouchListener moveAction(void (*hold)(bool)) {
+  return [hold](const eng::TouchEvent& e) {
     switch (e.phase) {
       case eng::TouchPhase::Began:
-        rt.*flag = true;
+        hold(true);
         break;
       case eng::TouchPhase::Moved: {
         const eng::Node& zone = *e.target;  // in the HUD layer, which never moves
         const float left = zone.x - zone.width / 2, right = zone.x + zone.width / 2;
         const float top = zone.y - zone.height / 2, bottom = zone.y + zone.height / 2;
-        if (e.x < left + 20 || e.x > right - 20 || e.y < top + 20 || e.y > bottom - 20)
-          rt.*flag = false;
+        if (e.x < left + 20 || e.x > right - 20 || e.y < top + 20 || e.y > bottom - 20) hold(false);
         break;
       }
       case eng::TouchPhase::Ended:
       case eng::TouchPhase::Cancelled:
-        rt.*flag = false;
+        hold(false);
         break;
     }
     return true;
@@ -170,14 +169,13 @@ void bottomBar() {
   struct Zone {
     const char* name;
     float x;
-    bool Runtime::*flag;
+    void (*hold)(bool);
   };
-  for (const Zone& z :
-       {Zone{"leftMove", 70, &Runtime::leftMove}, Zone{"rightMove", 210, &Runtime::rightMove}}) {
+  for (const Zone& z : {Zone{"leftMove", 70, setLeftMove}, Zone{"rightMove", 210, setRightMove}}) {
     auto zone = E().newRect(ui, z.x, kBottomBarY, 120, 100);
     zone->alpha = 0.01f;
     zone->name = z.name;
-    zone->setTouch(moveAction(z.flag));
+    zone->setTouch(moveAction(z.hold));
   }
   separator(ui, 300, kBottomBarY, 80);
   E().newImage(ui, "images/time.png", 330, kBottomBarY - 20);

@@ -40,11 +40,11 @@ void button(const eng::Obj& group, float x, float y, const std::string& label, e
 void toggleSound(const eng::Obj& label) {
   auto& audio = E().audio;
   if (rt.soundOn) {
-    rt.soundOn = false;
+    setSoundOn(false);
     label->setText("Sound Off");
     for (int channel : {1, 31, 32}) audio.setVolume(channel, 0);
   } else {
-    rt.soundOn = true;
+    setSoundOn(true);
     label->setText("Sound On");
     audio.setVolume(31, 1);
     // Background music stays silent through an attack; the attack's end brings it back.
@@ -88,14 +88,14 @@ void newsPanel(const eng::Obj& group) {
 
 void settingsContent(eng::Obj& group, eng::Obj&) {
   playSound("audio/menuOpen.mp3");
-  rt.pauseWorld = true;
-  rt.settingsMenuOn = true;
+  setPauseWorld(true);
+  setSettingsMenuOn(true);
   button(group, screenHalfW, bandY - 145, rt.soundOn ? "Sound On" : "Sound Off",
          {0.2f, 0.65f, 0.25f, 1}, toggleSound);
   button(group, screenHalfW, bandY - 75, "Exit to Main Menu", {0.8f, 0.15f, 0.15f, 1},
          exitToMainMenu);
   newsPanel(group);
-  rt.newsCharacterToggle = true;
+  setNewsCharacterToggle(true);
 }
 
 }  // namespace

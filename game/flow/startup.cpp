@@ -78,8 +78,8 @@ void registerStations() {
 
 // The arrow keys walk, as the pads do.
 void walkKeys(const eng::KeyEvent& key) {
-  if (key.name == "left") rt.leftMove = key.down;
-  if (key.name == "right") rt.rightMove = key.down;
+  if (key.name == "left") setLeftMove(key.down);
+  if (key.name == "right") setRightMove(key.down);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ bool setCourse(const eng::TouchEvent& event) {
   if (event.phase != eng::TouchPhase::Ended || event.target->id == savedData.currentLoc)
     return true;
   transient->activeEvent = event.target->id;
-  rt.notificationType = "courseChange";
+  setNotificationType("courseChange");
   registerPopupContent("courseChange", courseChangePopup);
   notificationPopup();
   return true;
@@ -71,7 +71,7 @@ bool shortcutTouch(const eng::Obj& bar, const eng::Obj& text, const eng::TouchEv
   playSound("audio/shortcut.mp3");
   text->setText("Shortcut Activated");
   bar->fillColor = kButtonGreen;
-  rt.shortcutOn = true;
+  setShortcutOn(true);
   return true;
 }
 
@@ -99,7 +99,7 @@ void dance(const std::shared_ptr<const Dancers>& dancers) {
 }
 
 void arrivedPopup(eng::Obj& group, eng::Obj& panel) {
-  rt.pauseWorld = true;
+  setPauseWorld(true);
   panel->fillColor = kWhite;
   const LocationRecord& here = location(savedData.travelDest);
   stationText(group, "Welcome to " + here.name + "!", screenHalfW, 190, 50, kRed);
@@ -127,7 +127,7 @@ void arrivedPopup(eng::Obj& group, eng::Obj& panel) {
 }  // namespace
 
 void travelScreen() {
-  rt.pauseWorld = true;
+  setPauseWorld(true);
   const eng::Obj& g = layers.travelGroup;
   auto window = E().newRect(g, 520, bandY, 840, 330);
   window->fillColor = {0, 0, 0, 1};
@@ -174,7 +174,7 @@ double travelStep() {
 }
 
 void setCourseTo(int row) {
-  rt.travel = true;
+  setTravel(true);
   // The loop starts whatever the sound setting; its channel's volume carries the setting.
   E().audio.setVolume(31, rt.soundOn ? 1 : 0);
   E().audio.play("audio/driving.mp3", {.channel = 31, .loops = -1});
@@ -201,10 +201,10 @@ void travelProgress() {
   const double factor = 2 - boostPercent() / 100;
   if (savedData.shipXPos < destination) {
     savedData.shipXPos += travelStep();
-    rt.timeTravelLeft = (destination - savedData.shipXPos) * factor;
+    setTimeTravelLeft((destination - savedData.shipXPos) * factor);
   } else {
     savedData.shipXPos -= travelStep();
-    rt.timeTravelLeft = (savedData.shipXPos - destination) * factor;
+    setTimeTravelLeft((savedData.shipXPos - destination) * factor);
   }
   char days[32];
   std::snprintf(days, sizeof days, "%.1f", rt.timeTravelLeft);
@@ -213,21 +213,21 @@ void travelProgress() {
 
 void arrivalTest() {
   if (rt.timeTravelLeft > 0 && !rt.shortcutOn) return;
-  rt.notificationType = "Arrived";
-  rt.travel = false;
+  setNotificationType("Arrived");
+  setTravel(false);
   E().audio.stop(31);
   savedData.currentLoc = savedData.travelDest;
   const LocationRecord& here = location(savedData.travelDest);
   if (rt.shortcutOn) {
     savedData.shipXPos = here.xPos;
-    rt.shortcutOn = false;
+    setShortcutOn(false);
   }
   hud.btmTimeText->setText("IN " + here.name);
   showTradeSign(true);
   savedData.shipHealth = 100;
   endAttack();
-  rt.underAttack = false;
-  rt.battleMusicOn = false;
+  setUnderAttack(false);
+  setBattleMusicOn(false);
   E().tweens.to(hud.btmHealthBar, {.width = 200}, 300);
   newValues();
   if (rt.soundOn) {

@@ -65,9 +65,9 @@ void showPage(int page) {
 // The banner over everything: the days left, fading away.
 void showCountdown(int daysLeft) {
   const eng::Obj& g = layers.counterGroup;
-  rt.countDownTextNum =
-      stationText(g, std::to_string(daysLeft), screenHalfW, screenHalfH - 30, 100, kBannerRed);
-  rt.countDownText = stationText(g, "Days Left", screenHalfW, screenHalfH + 45, 30, kBannerRed);
+  setCountDownTextNum(
+      stationText(g, std::to_string(daysLeft), screenHalfW, screenHalfH - 30, 100, kBannerRed));
+  setCountDownText(stationText(g, "Days Left", screenHalfW, screenHalfH + 45, 30, kBannerRed));
   E().tweens.to(rt.countDownTextNum, {.alpha = 0}, kBannerMs);
   // A fade outliving its banner (the teardown removed it) must not take a newer one with it.
   E().tweens.to(rt.countDownText, {.alpha = 0}, kBannerMs, 0, [own = rt.countDownText] {
@@ -84,7 +84,7 @@ bool nextTouch(const eng::TouchEvent& event) {
   // Removing the layer takes the backdrop and this button with it, so neither answers again.
   pageTexts.clear();
   recreateLayer(layers.tutorialGroup, "tutorialGroup");
-  rt.tutorialOn = false;
+  setTutorialOn(false);
   showCountdown(daysOfPlay);
   return true;
 }

@@ -46,16 +46,16 @@ PopupContent attackPopup(std::string heading, float headingSize, std::string cap
 }
 
 void startAttack() {
-  rt.travel = false;
+  setTravel(false);
   auto& audio = E().audio;
   audio.stop(31);
-  rt.underAttack = true;
+  setUnderAttack(true);
   audio.setVolume(32, rt.soundOn ? 1 : 0);
   audio.play("audio/battleMusic.mp3", {.channel = 32, .loops = -1});
-  rt.battleMusicOn = true;
+  setBattleMusicOn(true);
   audio.setVolume(1, 0);
   hud.btmTimeText->setText("Stopped");
-  rt.notificationType = "Defend";
+  setNotificationType("Defend");
   registerPopupContent(
       "Defend",
       attackPopup("YOU'RE UNDER ATTACK!", 40, "STANDARD MOB CAR",
@@ -96,10 +96,10 @@ void enemyHit() {
 }
 
 void defeat() {
-  rt.notificationType = "pirateVictory";
+  setNotificationType("pirateVictory");
   endAttack();
-  rt.underAttack = false;
-  rt.battleMusicOn = false;
+  setUnderAttack(false);
+  setBattleMusicOn(false);
   savedData.money = 0;
   refreshMoneyText();
   savedData.cargoRoom = 0;

@@ -118,7 +118,7 @@ void moveEffect() {
       playSound("audio/engineCharge.mp3");
       if (overcharged(savedData.boost, savedData.boostLevel)) {
         win2Description->setText("120%");
-        rt.boostBonus = kOverchargeBonus;
+        setBoostBonus(kOverchargeBonus);
       }
       break;
     case Charge::Full:
@@ -138,7 +138,7 @@ void boostDecay() {
     playSound("audio/boostDown.mp3");
   } else if (!overcharged(savedData.boost, savedData.boostLevel)) {
     showLevel();
-    rt.boostBonus = 0;
+    setBoostBonus(0);
   }
 }
 

@@ -107,7 +107,7 @@ bool activityBackBtnFunction(const eng::TouchEvent& event) {
 
 bool clickerTouch(const eng::TouchEvent& event) {
   if (event.phase != eng::TouchPhase::Began) return true;
-  rt.cleanUp = false;
+  setCleanUp(false);
   const std::string& type = event.target->myType;
   for (const auto& [spot, screen] : screens())
     if (screen.tap && screen.tapType == type) screen.tap(event);
@@ -117,16 +117,16 @@ bool clickerTouch(const eng::TouchEvent& event) {
 void discardStationScreen() {
   for (eng::Obj* layer : {&layers.activityGroup, &layers.travelGroup, &layers.topGroup})
     if (*layer) (*layer)->removeSelf();
-  rt.cleanUp = true;
-  rt.destroyedTarget = false;
+  setCleanUp(true);
+  setDestroyedTarget(false);
   targetHealthBar = nullptr;
   speedBoostBar = nullptr;
-  rt.targetHealth = targetHealthOrigin;
+  setTargetHealth(targetHealthOrigin);
   for (auto* pieces : {&lists.fallingItemArray, &lists.debrisArray, &lists.debrisArray2}) {
     for (const eng::Obj& piece : *pieces) piece->removeSelf();
     pieces->clear();
   }
-  rt.pauseWorld = false;
+  setPauseWorld(false);
   recreateLayer(layers.travelGroup, "travelGroup");
   recreateLayer(layers.activityGroup, "activityGroup");
   recreateLayer(layers.topGroup, "topGroup");

@@ -79,14 +79,14 @@ void attackEffect(const eng::Obj& target) {
   if (rt.targetHealth - transient->gunStrength > 0) {
     playSound("audio/hit.mp3");
     target->alpha = 1;
-    rt.targetHealth -= transient->gunStrength;
+    setTargetHealth(rt.targetHealth - transient->gunStrength);
     targetHealthBar->width = static_cast<float>(rt.targetHealth / targetHealthOrigin) * kFullBar;
     return;
   }
   E().tweens.to(target, {.alpha = 0}, 100);
   if (rt.destroyedTarget) return;
   explode(target);
-  rt.destroyedTarget = true;
+  setDestroyedTarget(true);
 }
 
 // Stores the loot by the cargo rule; the icons show all of it whatever fitted.
@@ -100,9 +100,9 @@ void loot(const std::string& title, const std::string& detail, int index) {
 void mobCarDestroyed() {
   if (rt.soundOn) E().audio.play("audio/victory.mp3", {.onComplete = [](bool) { bgmReturn(); }});
   endAttack();
-  rt.underAttack = false;
-  rt.battleMusicOn = false;
-  rt.travel = true;
+  setUnderAttack(false);
+  setBattleMusicOn(false);
+  setTravel(true);
   ++savedData.statShipsDestroyed;
   applyFightUnlock();
   loot("Mob Car DESTROYED!", "You looted " + std::to_string(transient->lootNum) + " Speed", 6);
@@ -195,8 +195,8 @@ void weaponsPopup() {
 }
 
 void weaponsRestart() {
-  rt.destroyedTarget = false;
-  rt.targetHealth = targetHealthOrigin;
+  setDestroyedTarget(false);
+  setTargetHealth(targetHealthOrigin);
   clickerImage->alpha = 1;
   targetHealthBar->width = kFullBar;
 }

@@ -113,7 +113,7 @@ void trigger() {
       static_cast<int>(E().random.random(1, static_cast<double>(tables.locData.size())));
   savedData.eventTimer = static_cast<long long>(aDay) * kEventDays;
   savedData.eventType = kind.type;
-  rt.notificationType = kind.type;
+  setNotificationType(kind.type);
   // The event lasts seven days all the same; the next driving frame shows the real count.
   setTopLine(savedCity()->name + kind.label + " (20D)");
   registerPopupContent(kind.type, eventPopup);

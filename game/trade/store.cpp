@@ -86,7 +86,7 @@ void band(const eng::Obj& card, float top, float height, eng::Color color) {
 void cardPopup(const char* type, int card) {
   if (notificationOpen()) return;
   transient->storeActiveTarget = card;
-  rt.notificationType = type;
+  setNotificationType(type);
   notificationPopup();
 }
 
@@ -252,7 +252,7 @@ bool buySellBackBtn(const eng::TouchEvent& event) {
 
 void openStore() {
   playSound("audio/menuOpen.mp3");
-  rt.pauseWorld = true;
+  setPauseWorld(true);
   const eng::Obj& g = layers.storeGroup;
   auto panel =
       E().newRect(g, screenHalfW, (kPanelTop + screenH) / 2, screenW * 2, screenH - kPanelTop);
