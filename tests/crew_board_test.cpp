@@ -119,9 +119,9 @@ class CrewBoardTest : public test::PlayTest {
 TEST_F(CrewBoardTest, ATapSpeaksAndASecondTapOpensThatMembersPopupWhateverCameBetween) {
   board(member("Jess"), member("Lindsay"), member("Wally"));
   tapFigure(0);
-  ASSERT_EQ(lists.speechBubbleArray.size(), 1u);
-  const eng::Obj bubble = lists.speechBubbleArray[0];
-  const eng::Obj line = lists.speechBubbleTextArray.at(0);
+  ASSERT_EQ(game::speechBubbleArray().size(), 1u);
+  const eng::Obj bubble = game::speechBubbleArray()[0];
+  const eng::Obj line = game::speechBubbleTextArray().at(0);
   EXPECT_EQ(bubble->parent(), layers.bGroup.get());
   EXPECT_EQ(bubble->kind(), eng::Kind::RoundedRect);
   EXPECT_FLOAT_EQ(bubble->width, 350);
@@ -141,7 +141,7 @@ TEST_F(CrewBoardTest, ATapSpeaksAndASecondTapOpensThatMembersPopupWhateverCameBe
   EXPECT_FALSE(game::notificationOpen());
 
   tapFigure(1);
-  EXPECT_EQ(lists.speechBubbleArray.size(), 2u);
+  EXPECT_EQ(game::speechBubbleArray().size(), 2u);
   EXPECT_EQ(game::crewActiveTarget(), 2);
   EXPECT_FALSE(game::notificationOpen());
 
@@ -152,7 +152,7 @@ TEST_F(CrewBoardTest, ATapSpeaksAndASecondTapOpensThatMembersPopupWhateverCameBe
   EXPECT_EQ(game::crewActiveTarget(), 1);
   EXPECT_TRUE(showsText("Select Jess's new position:"));
   EXPECT_EQ(count("audio/menuOpen.mp3"), menuOpen + 2) << "the tap and the popup";
-  EXPECT_EQ(lists.speechBubbleArray.size(), 2u) << "the second tap says nothing";
+  EXPECT_EQ(game::speechBubbleArray().size(), 2u) << "the second tap says nothing";
   const auto touchable = objects();
   for (const char* part : {"switchW", "switchE", "switchC", "fireBtn"})
     EXPECT_TRUE(std::any_of(touchable.begin(), touchable.end(), [part](const eng::SeenObject& o) {
@@ -165,27 +165,27 @@ TEST_F(CrewBoardTest, ATapSpeaksAndASecondTapOpensThatMembersPopupWhateverCameBe
 TEST_F(CrewBoardTest, BubblesLeaveAfterThreeSecondsOldestFirst) {
   board(member("Jess"), member("Lindsay"), nullptr);
   tapFigure(0);
-  const eng::Obj first = lists.speechBubbleArray.at(0);
+  const eng::Obj first = game::speechBubbleArray().at(0);
   runFrames(60);
   tapFigure(1);
-  const eng::Obj second = lists.speechBubbleArray.at(1);
+  const eng::Obj second = game::speechBubbleArray().at(1);
   runFrames(110);
-  EXPECT_EQ(lists.speechBubbleArray.size(), 2u) << "under three seconds";
+  EXPECT_EQ(game::speechBubbleArray().size(), 2u) << "under three seconds";
 
   runFrames(15);
-  ASSERT_EQ(lists.speechBubbleArray.size(), 1u);
-  EXPECT_EQ(lists.speechBubbleArray[0], second);
-  EXPECT_EQ(lists.speechBubbleTextArray.size(), 1u);
+  ASSERT_EQ(game::speechBubbleArray().size(), 1u);
+  EXPECT_EQ(game::speechBubbleArray()[0], second);
+  EXPECT_EQ(game::speechBubbleTextArray().size(), 1u);
   EXPECT_TRUE(first->removed());
   EXPECT_FALSE(game::speechArray()[0]);
   EXPECT_TRUE(game::speechArray()[1]);
 
   tapFigure(0);
   EXPECT_FALSE(game::notificationOpen()) << "the first member speaks again";
-  EXPECT_EQ(lists.speechBubbleArray.size(), 2u);
+  EXPECT_EQ(game::speechBubbleArray().size(), 2u);
   runFrames(200);
-  EXPECT_TRUE(lists.speechBubbleArray.empty());
-  EXPECT_TRUE(lists.speechBubbleTextArray.empty());
+  EXPECT_TRUE(game::speechBubbleArray().empty());
+  EXPECT_TRUE(game::speechBubbleTextArray().empty());
   EXPECT_FALSE(game::speechArray()[0] || game::speechArray()[1]);
 }
 
@@ -298,7 +298,7 @@ TEST_F(CrewBoardTest, FiringTheFirstOfThreeRenumbersTheOthersWithTheirOwnBubbles
   ASSERT_TRUE(tapName("notificationBack"));
 
   runFrames(200);
-  EXPECT_TRUE(lists.speechBubbleArray.empty());
+  EXPECT_TRUE(game::speechBubbleArray().empty());
   EXPECT_FALSE(game::speechArray()[0] || game::speechArray()[1] || game::speechArray()[2]);
   EXPECT_EQ(crewNames(), (std::vector<std::string>{"Lindsay", "Wally"}));
 }
@@ -433,22 +433,22 @@ TEST_F(CrewBoardTest, BubblesAndStripsLeftBehindByAReturnToTheTitleStayHarmless)
   ASSERT_TRUE(tapName("settings"));
   ASSERT_TRUE(tapText("Exit to Main Menu"));
   EXPECT_FALSE(game::crewItemOn());
-  EXPECT_TRUE(lists.speechBubbleArray.empty());
+  EXPECT_TRUE(game::speechBubbleArray().empty());
   ASSERT_TRUE(tapText("CONTINUE GAME"));
   EXPECT_TRUE(layers.crewItemGroup->children().empty());
   layers.bGroup->x = -150;
   tapFigure(0);
   EXPECT_FALSE(game::notificationOpen()) << "the old bubble's flag went with the old game";
-  ASSERT_EQ(lists.speechBubbleArray.size(), 1u);
-  const eng::Obj bubble = lists.speechBubbleArray[0];
+  ASSERT_EQ(game::speechBubbleArray().size(), 1u);
+  const eng::Obj bubble = game::speechBubbleArray()[0];
 
   runFrames(175);  // the old bubble's time is up, the new one's not yet
-  ASSERT_EQ(lists.speechBubbleArray.size(), 1u);
+  ASSERT_EQ(game::speechBubbleArray().size(), 1u);
   EXPECT_FALSE(bubble->removed());
   EXPECT_TRUE(game::speechArray()[0]);
   runFrames(20);
   EXPECT_TRUE(bubble->removed());
-  EXPECT_TRUE(lists.speechBubbleArray.empty());
+  EXPECT_TRUE(game::speechBubbleArray().empty());
   EXPECT_FALSE(game::speechArray()[0]);
 }
 

@@ -317,9 +317,9 @@ TEST_F(DealerTest, ATouchEndingOutsideThePanelClosesAndNoSecondDialogOpens) {
   EXPECT_EQ(soundsPlayed().size(), sounds);
 
   ASSERT_TRUE(tapName("card1"));
-  const auto card2 = std::find_if(lists.tradeCardArray.begin(), lists.tradeCardArray.end(),
+  const auto card2 = std::find_if(game::tradeCardArray().begin(), game::tradeCardArray().end(),
                                   [](const eng::Obj& c) { return c->name == "card2"; });
-  ASSERT_NE(card2, lists.tradeCardArray.end());
+  ASSERT_NE(card2, game::tradeCardArray().end());
   float x, y, w, h;
   eng::contentBounds(**card2, x, y, w, h);
   int id = nextTouch++;

@@ -56,8 +56,7 @@ class HiringTest : public test::PlayTest {
   }
 
   bool cardCovered(int card) {
-    const auto& parts =
-        game::lists.crewCardArray.at(static_cast<std::size_t>(card - 1))->children();
+    const auto& parts = game::crewCardArray().at(static_cast<std::size_t>(card - 1))->children();
     return std::any_of(parts.begin(), parts.end(), [](const eng::Obj& p) {
       return p->kind() == eng::Kind::Text && p->text() == "HIRED";
     });

@@ -77,14 +77,13 @@ TEST_F(GameTest, TitleAnimatesGoodsFiguresAndTheBus) {
   const float busX = game::titleBus()->x;
   runFrames(60);
   EXPECT_FLOAT_EQ(game::titleBus()->x, busX - 120);
-  EXPECT_EQ(game::lists.startItemsArray.size(), 5u);
-  EXPECT_EQ(game::lists.titleCharacterArray.size(),
+  EXPECT_EQ(game::startItemsArray().size(), 5u);
+  EXPECT_EQ(game::titleCharacterArray().size(),
             game::tables.uniformData.size() + game::tables.crewData.size());
   bool hopped = false;
   for (int i = 0; i < 300 && !hopped; ++i) {
     runFrames(1);
-    for (const auto& f : game::lists.titleCharacterArray)
-      hopped = hopped || f->y < game::screenH - 50;
+    for (const auto& f : game::titleCharacterArray()) hopped = hopped || f->y < game::screenH - 50;
   }
   EXPECT_TRUE(hopped);
 }

@@ -86,11 +86,8 @@ void setCountDownText(const eng::Obj& value);
 
 // On-screen objects the screens keep in lists; emptied by resetValues.
 struct ObjectLists {
-  std::vector<eng::Obj> startItemsArray, titleCharacterArray, travelStarArray, travelGalaxyArray,
-      dancingCrewArray, speechBubbleArray, speechBubbleTextArray, fallingItemArray, debrisArray,
-      debrisArray2, crewCardArray, upgradeCardArray, upgradeCardCostArray, upgradeCardLevelArray,
-      tradeCardArray, goodCargoTextArray;
-  std::vector<float> startItemSpeeds;  // parallel to startItemsArray
+  std::vector<eng::Obj> travelStarArray, travelGalaxyArray, fallingItemArray, debrisArray,
+      debrisArray2, goodCargoTextArray;
 };
 extern ObjectLists lists;
 

@@ -24,7 +24,8 @@ namespace {
 struct CrewOnBoard {
   bool crewItemOn = false;            // a find's strip shows
   std::array<bool, 5> speechArray{};  // which members speak, by list position
-  int crewActiveTarget = 1;           // the member whose position popup is open, or was last
+  std::vector<eng::Obj> speechBubbleArray, speechBubbleTextArray;  // oldest first
+  int crewActiveTarget = 1;  // the member whose position popup is open, or was last
 };
 Transient<CrewOnBoard> transient;
 
@@ -71,16 +72,16 @@ void speak(const eng::Obj& figure, int k) {
                                           .height = 50,
                                           .align = eng::Align::Center});
   text->fillColor = kBlack;
-  lists.speechBubbleArray.push_back(bubble);
-  lists.speechBubbleTextArray.push_back(text);
+  transient->speechBubbleArray.push_back(bubble);
+  transient->speechBubbleTextArray.push_back(text);
   speakers.push_back(figure);
   transient->speechArray[static_cast<std::size_t>(k - 1)] = true;
   // Every bubble lives as long, so this one is the oldest showing when its time is up.
   E().timers.after(kSpeechMs, [figure, bubble, text] {
     eraseFirst(speakers, figure);
     refreshSpeechFlags();
-    eraseFirst(lists.speechBubbleArray, bubble);
-    eraseFirst(lists.speechBubbleTextArray, text);
+    eraseFirst(transient->speechBubbleArray, bubble);
+    eraseFirst(transient->speechBubbleTextArray, text);
     bubble->removeSelf();
     text->removeSelf();
   });
@@ -303,6 +304,14 @@ std::array<bool, 5> speechArray() {
 
 int crewActiveTarget() {
   return transient->crewActiveTarget;
+}
+
+const std::vector<eng::Obj>& speechBubbleArray() {
+  return transient->speechBubbleArray;
+}
+
+const std::vector<eng::Obj>& speechBubbleTextArray() {
+  return transient->speechBubbleTextArray;
 }
 
 }  // namespace game

@@ -2,6 +2,8 @@
 // fire); the officer and the cook find goods on their own; every figure shuffles about.
 #pragma once
 
+#include <vector>
+
 #include <array>
 
 #include "engine/display.hpp"
@@ -24,5 +26,10 @@ bool crewItemOn();
 std::array<bool, 5> speechArray();
 // The member (1 to 5, by list position) whose position popup is open, or was the last one open.
 int crewActiveTarget();
+
+// The speech bubbles showing, oldest first.
+const std::vector<eng::Obj>& speechBubbleArray();
+// Their lines, parallel to speechBubbleArray.
+const std::vector<eng::Obj>& speechBubbleTextArray();
 
 }  // namespace game

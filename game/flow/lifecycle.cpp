@@ -1,6 +1,8 @@
 // The title screen with its animation, starting and leaving a game, and the end story.
 #include "game/flow/lifecycle.hpp"
 
+#include <vector>
+
 #include "game/core/helpers.hpp"
 #include "game/core/palette.hpp"
 #include "game/core/runtime.hpp"
@@ -20,6 +22,8 @@ struct Title {
   bool titlePirateShip = false;
   eng::Obj titleBus, storyGroup;
   eng::ListenerId titleTick = 0;  // the title animation's per-frame function, 0 while none
+  std::vector<eng::Obj> startItemsArray, titleCharacterArray;  // the falling goods, the figures
+  std::vector<float> startItemSpeeds;                          // parallel to startItemsArray
 };
 Transient<Title> transient;
 
@@ -31,7 +35,7 @@ eng::Obj label(const eng::Obj& group, const std::string& s, float x, float y, fl
 }
 
 void fallingGoods() {
-  auto& items = lists.startItemsArray;
+  auto& items = transient->startItemsArray;
   for (std::size_t i = 0; i < 5; ++i) {
     if (i >= items.size()) {
       const auto goods = E().random.random(1, 8);
@@ -42,19 +46,20 @@ void fallingGoods() {
                                static_cast<float>(x), static_cast<float>(y));
       item->xScale = item->yScale = 0.5f;
       items.push_back(item);
-      lists.startItemSpeeds.push_back(static_cast<float>(E().random.random(2, 4)));
+      transient->startItemSpeeds.push_back(static_cast<float>(E().random.random(2, 4)));
     } else if (items[i]->y > screenH) {
       items[i]->removeSelf();
       items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-      lists.startItemSpeeds.erase(lists.startItemSpeeds.begin() + static_cast<std::ptrdiff_t>(i));
+      transient->startItemSpeeds.erase(transient->startItemSpeeds.begin() +
+                                       static_cast<std::ptrdiff_t>(i));
     } else {
-      items[i]->y += lists.startItemSpeeds[i];
+      items[i]->y += transient->startItemSpeeds[i];
     }
   }
 }
 
 void hops() {
-  for (const auto& figure : lists.titleCharacterArray) {
+  for (const auto& figure : transient->titleCharacterArray) {
     if (E().random.random(1, 100) != 1) continue;
     E().tweens.to(figure, {.y = screenH - 70}, 120, 0,
                   [figure] { E().tweens.to(figure, {.y = screenH - 50}, 200); });
@@ -91,11 +96,11 @@ void leaveTitle() {
   if (transient->titleBus) transient->titleBus->removeSelf();
   transient->titleBus = nullptr;
   transient->titlePirateShip = false;
-  for (const auto& o : lists.startItemsArray) o->removeSelf();
-  for (const auto& o : lists.titleCharacterArray) o->removeSelf();
-  lists.startItemsArray.clear();
-  lists.titleCharacterArray.clear();
-  lists.startItemSpeeds.clear();
+  for (const auto& o : transient->startItemsArray) o->removeSelf();
+  for (const auto& o : transient->titleCharacterArray) o->removeSelf();
+  transient->startItemsArray.clear();
+  transient->titleCharacterArray.clear();
+  transient->startItemSpeeds.clear();
 }
 
 void startGame(bool isNew) {
@@ -137,8 +142,8 @@ void titleScreen() {
                      static_cast<float>(E().random.random(1, screenW - 300)), screenH - 50);
     figure->anchorY = 1;
     figure->xScale = figure->yScale = 0.8f;
-    lists.titleCharacterArray.push_back(figure);
-    figure->id = static_cast<int>(lists.titleCharacterArray.size());
+    transient->titleCharacterArray.push_back(figure);
+    figure->id = static_cast<int>(transient->titleCharacterArray.size());
   };
   for (const auto& outfit : tables.uniformData) addFigure(outfit.img);
   for (const auto& member : tables.crewData) addFigure(member.img);
@@ -224,6 +229,14 @@ void endStoryFunction() {
 
 eng::Obj titleBus() {
   return transient->titleBus;
+}
+
+const std::vector<eng::Obj>& startItemsArray() {
+  return transient->startItemsArray;
+}
+
+const std::vector<eng::Obj>& titleCharacterArray() {
+  return transient->titleCharacterArray;
 }
 
 }  // namespace game

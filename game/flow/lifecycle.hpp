@@ -1,6 +1,8 @@
 // The title screen, leaving a game, and its end story.
 #pragma once
 
+#include <vector>
+
 #include "engine/engine.hpp"
 
 namespace game {
@@ -12,5 +14,10 @@ void endStoryFunction();
 
 // The title's bus, null before the first title.
 eng::Obj titleBus();
+
+// The goods falling over the title.
+const std::vector<eng::Obj>& startItemsArray();
+// The figures walking across the title.
+const std::vector<eng::Obj>& titleCharacterArray();
 
 }  // namespace game

@@ -26,7 +26,8 @@ namespace game {
 namespace {
 
 struct Trip {
-  int activeEvent = 0;  // the news event the trip shows
+  int activeEvent = 0;                     // the news event the trip shows
+  std::vector<eng::Obj> dancingCrewArray;  // the crew dancing on the Arrived popup
 };
 Transient<Trip> transient;
 
@@ -112,13 +113,13 @@ void arrivedPopup(eng::Obj& group, eng::Obj& panel) {
   auto dancers = std::make_shared<Dancers>();
   dancers->player = E().newImage(group, "images/" + savedData.playerUniform.img + ".png", 400, 450);
   dancers->player->xScale = -1;
-  lists.dancingCrewArray.clear();
+  transient->dancingCrewArray.clear();
   for (std::size_t i = 0; i < savedData.crewHolderArray.size(); ++i) {
     const float x = 400 + 120 * static_cast<float>(i + 1);
     auto figure =
         E().newImage(group, "images/" + savedData.crewHolderArray[i]->img + ".png", x, 450);
     figure->xScale = -1;
-    lists.dancingCrewArray.push_back(figure);
+    transient->dancingCrewArray.push_back(figure);
     dancers->crew.push_back(figure);
   }
   dance(dancers);

@@ -23,6 +23,9 @@ namespace {
 struct StoreTabs {
   bool storeSuppliesOn = false, storeCrewOn = false, storeUpgradeOn = false;
   int storeActiveTarget = 1;  // the card whose popup is open, or was last
+  // The cards of the tab that shows.
+  std::vector<eng::Obj> tradeCardArray, crewCardArray, upgradeCardArray, upgradeCardCostArray,
+      upgradeCardLevelArray;
 };
 Transient<StoreTabs> transient;
 
@@ -125,7 +128,7 @@ void goodsCard(int index) {
   auto held = stationText(card, std::to_string(savedData.goodsHave[i]), -6, half - strip / 2, 18,
                           kWhite, nullptr, eng::Align::Left);
   card->setTouch(buySell);
-  lists.tradeCardArray.push_back(card);
+  transient->tradeCardArray.push_back(card);
   lists.goodCargoTextArray.push_back(held);
 }
 
@@ -151,7 +154,7 @@ void crewCard(int index) {
   skillRow(card, "images/eskill.png", member.eSkill, kSkillAmber, 115);
   skillRow(card, "images/cskill.png", member.cSkill, kSkillGreen, 160);
   card->setTouch(recruitButton);
-  lists.crewCardArray.push_back(card);
+  transient->crewCardArray.push_back(card);
 }
 
 bool onBoard(const std::string& name) {
@@ -160,7 +163,7 @@ bool onBoard(const std::string& name) {
 }
 
 void coverHiredCards() {
-  for (std::size_t i = 0; i < lists.crewCardArray.size(); ++i)
+  for (std::size_t i = 0; i < transient->crewCardArray.size(); ++i)
     if (onBoard(tables.crewData[i].name)) coverHiredCard(static_cast<int>(i + 1));
 }
 
@@ -180,17 +183,17 @@ void upgradeCard(int row) {
   description->anchorY = 0;
   band(card, half - strip, strip, kDarkStrip);
   auto level = stationText(card, "", 0, half - strip / 2, 18, kWhite);
-  lists.upgradeCardArray.push_back(card);
-  lists.upgradeCardCostArray.push_back(cost);
-  lists.upgradeCardLevelArray.push_back(level);
+  transient->upgradeCardArray.push_back(card);
+  transient->upgradeCardCostArray.push_back(cost);
+  transient->upgradeCardLevelArray.push_back(level);
   refreshUpgradeCard(row);
 }
 
 void clearCards() {
   for (const auto& card : std::vector<eng::Obj>(layers.cardGroup->children())) card->removeSelf();
-  for (auto* list :
-       {&lists.tradeCardArray, &lists.goodCargoTextArray, &lists.crewCardArray,
-        &lists.upgradeCardArray, &lists.upgradeCardCostArray, &lists.upgradeCardLevelArray})
+  for (auto* list : {&transient->tradeCardArray, &lists.goodCargoTextArray,
+                     &transient->crewCardArray, &transient->upgradeCardArray,
+                     &transient->upgradeCardCostArray, &transient->upgradeCardLevelArray})
     list->clear();
 }
 
@@ -285,9 +288,10 @@ void closeStore() {
 }
 
 void coverHiredCard(int index) {
-  if (!transient->storeCrewOn || index < 1 || index > static_cast<int>(lists.crewCardArray.size()))
+  if (!transient->storeCrewOn || index < 1 ||
+      index > static_cast<int>(transient->crewCardArray.size()))
     return;
-  const eng::Obj& card = lists.crewCardArray[static_cast<std::size_t>(index - 1)];
+  const eng::Obj& card = transient->crewCardArray[static_cast<std::size_t>(index - 1)];
   auto cover = E().newRect(card, 0, 0, kCardW, kTallCardH);
   cover->fillColor = {0, 0, 0, 0.9f};
   cover->setTouch(blankFunction);
@@ -296,13 +300,13 @@ void coverHiredCard(int index) {
 
 void refreshUpgradeCard(int row) {
   if (!transient->storeUpgradeOn || row < 1 ||
-      row > static_cast<int>(lists.upgradeCardArray.size()))
+      row > static_cast<int>(transient->upgradeCardArray.size()))
     return;
   const auto r = static_cast<std::size_t>(row - 1);
   UpgradeRecord& track = tables.upgradeData[r];
   const int level = savedData.upgradeLevels[r];
-  const eng::Obj &card = lists.upgradeCardArray[r], &cost = lists.upgradeCardCostArray[r],
-                 &levelText = lists.upgradeCardLevelArray[r];
+  const eng::Obj &card = transient->upgradeCardArray[r], &cost = transient->upgradeCardCostArray[r],
+                 &levelText = transient->upgradeCardLevelArray[r];
   if (level >= kTopLevel) {
     cost->setText("MAX LEVEL");
     cost->fillColor = kMaxLevelRed;
@@ -335,6 +339,18 @@ bool storeUpgradeOn() {
 
 int storeActiveTarget() {
   return transient->storeActiveTarget;
+}
+
+const std::vector<eng::Obj>& tradeCardArray() {
+  return transient->tradeCardArray;
+}
+
+const std::vector<eng::Obj>& crewCardArray() {
+  return transient->crewCardArray;
+}
+
+const std::vector<eng::Obj>& upgradeCardArray() {
+  return transient->upgradeCardArray;
 }
 
 }  // namespace game

@@ -1,6 +1,10 @@
 // The store: its Supplies, Crew and Upgrades tabs with their cards.
 #pragma once
 
+#include "engine/display.hpp"
+
+#include <vector>
+
 #include "game/core/records.hpp"
 
 namespace game {
@@ -30,5 +34,12 @@ bool storeCrewOn();
 bool storeUpgradeOn();
 // The card (1 to 4) whose Recruit or Upgrade popup is open, or was the last one open.
 int storeActiveTarget();
+
+// The Supplies tab's goods cards while it shows, in goods order.
+const std::vector<eng::Obj>& tradeCardArray();
+// The Crew tab's cards while it shows.
+const std::vector<eng::Obj>& crewCardArray();
+// The Upgrades tab's cards while it shows.
+const std::vector<eng::Obj>& upgradeCardArray();
 
 }  // namespace game
