@@ -2,9 +2,8 @@
 // fire); the officer and the cook find goods on their own; every figure shuffles about.
 #pragma once
 
-#include <vector>
-
 #include <array>
+#include <vector>
 
 #include "engine/display.hpp"
 
