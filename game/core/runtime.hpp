@@ -1,7 +1,7 @@
-// The transient state: every value of a game that is not saved, and the display layers.
+// The transient state several mechanics share, the display layers, and the reset of every
+// mechanic's own transient state.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <string>
 #include <vector>
