@@ -107,6 +107,17 @@ TEST_F(GameTest, NewGameLandsInTheRvWithTheHud) {
   EXPECT_EQ(soundsPlayed().back(), "audio/select.mp3");
 }
 
+TEST_F(GameTest, ANewGameAfterADamagedOneShowsAFullHealthBar) {
+  ASSERT_TRUE(tapText("NEW GAME"));
+  for (int page = 0; page < 3; ++page) ASSERT_TRUE(tapText("Next"));
+  game::savedData.shipHealth = 40;  // the game left behind took hits
+  ASSERT_TRUE(tapName("settings"));
+  ASSERT_TRUE(tapText("Exit to Main Menu"));
+  ASSERT_TRUE(tapText("NEW GAME"));
+  EXPECT_EQ(game::savedData.shipHealth, 100);
+  EXPECT_FLOAT_EQ(game::hud.btmHealthBar->width, 200);
+}
+
 class WalkTest : public test::PlayTest {
  protected:
   eng::SeenObject zone(const std::string& name) {

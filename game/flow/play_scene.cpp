@@ -251,7 +251,6 @@ void init() {
   bottomBar();
   savedData.currentLoc = 1;
   hud.btmTimeText->setText("In " + tables.locData[0].name);
-  hud.btmHealthBar->width = static_cast<float>(savedData.shipHealth / 100 * 200);
 
   hud.player = standing(layers.fGroup, "images/player.png", screenHalfW - 100);
   hud.player->xScale = -1;
@@ -268,6 +267,8 @@ void init() {
     newGame();
   else
     continueGame();
+  // Drawn from the values just applied, not from the game left before.
+  hud.btmHealthBar->width = static_cast<float>(savedData.shipHealth / 100 * 200);
   applyWeaponsLevel();  // a continued game shoots as hard as its saved weapons level
   // The debt texts stop answering once the loan is paid off.
   if (savedData.debtMoney >= 0.5) {
