@@ -100,6 +100,26 @@ INSTANTIATE_TEST_SUITE_P(BothOrders, StackedPopupTest,
                          ::testing::Values(std::pair{"settings", "moneyTxt"},
                                            std::pair{"moneyTxt", "settings"}));
 
+// Between the HUD bars a popup takes every touch, also where its band leaves a strip of the
+// screen under it uncovered; the bars themselves stay usable.
+TEST_F(PopupTest, APopupOverTheStoreLetsNoTouchThroughToIt) {
+  playNewGame();
+  ASSERT_TRUE(tapName("radio"));
+  ASSERT_FALSE(layers.storeGroup->children().empty());
+  ASSERT_TRUE(tapName("settings"));
+  for (const auto& [x, y] :
+       {std::pair{45.0f, 539.0f}, std::pair{45.0f, 135.0f}, std::pair{240.0f, 100.0f}}) {
+    SCOPED_TRACE(testing::Message() << x << ", " << y);
+    tapAt(x, y);
+    runFrames(2);
+    EXPECT_FALSE(layers.storeGroup->children().empty()) << "the store closed under the popup";
+    EXPECT_TRUE(rt.pauseWorld);
+    EXPECT_TRUE(rt.settingsMenuOn);
+  }
+  ASSERT_TRUE(tapName("moneyTxt"));  // the HUD's top bar still opens the Money popup
+  EXPECT_TRUE(rt.moneyScreenOn);
+}
+
 TEST_F(PopupTest, TheSettingsIconDoesNothingWhileSettingsShows) {
   playNewGame();
   ASSERT_TRUE(tapName("settings"));
@@ -122,7 +142,8 @@ TEST_F(PopupTest, AFrameOpenedForAShowingSettingsOrMoneyPopupHasNoSecondContent)
     game::notificationPopup();
   }
   EXPECT_EQ(countText("Sound On"), 1);
-  EXPECT_EQ(popupObjects(), withContent + 2 * 4);  // two bare frames: band, panel, button, arrow
+  // Two bare frames: the shield between the bars, band, panel, button, arrow.
+  EXPECT_EQ(popupObjects(), withContent + 2 * 5);
   EXPECT_EQ(rt.pauseWorld, paused);
 }
 
@@ -131,7 +152,7 @@ TEST_F(PopupTest, ATypeWithoutContentDrawsTheFrameAndALaterRegistrationReplacesT
   game::setNotificationType("popupTestBare");
   game::notificationPopup();
   EXPECT_TRUE(game::notificationOpen());
-  EXPECT_EQ(popupObjects(), 4u);
+  EXPECT_EQ(popupObjects(), 5u);
   EXPECT_FALSE(rt.pauseWorld);
   EXPECT_EQ(engine().stage()->children().back(), layers.counterGroup);
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "game/core/helpers.hpp"
+#include "game/core/hud.hpp"
 #include "game/core/runtime.hpp"
 
 namespace game {
@@ -59,6 +60,15 @@ void removePopups() {
 void notificationPopup() {
   transient->notificationOpen = true;
   eng::Obj& group = layers.notificationGroup;
+
+  // The band leaves strips between itself and the HUD bars; nothing under the popup but the
+  // bars may take a touch there.
+  namespace hl = hudLayout;
+  constexpr float top = hl::topBarY + hl::topBarH / 2, bottom = hl::bottomBarY - hl::bottomBarH / 2;
+  auto shield = E().newRect(group, screenHalfW, (top + bottom) / 2, screenW * 3, bottom - top);
+  shield->isVisible = false;
+  shield->isHitTestable = true;
+  shield->setTouch(blankFunction);
 
   auto panel = screenFrame(group, "notificationBack", notificationBackBtnFunction);
   panel->fillColor = {0, 0, 0, 1};

@@ -23,7 +23,7 @@ namespace {
 
 const eng::Color kBarColor{0.08f, 0.08f, 0.12f, 0.75f};
 const eng::Color kSeparatorColor{1, 1, 1, 0.35f};
-constexpr float kTopBarY = 36, kBottomBarY = 593;
+constexpr float kTopBarY = hudLayout::topBarY, kBottomBarY = hudLayout::bottomBarY;
 
 eng::Obj text(const eng::Obj& group, const std::string& s, float x, float y, const char* font,
               float size, eng::Color color, float anchorX = 0.5f) {
@@ -148,7 +148,7 @@ eng::TouchListener moveAction(void (*hold)(bool)) {
 
 void topBar() {
   const eng::Obj& ui = layers.uiGroup;
-  E().newRect(ui, screenHalfW, kTopBarY, screenW * 3, 72)->fillColor = kBarColor;
+  E().newRect(ui, screenHalfW, kTopBarY, screenW * 3, hudLayout::topBarH)->fillColor = kBarColor;
   E().newImage(ui, "images/mail.png", 40, kTopBarY);
   hud.topUiTxt = text(ui, "No New Messages", 82, kTopBarY, accentFont, 34, {1, 0.75f, 0.2f, 1}, 0);
   separator(ui, 640, kTopBarY, 56);
@@ -164,7 +164,8 @@ void topBar() {
 
 void bottomBar() {
   const eng::Obj& ui = layers.uiGroup;
-  E().newRect(ui, screenHalfW, kBottomBarY, screenW * 3, 100)->fillColor = kBarColor;
+  E().newRect(ui, screenHalfW, kBottomBarY, screenW * 3, hudLayout::bottomBarH)->fillColor =
+      kBarColor;
   E().newImage(ui, "images/MOVE.png", 140, kBottomBarY);
   struct Zone {
     const char* name;
