@@ -40,6 +40,7 @@ TEST(DealerArithmetic, AffordableHoldableAndPossible) {
       {150.75, 50, 500, 0, 3, 500, 3},        // cents do not buy a ton
       {2400000, 40000, 100, 0, 60, 100, 60},  // exactly sixty rifles
       {1e9, 6, 500, 499, 166666666, 1, 1},    // a fortune and one free ton
+      {950, 100, 100, 150, 9, 0, 0},          // a hold filled past its space takes nothing
   };
   for (const Case& c : cases) {
     const long long affordable = game::goodsAffordable(c.money, c.price);
@@ -240,6 +241,18 @@ TEST_F(DealerTest, TheDialogOpensOnWhatCanBeDone) {
     EXPECT_EQ(soundsPlayed().size(), sounds);
     EXPECT_EQ(savedData.money, c.money);
     EXPECT_EQ(savedData.goodsHave, c.have);
+  }
+}
+
+TEST_F(DealerTest, AHoldFilledPastItsSpaceOffersNoNegativePurchase) {
+  savedData.cargoRoom = savedData.cargoSpace + 50;  // whatever the record says
+  savedData.money = 1000;
+  ASSERT_TRUE(tapName("card4"));
+  EXPECT_TRUE(showsText("Cargo Full"));
+  EXPECT_FALSE(object("dealerConfirm"));
+  for (const std::string& t : texts()) {
+    EXPECT_EQ(t.find("Buy -"), std::string::npos) << t;
+    EXPECT_EQ(t.find("$-"), std::string::npos) << t;
   }
 }
 

@@ -88,6 +88,15 @@ TEST_F(SaveRecordTest, StationCrewAreTheirListEntriesAndLocationsAreRowsByName) 
   EXPECT_EQ(d.crewHolderArray[0]->name, "Sally");
 }
 
+TEST_F(SaveRecordTest, AHoldFilledPastItsSpaceIsFullAndSaidSo) {
+  testing::internal::CaptureStderr();
+  relaunchWith(json{{"statDaysPassed", 10}, {"cargoSpace", 100}, {"cargoRoom", 150}}.dump());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(game::savedData.cargoRoom, 100);
+  EXPECT_EQ(game::savedData.cargoSpace, 100);
+  EXPECT_NE(err.find("cargoRoom"), std::string::npos) << err;
+}
+
 TEST_F(SaveRecordTest, UnsetFieldsAreAbsentFromTheFile) {
   ASSERT_TRUE(tapText("NEW GAME"));
   runFrames(1);

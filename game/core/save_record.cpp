@@ -331,6 +331,10 @@ SavedData fromJson(const json& j) {
   r.number("debtMoney", d.debtMoney, -inf, inf);
   r.number("cargoSpace", d.cargoSpace, 0, 1e9);
   r.number("cargoRoom", d.cargoRoom, 0, 1e9);
+  if (d.cargoRoom > d.cargoSpace) {
+    eng::report("savedData.txt: cargoRoom: more than cargoSpace; the hold counts as full");
+    d.cargoRoom = d.cargoSpace;
+  }
   r.list("goodsHave", d.goodsHave, 0, 1e9);
   r.number("shipHealth", d.shipHealth, 0, 100);
   r.number("shipXPos", d.shipXPos, -inf, inf);

@@ -2,6 +2,7 @@
 #include "game/trade/dealer.hpp"
 #include "game/core/palette.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -222,7 +223,7 @@ long long goodsAffordable(double money, long long price) {
 }
 
 int goodsHoldable(int cargoSpace, int cargoRoom) {
-  return cargoSpace - cargoRoom;
+  return std::max(0, cargoSpace - cargoRoom);
 }
 
 long long goodsPossible(long long affordable, long long holdable) {
@@ -235,7 +236,7 @@ long long sliderQuantity(int position, long long most) {
 }
 
 BuyRefusal buyRefusal(long long possible, long long affordable, int cargoRoom, int cargoSpace) {
-  if (possible == 0 && cargoRoom == cargoSpace) return BuyRefusal::CargoFull;
+  if (possible == 0 && cargoRoom >= cargoSpace) return BuyRefusal::CargoFull;
   if (possible == 0 && affordable <= 0) return BuyRefusal::InsufficientFunds;
   return BuyRefusal::None;
 }

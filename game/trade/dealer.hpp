@@ -8,7 +8,7 @@ namespace game {
 // The trade arithmetic, apart from the dialog. Prices are above 0.
 // Whole tons the money pays for.
 long long goodsAffordable(double money, long long price);
-// Free cargo room in tons.
+// Free cargo room in tons; none in a hold filled past its space (a damaged save).
 int goodsHoldable(int cargoSpace, int cargoRoom);
 // The most tons one purchase can take: what the money pays for, up to the free room.
 long long goodsPossible(long long affordable, long long holdable);
