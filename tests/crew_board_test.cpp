@@ -303,6 +303,28 @@ TEST_F(CrewBoardTest, FiringTheFirstOfThreeRenumbersTheOthersWithTheirOwnBubbles
   EXPECT_EQ(crewNames(), (std::vector<std::string>{"Lindsay", "Wally"}));
 }
 
+TEST_F(CrewBoardTest, ABubbleGoesWithItsMemberOnAMoveAndLeavesWithAFiredOne) {
+  board(member("Jess"), member("Lindsay"), member("Mikey"));
+  openPopup(0);  // Jess speaks, then her popup opens
+  ASSERT_EQ(game::speechBubbleArray().size(), 1u);
+  const eng::Obj bubble = game::speechBubbleArray()[0];
+  const eng::Obj line = game::speechBubbleTextArray()[0];
+  ASSERT_TRUE(tapName("switchE"));  // Jess swaps with Mikey
+  EXPECT_FLOAT_EQ(bubble->x, figure(0)->x);
+  EXPECT_FLOAT_EQ(line->x, figure(0)->x);
+
+  tapFigure(0);  // her bubble still shows: the popup opens at once
+  ASSERT_TRUE(game::notificationOpen());
+  ASSERT_TRUE(tapName("fireBtn"));
+  ASSERT_TRUE(tapName("fireYes"));
+  EXPECT_TRUE(bubble->removed());
+  EXPECT_TRUE(line->removed());
+  EXPECT_TRUE(game::speechBubbleArray().empty());
+  EXPECT_TRUE(game::speechBubbleTextArray().empty());
+  runFrames(200);  // her bubble's own time runs out on nothing
+  EXPECT_TRUE(game::speechBubbleArray().empty());
+}
+
 TEST_F(CrewBoardTest, KeepClosesThePopupAndChangesNothing) {
   board(member("Jess"), nullptr, member("Wally"));
   openPopup(1);

@@ -125,9 +125,33 @@ void slide(const eng::Obj& figure, float by) {
       E().tweens.to(figure, {.x = figure->x + by}, 60, 0, [figure] { slides.erase(figure); });
 }
 
+// The index into the bubble lists of the figure's bubble, or -1; a figure has at most one.
+std::ptrdiff_t bubbleOf(const eng::Obj& figure) {
+  const auto found = std::find(speakers.begin(), speakers.end(), figure);
+  return found == speakers.end() ? -1 : found - speakers.begin();
+}
+
+// A moved member's bubble goes along.
 void jump(const eng::Obj& figure, float x) {
   stopSlide(figure);
   figure->x = x;
+  if (const auto b = bubbleOf(figure); b >= 0) {
+    transient->speechBubbleArray[static_cast<std::size_t>(b)]->x = x;
+    transient->speechBubbleTextArray[static_cast<std::size_t>(b)]->x = x;
+  }
+}
+
+// A fired member's bubble leaves with the figure; its timer later finds nothing to remove.
+void silence(const eng::Obj& figure) {
+  const auto b = bubbleOf(figure);
+  if (b < 0) return;
+  auto& bubbles = transient->speechBubbleArray;
+  auto& lines = transient->speechBubbleTextArray;
+  bubbles[static_cast<std::size_t>(b)]->removeSelf();
+  lines[static_cast<std::size_t>(b)]->removeSelf();
+  bubbles.erase(bubbles.begin() + b);
+  lines.erase(lines.begin() + b);
+  speakers.erase(speakers.begin() + b);
 }
 
 void changeStation(const CrewStation& to) {
@@ -152,6 +176,7 @@ void fireMember() {
   const std::size_t i = activeIndex();
   closeNotificationNoTouch();
   emptyCrewPosition();
+  silence(savedData.crewArray[i]);
   savedData.crewArray[i]->removeSelf();
   savedData.crewArray.erase(savedData.crewArray.begin() + static_cast<std::ptrdiff_t>(i));
   savedData.crewHolderArray.erase(savedData.crewHolderArray.begin() +
