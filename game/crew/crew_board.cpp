@@ -25,6 +25,10 @@ struct CrewOnBoard {
   bool crewItemOn = false;            // a find's strip shows
   std::array<bool, 5> speechArray{};  // which members speak, by list position
   std::vector<eng::Obj> speechBubbleArray, speechBubbleTextArray;  // oldest first
+  // The figures whose bubble shows, parallel to the bubbles. A speech flag follows its figure,
+  // so a firing that renumbers the positions, a defeat or a return to the title cannot leave a
+  // flag on a position that has nobody speaking.
+  std::vector<eng::Obj> speakers;
   int crewActiveTarget = 1;  // the member whose position popup is open, or was last
 };
 Transient<CrewOnBoard> transient;
@@ -34,11 +38,6 @@ namespace layout = crewPopupLayout;
 constexpr double kSpeechMs = 3000;
 constexpr float kBubbleW = 350, kBubbleH = 80, kBubbleRise = 200;
 
-// The figures whose bubble shows, one entry per bubble. A speech flag follows its figure, so a
-// firing that renumbers the positions, a defeat or a return to the title cannot leave a flag on
-// a position that has nobody speaking.
-std::vector<eng::Obj> speakers;
-
 // Running idle slides, so that a jump to a standing spot is not pulled back by one.
 std::map<eng::Obj, eng::TweenId> slides;
 
@@ -46,7 +45,8 @@ void refreshSpeechFlags() {
   const auto& crew = savedData.crewArray;
   for (std::size_t i = 0; i < transient->speechArray.size(); ++i)
     transient->speechArray[i] =
-        i < crew.size() && std::find(speakers.begin(), speakers.end(), crew[i]) != speakers.end();
+        i < crew.size() && std::find(transient->speakers.begin(), transient->speakers.end(),
+                                     crew[i]) != transient->speakers.end();
 }
 
 template <typename T>
@@ -74,11 +74,11 @@ void speak(const eng::Obj& figure, int k) {
   text->fillColor = kBlack;
   transient->speechBubbleArray.push_back(bubble);
   transient->speechBubbleTextArray.push_back(text);
-  speakers.push_back(figure);
+  transient->speakers.push_back(figure);
   transient->speechArray[static_cast<std::size_t>(k - 1)] = true;
   // Every bubble lives as long, so this one is the oldest showing when its time is up.
   E().timers.after(kSpeechMs, [figure, bubble, text] {
-    eraseFirst(speakers, figure);
+    eraseFirst(transient->speakers, figure);
     refreshSpeechFlags();
     eraseFirst(transient->speechBubbleArray, bubble);
     eraseFirst(transient->speechBubbleTextArray, text);
@@ -127,8 +127,8 @@ void slide(const eng::Obj& figure, float by) {
 
 // The index into the bubble lists of the figure's bubble, or -1; a figure has at most one.
 std::ptrdiff_t bubbleOf(const eng::Obj& figure) {
-  const auto found = std::find(speakers.begin(), speakers.end(), figure);
-  return found == speakers.end() ? -1 : found - speakers.begin();
+  const auto found = std::find(transient->speakers.begin(), transient->speakers.end(), figure);
+  return found == transient->speakers.end() ? -1 : found - transient->speakers.begin();
 }
 
 // A moved member's bubble goes along.
@@ -151,7 +151,7 @@ void silence(const eng::Obj& figure) {
   lines[static_cast<std::size_t>(b)]->removeSelf();
   bubbles.erase(bubbles.begin() + b);
   lines.erase(lines.begin() + b);
-  speakers.erase(speakers.begin() + b);
+  transient->speakers.erase(transient->speakers.begin() + b);
 }
 
 void changeStation(const CrewStation& to) {
