@@ -463,6 +463,9 @@ TEST_F(CrewBoardTest, BubblesAndStripsLeftBehindByAReturnToTheTitleStayHarmless)
   EXPECT_FALSE(game::notificationOpen()) << "the old bubble's flag went with the old game";
   ASSERT_EQ(game::speechBubbleArray().size(), 1u);
   const eng::Obj bubble = game::speechBubbleArray()[0];
+  tapFigure(0);
+  ASSERT_TRUE(tapName("switchW"));  // the new bubble, not a stale one, follows her
+  EXPECT_FLOAT_EQ(bubble->x, figure(0)->x);
 
   runFrames(175);  // the old bubble's time is up, the new one's not yet
   ASSERT_EQ(game::speechBubbleArray().size(), 1u);
