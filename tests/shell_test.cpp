@@ -1,6 +1,8 @@
 // The game shell through its screens: start-up, the title, the play scene's HUD and walking.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
@@ -86,6 +88,32 @@ TEST_F(GameTest, TitleAnimatesGoodsFiguresAndTheBus) {
     for (const auto& f : game::titleCharacterArray()) hopped = hopped || f->y < game::screenH - 50;
   }
   EXPECT_TRUE(hopped);
+}
+
+// Paint order: a node drawn later stands in front.
+void paintOrder(const eng::Obj& node, std::vector<const eng::Node*>& out) {
+  out.push_back(node.get());
+  for (const eng::Obj& child : node->children()) paintOrder(child, out);
+}
+
+TEST_F(GameTest, TheTitleButtonsStandInFrontOfTheFiguresAndTheFallingGoods) {
+  ASSERT_TRUE(tapText("NEW GAME"));
+  for (int page = 0; page < 3; ++page) ASSERT_TRUE(tapText("Next"));
+  game::savedData.statDaysPassed = 3;  // a game to continue, so both buttons show
+  ASSERT_TRUE(tapName("settings"));
+  ASSERT_TRUE(tapText("Exit to Main Menu"));
+  runFrames(120);  // goods keep falling in
+  std::vector<const eng::Node*> order;
+  paintOrder(engine().stage(), order);
+  const auto at = [&order](const eng::Node* n) { return std::find(order.begin(), order.end(), n); };
+  for (const char* button : {"NEW GAME", "CONTINUE GAME"}) {
+    const auto shown = eng::visibleTexts(engine());
+    const auto label = std::find_if(shown.begin(), shown.end(),
+                                    [button](const eng::SeenText& t) { return t.text == button; });
+    ASSERT_NE(label, shown.end()) << button;
+    for (const auto* list : {&game::titleCharacterArray(), &game::startItemsArray()})
+      for (const eng::Obj& o : *list) EXPECT_LT(at(o.get()), at(label->node.get())) << button;
+  }
 }
 
 TEST_F(GameTest, NewGameLandsInTheRvWithTheHud) {

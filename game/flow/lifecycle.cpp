@@ -22,6 +22,7 @@ struct Title {
   bool titlePirateShip = false;
   eng::Obj titleBus, storyGroup;
   eng::ListenerId titleTick = 0;  // the title animation's per-frame function, 0 while none
+  eng::Obj crowd;                 // the figures and the falling goods, under the title's buttons
   std::vector<eng::Obj> startItemsArray, titleCharacterArray;  // the falling goods, the figures
   std::vector<float> startItemSpeeds;                          // parallel to startItemsArray
 };
@@ -42,7 +43,7 @@ void fallingGoods() {
       // One draw a statement, height first: the order the replays were recorded in.
       const auto y = -E().random.random(1, 600);
       const auto x = E().random.random(1, screenW);
-      auto item = E().newImage(layers.titleGroup, "images/i-" + std::to_string(goods) + ".png",
+      auto item = E().newImage(transient->crowd, "images/i-" + std::to_string(goods) + ".png",
                                static_cast<float>(x), static_cast<float>(y));
       item->xScale = item->yScale = 0.5f;
       items.push_back(item);
@@ -128,6 +129,7 @@ void titleScreen() {
   const eng::Obj& title = layers.titleGroup;
   E().newImage(title, "images/title.jpg", screenHalfW, screenHalfH);
   layers.titleGroup->toFront();
+  transient->crowd = E().newGroup(title);
   auto newGame = label(title, "NEW GAME", screenHalfW, screenHalfH + 40, 70);
   newGame->setTouch(onTouchEnd([] { startGame(true); }));
   auto credit = label(title, tables.creditLine, screenW - 12, screenH - 14, 14);
@@ -138,7 +140,7 @@ void titleScreen() {
   }
   auto addFigure = [&](const std::string& img) {
     auto figure =
-        E().newImage(title, "images/" + img + ".png",
+        E().newImage(transient->crowd, "images/" + img + ".png",
                      static_cast<float>(E().random.random(1, screenW - 300)), screenH - 50);
     figure->anchorY = 1;
     figure->xScale = figure->yScale = 0.8f;
