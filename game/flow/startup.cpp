@@ -11,6 +11,7 @@
 #include "game/crew/crew_board.hpp"
 #include "game/crew/hiring.hpp"
 #include "game/crew/upgrades.hpp"
+#include "game/flow/keys.hpp"
 #include "game/flow/lifecycle.hpp"
 #include "game/flow/settings.hpp"
 #include "game/flow/travel.hpp"
@@ -76,12 +77,6 @@ void registerStations() {
   setDefeatReaction(targetBecomesJunkieVan);
 }
 
-// The arrow keys walk, as the pads do.
-void walkKeys(const eng::KeyEvent& key) {
-  if (key.name == "left") setLeftMove(key.down);
-  if (key.name == "right") setRightMove(key.down);
-}
-
 }  // namespace
 
 bool startUp(eng::Engine& engine) {
@@ -103,7 +98,7 @@ bool startUp(eng::Engine& engine) {
   engine.audio.preload("audio/bgmusic.mp3", true);
   engine.audio.preload("audio/driving.mp3", true);
   for (const char* sound : kSounds) engine.audio.preload(sound);
-  engine.addKeyListener(walkKeys);
+  engine.addKeyListener(onKey);
 
   registerStations();
   registerSettingsPopup();

@@ -48,6 +48,7 @@ void courseChangePopup(eng::Obj& group, eng::Obj&) {
   stationText(group, "Drive to " + location(row).name + "?", screenHalfW, 250, 40, kWhite);
   auto go = E().newRoundedRect(group, screenHalfW - 50, 390, 320, 80, 14);
   go->fillColor = kButtonGreen;
+  go->name = "courseGo";
   go->setTouch([row](const eng::TouchEvent& event) { return letsGo(row, event); });
   stationText(group, "Let's go!", go->x, go->y, 30, kWhite);
   auto no = E().newRect(group, go->x + 160 + 70, go->y, 80, 80);
