@@ -213,6 +213,12 @@ TEST_F(AttackTest, FromFullHealthTheTwentiethShotIsTheDefeat) {
   EXPECT_EQ(hud.btmTimeText->text(), "Stopped") << "stranded until a new course";
   EXPECT_EQ(savedData.statLastAttack, 0);
   EXPECT_FLOAT_EQ(mixer().volume(1), 1) << "the jingle gives the music back";
+
+  // Stranded, the Trade spot says what to do instead of opening the store.
+  ASSERT_TRUE(tapName("notificationBack"));
+  ASSERT_TRUE(tapName("radio"));
+  EXPECT_TRUE(layers.storeGroup->children().empty());
+  EXPECT_EQ(hud.topUiTxt->text(), "Pick a destination to drive on");
 }
 
 TEST_F(AttackTest, EnemyFireGoesOnBehindPausingScreensAndPopups) {

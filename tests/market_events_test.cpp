@@ -487,4 +487,20 @@ TEST_F(ContinuedEventTest, RestoredTargetIsThatCityOnArrival) {
   }
 }
 
+// The countdown writes the message line on every driving frame; a refusal's word stands over it
+// for its two seconds, and the countdown, as it stands then, comes back.
+TEST_F(MarketEventTest, ARefusalsWordStandsOverTheCountdownAndGivesWayToIt) {
+  runEvent("Outbreak", 3, 5 * game::aDay);
+  driveTo(2);
+  runFrames(2);
+  const std::string counting = topLine();
+  ASSERT_NE(counting, "No New Messages");
+  ASSERT_TRUE(tapName("radio"));
+  runMs(1000);
+  EXPECT_EQ(topLine(), "Can't trade on the road");
+  runMs(1100);
+  EXPECT_NE(topLine(), "Can't trade on the road");
+  EXPECT_EQ(topLine().substr(0, 10), counting.substr(0, 10));
+}
+
 }  // namespace

@@ -136,6 +136,19 @@ TEST_F(TravelTest, TripCountsDownAndArrivesWithTheWelcome) {
   EXPECT_TRUE(showsText("0 Days")) << "the current location's estimate after driving right";
 }
 
+TEST_F(TravelTest, TheTradeSpotOnTheRoadSaysForTwoSecondsWhyItDoesNotOpen) {
+  game::setCourseTo(2);
+  runFrames(1);
+  const std::string message = hud.topUiTxt->text();
+  ASSERT_TRUE(tapName("radio"));
+  EXPECT_TRUE(layers.storeGroup->children().empty());
+  EXPECT_EQ(hud.topUiTxt->text(), "Can't trade on the road");
+  runMs(1900);
+  EXPECT_EQ(hud.topUiTxt->text(), "Can't trade on the road") << "for two seconds";
+  runMs(200);
+  EXPECT_EQ(hud.topUiTxt->text(), message);
+}
+
 TEST_F(TravelTest, TheCurrentLocationsPictureDoesNothing) {
   ASSERT_TRUE(tapName("nav"));
   ASSERT_TRUE(tapName("loc1"));

@@ -5,11 +5,25 @@
 #include <string>
 
 #include "game/core/helpers.hpp"
+#include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 
 namespace game {
 
 Hud hud;
+
+namespace {
+
+constexpr double kFlashMs = 2000;
+
+struct MessageLine {
+  std::string message;  // what the line says once no flash shows
+  int flash = 0;        // the latest flash, 0 while none shows
+  int flashes = 0;      // how many were shown, so each knows whether it is the latest
+};
+Transient<MessageLine> transient;
+
+}  // namespace
 
 void refreshMoneyText() {
   hud.moneyTxt->setText("$" + commaFormat(std::floor(savedData.money)));
@@ -32,6 +46,24 @@ void showTradeSign(bool shown) {
   hud.radioBg->alpha = shown ? 0.5f : 0;
   hud.radioArrow->alpha = shown ? 1 : 0;
   hud.radioIndicator->alpha = shown ? 1 : 0;
+}
+
+void showMessage(const std::string& text) {
+  transient->message = text;
+  if (transient->flash == 0) hud.topUiTxt->setText(text);
+}
+
+void flashMessage(const std::string& text) {
+  const int flash = ++transient->flashes;
+  transient->flash = flash;
+  const eng::Obj line = hud.topUiTxt;
+  line->setText(text);
+  // A flash from a game since left finds another line, and leaves it alone.
+  E().timers.after(kFlashMs, [flash, line] {
+    if (line != hud.topUiTxt || transient->flash != flash) return;
+    transient->flash = 0;
+    line->setText(transient->message);
+  });
 }
 
 }  // namespace game

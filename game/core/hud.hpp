@@ -1,6 +1,8 @@
 // The HUD: the objects of the bars above and below the RV, and their texts in fixed forms.
 #pragma once
 
+#include <string>
+
 #include "engine/display.hpp"
 
 namespace game {
@@ -25,5 +27,10 @@ void refreshMoneyText();
 void refreshDebtText();
 void refreshCargoText();  // also places the cargo icon left of the text
 void showTradeSign(bool shown);
+
+// The message line in the top bar. A message stays until the next one; a short word says for
+// two seconds why a tap did nothing, and the message then shows again, as it stands by then.
+void showMessage(const std::string& text);
+void flashMessage(const std::string& text);
 
 }  // namespace game

@@ -101,9 +101,16 @@ eng::Obj hotSpot(const char* name, float x, float w, float h, const char* label,
 }
 
 // The Trade spot opens the store only while parked.
+// The store opens only while the RV stands in a city; elsewhere the message line says why not.
 bool radioTouch(const eng::TouchEvent& e) {
-  if (e.phase == eng::TouchPhase::Ended && !rt.travel && hud.btmTimeText->text() != "Stopped")
+  if (e.phase != eng::TouchPhase::Ended) return true;
+  const bool stopped = hud.btmTimeText->text() == "Stopped";
+  if (!rt.travel && !stopped)
     openStore();
+  else if (rt.travel || rt.underAttack)
+    flashMessage("Can't trade on the road");
+  else
+    flashMessage("Pick a destination to drive on");  // stranded after a defeat
   return true;
 }
 
@@ -150,7 +157,8 @@ void topBar() {
   const eng::Obj& ui = layers.uiGroup;
   E().newRect(ui, screenHalfW, kTopBarY, screenW * 3, hudLayout::topBarH)->fillColor = kBarColor;
   E().newImage(ui, "images/mail.png", 40, kTopBarY);
-  hud.topUiTxt = text(ui, "No New Messages", 82, kTopBarY, accentFont, 34, {1, 0.75f, 0.2f, 1}, 0);
+  hud.topUiTxt = text(ui, "", 82, kTopBarY, accentFont, 34, {1, 0.75f, 0.2f, 1}, 0);
+  showMessage("No New Messages");
   separator(ui, 640, kTopBarY, 56);
   hud.moneyTxt = text(ui, "$0", 655, 22, mainFont, 24, {0.35f, 0.9f, 0.35f, 1}, 0);
   hud.moneyTxt->name = "moneyTxt";

@@ -65,7 +65,7 @@ std::string withCity(std::string pattern, const std::string& city) {
 }
 
 void setTopLine(const std::string& text) {
-  hud.topUiTxt->setText(text);
+  showMessage(text);
 }
 
 void showCountdown(const EventKind& kind, const LocationRecord& city) {
