@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -25,6 +26,11 @@ struct ImageInfo {
   int height = 0;
   bool ok = false;
 };
+
+// Coverage as white RGBA with that alpha, the form both GPU backends upload glyphs in; rgba is
+// resized to width x height pixels.
+void coverageToRgba(const std::uint8_t* coverage, int pitch, int width, int height,
+                    std::vector<std::uint8_t>& rgba);
 
 class Renderer {
  public:

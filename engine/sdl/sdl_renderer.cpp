@@ -70,16 +70,7 @@ void SdlRenderer::updateAlphaTexture(TextureId id, const IntRect& area,
                                      const std::uint8_t* coverage, int pitch) {
   SDL_Texture* t = texture(id);
   if (!t || area.w <= 0 || area.h <= 0) return;
-  scratch_.resize(static_cast<std::size_t>(area.w) * area.h * 4);
-  std::uint8_t* out = scratch_.data();
-  for (int y = 0; y < area.h; ++y) {
-    const std::uint8_t* row = coverage + static_cast<std::ptrdiff_t>(y) * pitch;
-    for (int x = 0; x < area.w; ++x) {
-      out[0] = out[1] = out[2] = 255;
-      out[3] = row[x];
-      out += 4;
-    }
-  }
+  coverageToRgba(coverage, pitch, area.w, area.h, scratch_);
   const SDL_Rect rect{area.x, area.y, area.w, area.h};
   SDL_UpdateTexture(t, &rect, scratch_.data(), area.w * 4);
 }

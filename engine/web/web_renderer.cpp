@@ -149,16 +149,7 @@ void WebRenderer::restore() {
 
 const std::uint8_t* WebRenderer::widen(const std::uint8_t* coverage, int pitch, int width,
                                        int height) {
-  scratch_.resize(static_cast<std::size_t>(width) * height * 4);
-  std::uint8_t* out = scratch_.data();
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = coverage + static_cast<std::ptrdiff_t>(y) * pitch;
-    for (int x = 0; x < width; ++x) {
-      out[0] = out[1] = out[2] = 255;
-      out[3] = row[x];
-      out += 4;
-    }
-  }
+  coverageToRgba(coverage, pitch, width, height, scratch_);
   return scratch_.data();
 }
 
