@@ -7,7 +7,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
-import { launchChromium } from '../web/chromium.mjs';
+import { contentToPage, launchChromium } from '../web/chromium.mjs';
 import { serve } from '../web/serve.mjs';
 
 const SOURCE = resolve(new URL('..', import.meta.url).pathname);
@@ -75,11 +75,7 @@ await driving.context.close();
 const fight = await phonePage('index.html?script=/bench/attack.script&seed=1');
 await fight.page.waitForFunction(() => window.rvhScriptExit === 0, null, { timeout: 120_000 });
 // Taps on the mob car, as a player fires: bullets, hits and in time the explosion.
-const target = await fight.page.evaluate(() => {
-  const r = document.getElementById('canvas').getBoundingClientRect();
-  const scale = Math.min(r.width / 960, r.height / 640);
-  return { x: r.left + (r.width - 960 * scale) / 2 + 672 * scale, y: r.top + (r.height - 640 * scale) / 2 + 328 * scale };
-});
+const target = await contentToPage(fight.page, 672, 328);
 const attack = await frameCosts(fight.page, () => fight.page.touchscreen.tap(target.x, target.y));
 row('frame in a fight on the weapons screen, median / 95th', `${ms(attack.median)} / ${ms(attack.p95)}`, `<= ${ms(BUDGET_MS)}`);
 await fight.context.close();

@@ -8,6 +8,7 @@ var LibraryRvh = {
     paths: {}, // the file of each handle, for what the page reports as playing
     channels: {}, // by number: {gain, source, pending: {sound, loops} or null}
     store: null,
+    portrait: null, // the page's orientation query
     frameCosts: [],
 
     context: function () {
@@ -199,8 +200,12 @@ var LibraryRvh = {
     return 1;
   },
 
+  // Asked every frame: the query is made once, the browser keeps its answer current.
+  rvh_page_portrait__deps: ['$RVH'],
   rvh_page_portrait: function () {
-    return typeof window === 'object' && window.matchMedia('(orientation: portrait)').matches ? 1 : 0;
+    if (typeof window !== 'object') return 0;
+    if (!RVH.portrait) RVH.portrait = window.matchMedia('(orientation: portrait)');
+    return RVH.portrait.matches ? 1 : 0;
   },
 
   rvh_page_canvas_origin: function (left, top) {

@@ -2,11 +2,12 @@
 // game's command line, and puts a script where the game can read it.
 (function () {
   var isNode = typeof process === 'object' && typeof window === 'undefined';
+  var args;
   Module.preRun = Module.preRun || [];
 
   if (isNode) {
     // node index.js --headless --script FILE ...: the script comes from the real disk.
-    var args = process.argv.slice(2);
+    args = process.argv.slice(2);
     var at = args.indexOf('--script');
     if (at >= 0 && at + 1 < args.length) {
       var file = require('path').resolve(args[at + 1]);
@@ -28,7 +29,7 @@
 
   // index.html?script=URL&seed=N: a script from this site only, since a script plays the game.
   var query = new URLSearchParams(location.search);
-  var args = [];
+  args = [];
   var seed = query.get('seed');
   if (seed !== null) args.push('--seed', seed);
   var script = query.get('script');

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { join } from 'node:path';
 
-import { launchChromium } from '../../web/chromium.mjs';
+import { contentToPage as toPage, launchChromium } from '../../web/chromium.mjs';
 import { serve } from '../../web/serve.mjs';
 
 const BUILD = process.env.RVH_WEB_BUILD;
@@ -48,19 +48,6 @@ const firstFrame = (page) =>
   page.waitForFunction(() => window.rvhFirstFrameMs !== undefined, null, { timeout: 60_000 });
 
 const texts = (page) => page.evaluate(() => window.rvhTexts().map((t) => t.text));
-
-// Content units to page pixels, by the letterbox's own rule: the whole 960 x 640 fits, centred.
-async function toPage(page, x, y) {
-  const box = await page.evaluate(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
-  });
-  const scale = Math.min(box.width / 960, box.height / 640);
-  return {
-    x: box.left + (box.width - 960 * scale) / 2 + x * scale,
-    y: box.top + (box.height - 640 * scale) / 2 + y * scale,
-  };
-}
 
 async function waitForText(page, text) {
   await page.waitForFunction((t) => window.rvhTexts().some((s) => s.text === t), text, {
