@@ -28,7 +28,7 @@ std::string usage() {
          "  tap \"TEXT\" | tap-at X Y | tap-image FILE | tap-name NAME\n"
          "  touch began|moved|ended|cancelled ID X Y | key down|up NAME\n"
          "  expect-text \"TEXT\" | expect-no-text \"TEXT\"\n"
-         "  print texts|objects|state|runtime | screenshot FILE | quit\n"
+         "  print texts|objects|state|runtime | screenshot FILE | check-layout | quit\n"
          "exit status: 0 all held, 1 an expectation or tap failed, 2 a bad script or flag\n";
 }
 

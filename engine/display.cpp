@@ -132,13 +132,29 @@ void Node::setBox(float boxWidth, float boxHeight) {
   layoutText();
 }
 
+void Node::setFitWidth(float fitWidth) {
+  fitWidth_ = std::max(0.0f, fitWidth);
+  layoutText();
+}
+
 void Node::layoutText() {
   if (kind_ != Kind::Text || !fonts_) return;  // removed texts keep their last layout
   Fonts& fonts = *fonts_;
-  lines_ = fonts.wrap(font_, fontSize_, text_, boxWidth_);
-  lineHeight_ = fonts.lineHeight(font_, fontSize_);
-  float widest = 0;
-  for (const auto& l : lines_) widest = std::max(widest, l.width);
+  const auto widestLine = [this] {
+    float widest = 0;
+    for (const auto& l : lines_) widest = std::max(widest, l.width);
+    return widest;
+  };
+  layoutSize_ = fontSize_;
+  lines_ = fonts.wrap(font_, layoutSize_, text_, boxWidth_);
+  float widest = widestLine();
+  // Glyph advances round to pixels, so a second step may be needed to come under the width.
+  for (int step = 0; step < 3 && fitWidth_ > 0 && widest > fitWidth_; ++step) {
+    layoutSize_ *= fitWidth_ / widest * 0.999f;
+    lines_ = fonts.wrap(font_, layoutSize_, text_, boxWidth_);
+    widest = widestLine();
+  }
+  lineHeight_ = fonts.lineHeight(font_, layoutSize_);
   width = boxWidth_ > 0 ? boxWidth_ : widest;
   height = boxHeight_ > 0 ? boxHeight_ : lineHeight_ * static_cast<float>(lines_.size());
 }

@@ -71,7 +71,8 @@ class Node : public std::enable_shared_from_this<Node> {
   int id = 0;
   std::weak_ptr<Node> touchbox;
 
-  // Shapes and texts (texts use fillColor for their glyphs).
+  // Shapes and texts (texts use fillColor for their glyphs, and the stroke as an outline
+  // around them).
   Color fillColor;
   Color strokeColor{0, 0, 0, 0};
   float strokeWidth = 0;
@@ -105,11 +106,16 @@ class Node : public std::enable_shared_from_this<Node> {
   void setText(std::string text);
   const std::string& font() const { return font_; }
   float fontSize() const { return fontSize_; }
+  // The size the text is laid out and drawn at: smaller than fontSize when it is shrunk to fit.
+  float layoutSize() const { return layoutSize_; }
   void setFont(std::string font, float size);
   Align align() const { return align_; }
   void setAlign(Align align);
   // Wraps lines to boxWidth when it is above 0; boxHeight above 0 fixes the height.
   void setBox(float boxWidth, float boxHeight);
+  // Above 0, the text shrinks below its font size as far as its widest line needs to fit this
+  // width: for figures that grow with play. Not combined with a wrap box.
+  void setFitWidth(float fitWidth);
   const std::vector<TextLine>& lines() const { return lines_; }
   float lineHeight() const { return lineHeight_; }
 
@@ -139,7 +145,9 @@ class Node : public std::enable_shared_from_this<Node> {
   std::string font_;
   float fontSize_ = 20;
   Align align_ = Align::Left;
+  float layoutSize_ = 20;
   float boxWidth_ = 0, boxHeight_ = 0;
+  float fitWidth_ = 0;
   std::vector<TextLine> lines_;
   float lineHeight_ = 0;
 };

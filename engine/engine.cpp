@@ -395,25 +395,37 @@ void Engine::emitText(const Node& n, const Affine& m, float alpha) {
   if (c.a <= 0) return;
   // Rasterize at the size the text covers on the output, so it stays sharp when scaled.
   const float outputScale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
-  const int pixelSize = static_cast<int>(std::lround(n.fontSize_ * outputScale));
+  const int pixelSize = static_cast<int>(std::lround(n.layoutSize_ * outputScale));
   if (pixelSize <= 0) return;
-  const float toContent = n.fontSize_ / static_cast<float>(pixelSize);
-  const float ascent = fonts.ascent(n.font_, n.fontSize_);
-  float lineTop = n.boxTop();
-  for (const auto& line : n.lines_) {
-    float pen = n.boxLeft();
-    if (n.align_ == Align::Center) pen += (n.width - line.width) / 2;
-    if (n.align_ == Align::Right) pen += n.width - line.width;
-    const float baseline = lineTop + ascent;
-    for (const PlacedGlyph& placed : line.glyphs) {
-      const Fonts::Glyph& g = fonts.glyph(*renderer_, n.font_, pixelSize, placed);
-      if (g.empty) continue;
-      const Quad q = Quad::of(m, pen + placed.x + g.x0 * toContent, baseline + g.y0 * toContent,
-                              (g.x1 - g.x0) * toContent, (g.y1 - g.y0) * toContent);
-      emitQuad(g.texture, q, c, g.u0, g.v0, g.u1, g.v1);
+  const float toContent = n.layoutSize_ / static_cast<float>(pixelSize);
+  const float ascent = fonts.ascent(n.font_, n.layoutSize_);
+  const auto glyphs = [&](const Color& color, float dx, float dy) {
+    float lineTop = n.boxTop() + dy;
+    for (const auto& line : n.lines_) {
+      float pen = n.boxLeft() + dx;
+      if (n.align_ == Align::Center) pen += (n.width - line.width) / 2;
+      if (n.align_ == Align::Right) pen += n.width - line.width;
+      const float baseline = lineTop + ascent;
+      for (const PlacedGlyph& placed : line.glyphs) {
+        const Fonts::Glyph& g = fonts.glyph(*renderer_, n.font_, pixelSize, placed);
+        if (g.empty) continue;
+        const Quad q = Quad::of(m, pen + placed.x + g.x0 * toContent, baseline + g.y0 * toContent,
+                                (g.x1 - g.x0) * toContent, (g.y1 - g.y0) * toContent);
+        emitQuad(g.texture, q, color, g.u0, g.v0, g.u1, g.v1);
+      }
+      lineTop += n.lineHeight_;
     }
-    lineTop += n.lineHeight_;
+  };
+  // The outline is the glyphs drawn in the stroke colour at eight offsets around them.
+  Color outline = n.strokeColor;
+  outline.a *= alpha;
+  if (n.strokeWidth > 0 && outline.a > 0) {
+    const float w = n.strokeWidth, d = n.strokeWidth * 0.7071f;
+    const float offsets[8][2] = {{w, 0}, {-w, 0}, {0, w},  {0, -w},
+                                 {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+    for (const auto& o : offsets) glyphs(outline, o[0], o[1]);
   }
+  glyphs(c, 0, 0);
 }
 
 void Engine::drawNode(const Node& n, const Affine& parent, float parentAlpha) {

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "engine/inspect.hpp"
+#include "engine/layout_check.hpp"
 
 namespace eng {
 
@@ -32,6 +33,7 @@ const std::map<std::string, Signature>& signatures() {
       {"expect-no-text", {1, "expect-no-text \"TEXT\""}},
       {"print", {1, "print texts|objects|state|runtime"}},
       {"screenshot", {1, "screenshot FILE"}},
+      {"check-layout", {0, "check-layout"}},
       {"quit", {0, "quit"}},
   };
   return s;
@@ -285,6 +287,12 @@ void ScriptRunner::runCommand(const ScriptCommand& c) {
       fail(c,
            "no picture of the screen (the headless build draws nothing; run the game "
            "without --headless, with --offscreen where there is no display)");
+  } else if (c.name == "check-layout") {
+    // Goes on after a fault, so that one run reports every screen.
+    for (const auto& f : layoutFaults(engine_)) {
+      err_ << "line " << c.line << ": check-layout: " << f << "\n";
+      exitCode_ = 1;
+    }
   } else if (c.name == "quit") {
     done_ = true;
   }

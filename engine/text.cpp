@@ -181,6 +181,24 @@ float Fonts::ascent(const std::string& font, float size) {
   return f->ascent * f->scale(size);
 }
 
+bool Fonts::inkBand(const std::string& font, float size, const TextLine& line, float& top,
+                    float& bottom) {
+  Face* f = face(font);
+  if (!f) return false;
+  bool any = false;
+  for (const PlacedGlyph& placed : line.glyphs) {
+    int index = 0;
+    Face* g = faceFor(f, placed.codepoint, index);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!stbtt_GetGlyphBox(&g->info, index, &x0, &y0, &x1, &y1) || x1 <= x0 || y1 <= y0) continue;
+    const float scale = g->scale(size);  // font units grow upwards
+    top = any ? std::min(top, -y1 * scale) : -y1 * scale;
+    bottom = any ? std::max(bottom, -y0 * scale) : -y0 * scale;
+    any = true;
+  }
+  return any;
+}
+
 std::vector<TextLine> Fonts::wrap(const std::string& font, float size, std::string_view text,
                                   float maxWidth) {
   std::vector<TextLine> lines;

@@ -44,6 +44,10 @@ class Fonts {
   float measure(const std::string& font, float size, std::string_view text);
   float lineHeight(const std::string& font, float size);
   float ascent(const std::string& font, float size);
+  // How far a laid-out line's glyphs reach above (top, negative) and below its baseline; false
+  // when it has no ink.
+  bool inkBand(const std::string& font, float size, const TextLine& line, float& top,
+               float& bottom);
   // Breaks text at spaces (and at "\n") into lines no wider than maxWidth; a word wider than
   // maxWidth is broken between characters. maxWidth 0 breaks only at "\n".
   std::vector<TextLine> wrap(const std::string& font, float size, std::string_view text,

@@ -200,8 +200,9 @@ int runDesktop(const AppOptions& options, const Game& game) {
   DesktopInput input(window.get(), renderer, engine);
   input.resized();
 
-  // An offscreen script has no one watching: it runs flat out, like a headless one.
-  const bool paced = !(options.offscreen && script);
+  // An offscreen script has no one watching: it runs flat out, like a headless one, and draws
+  // only the screenshots it takes.
+  const bool watched = !(options.offscreen && script);
   FrameClock clock;
   while (input.poll()) {
     const double start = nowMs();
@@ -211,12 +212,13 @@ int runDesktop(const AppOptions& options, const Game& game) {
     } else {
       for (int steps = clock.stepsFor(start); steps > 0; --steps) engine.frame();
     }
+    if (!watched) continue;
     engine.draw();
     // Without vsync, and whenever presenting did not wait (a hidden window, or a driver such
     // as the offscreen one that claims vsync and does not keep it), sleep out the rest of the
     // frame rather than spin.
     const double elapsed = nowMs() - start;
-    if (paced && (!renderer.vsync() || elapsed < kFrameMs / 4) && elapsed + 1 <= kFrameMs)
+    if ((!renderer.vsync() || elapsed < kFrameMs / 4) && elapsed + 1 <= kFrameMs)
       SDL_Delay(static_cast<Uint32>(kFrameMs - elapsed));
   }
   return 0;
