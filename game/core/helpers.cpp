@@ -110,6 +110,14 @@ eng::Obj stationText(const eng::Obj& parent, const std::string& text, float x, f
   return t;
 }
 
+eng::Obj outlined(eng::Obj text) {
+  const eng::Color& c = text->fillColor;
+  const bool light = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b > 0.45f;
+  text->strokeColor = light ? rgb(25, 25, 30) : kWhite;
+  text->strokeWidth = 2;
+  return text;
+}
+
 std::string percentText(double whole) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.0f%%", whole);

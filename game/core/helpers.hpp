@@ -53,6 +53,10 @@ eng::Obj stationText(const eng::Obj& parent, const std::string& text, float x, f
                      eng::Color color, const char* font = nullptr,
                      eng::Align align = eng::Align::Center);
 
+// Gives a text an outline that sets it off whatever lies behind: dark around a light text,
+// white around a dark one.
+eng::Obj outlined(eng::Obj text);
+
 // A whole percentage as the station windows show it: "42%".
 std::string percentText(double whole);
 

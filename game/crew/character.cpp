@@ -162,7 +162,7 @@ void outfitPicker() {
   equipButton->fillColor = rgb(150, 150, 150);
   equipButton->name = "equip";
   equipButton->setTouch(equipTouch);
-  equipLabel = stationText(g, "Change", equipButton->x, kBelowWindowY, 26, kWhite);
+  equipLabel = outlined(stationText(g, "Change", equipButton->x, kBelowWindowY, 26, kWhite));
   infoLine = stationText(g, "Tap to select your outfit", kWindowX + 140, kBelowWindowY, 16, kBlack);
   infoLine->setBox(230, 0);
   infoLine->setAlign(eng::Align::Center);

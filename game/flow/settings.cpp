@@ -30,7 +30,8 @@ void button(const eng::Obj& group, float x, float y, const std::string& label, e
             std::function<void(const eng::Obj& labelText)> onTap) {
   auto bar = E().newRoundedRect(group, x, y, 640, 58, 12);
   bar->fillColor = color;
-  auto text = E().newText(group, {.text = label, .x = x, .y = y, .font = mainFont, .fontSize = 40});
+  auto text = outlined(
+      E().newText(group, {.text = label, .x = x, .y = y, .font = mainFont, .fontSize = 40}));
   bar->setTouch([text, onTap](const eng::TouchEvent& e) {
     if (touchEnded(e)) onTap(text);
     return true;

@@ -50,11 +50,11 @@ void courseChangePopup(eng::Obj& group, eng::Obj&) {
   go->fillColor = kButtonGreen;
   go->name = "courseGo";
   go->setTouch([row](const eng::TouchEvent& event) { return letsGo(row, event); });
-  stationText(group, "Let's go!", go->x, go->y, 30, kWhite);
+  outlined(stationText(group, "Let's go!", go->x, go->y, 30, kWhite));
   auto no = E().newRect(group, go->x + 160 + 70, go->y, 80, 80);
   no->fillColor = kRed;
   no->setTouch(notificationBackBtnFunction);
-  stationText(group, "X", no->x, no->y, 40, kWhite);
+  outlined(stationText(group, "X", no->x, no->y, 40, kWhite));
 }
 
 // setCourse: a destination picture's touch; the current location's own picture does nothing.

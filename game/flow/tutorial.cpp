@@ -107,7 +107,7 @@ void opening() {
   next->fillColor = kButtonGreen;
   next->name = "tutorialNext";
   next->setTouch(nextTouch);
-  stationText(g, "Next", screenHalfW, kNextY, 30, kWhite);
+  outlined(stationText(g, "Next", screenHalfW, kNextY, 30, kWhite));
   bringToFront({&layers.tutorialGroup});
 }
 

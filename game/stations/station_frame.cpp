@@ -152,7 +152,7 @@ void activityPopup() {
 }
 
 void popupHeading(const std::string& title, const std::string& detail) {
-  stationText(layers.topGroup, title, sl::pictureX, popupLayout::titleY, 30, rgb(255, 0, 0));
+  stationText(layers.topGroup, title, sl::pictureX, popupLayout::titleY, 30, kDarkRed);
   stationText(layers.topGroup, detail, sl::pictureX, popupLayout::detailY, 20, kBlack);
 }
 
@@ -176,7 +176,7 @@ void popupButton(const std::string& caption) {
   button->fillColor = kButtonGreen;
   button->name = "newTarget";
   button->setTouch(newTarget);
-  stationText(layers.topGroup, caption, button->x, button->y, 30, rgb(255, 255, 255));
+  outlined(stationText(layers.topGroup, caption, button->x, button->y, 30, kWhite));
 }
 
 bool newTarget(const eng::TouchEvent& event) {
@@ -212,8 +212,8 @@ void buildWorkStation(const StationSlots& s) {
   window(kWindow2Y, kWindow2H);
   constexpr float window2Top = kWindow2Y - kWindow2H / 2;
   win2Text = stationText(g, s.win2Label, kColumnX, window2Top + 24, s.win2LabelSize, kBlack);
-  win2Description = stationText(g, s.win2Value, kColumnX, window2Top + 72, s.win2ValueSize,
-                                rgb(70, 180, 70), s.win2ValueFont);
+  win2Description = outlined(stationText(g, s.win2Value, kColumnX, window2Top + 72, s.win2ValueSize,
+                                         rgb(70, 180, 70), s.win2ValueFont));
   win2Description2 = nullptr;
   if (!s.win2Caption.empty())
     win2Description2 = stationText(g, s.win2Caption, kColumnX, window2Top + 116, 30, kBlack);
@@ -223,8 +223,9 @@ void buildWorkStation(const StationSlots& s) {
   auto picture = E().newImageRect(g, s.picture, sl::pictureW, sl::pictureH);
   picture->x = sl::pictureX;
   picture->y = sl::pictureY;
-  stationText(g, s.caption, sl::pictureRight, sl::pictureY - sl::pictureH / 2 - 10, 17,
-              s.captionColor, nullptr, eng::Align::Right);
+  // The caption sits on the frame's own bright colour.
+  outlined(stationText(g, s.caption, sl::pictureRight, sl::pictureY - sl::pictureH / 2 - 10, 17,
+                       s.captionColor, nullptr, eng::Align::Right));
   crewStrip(s);
   placeClicker(s.clicker, s.clickerShown, s.tapType, s.tapWidthFactor);
 }

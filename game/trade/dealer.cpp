@@ -70,7 +70,7 @@ eng::Obj button(float x, float y, float w, float h, eng::Color color, const std:
   auto group = E().newGroup(layers.buysellGroup);
   auto bar = E().newRoundedRect(group, x, y, w, h, 12);
   bar->fillColor = color;
-  stationText(group, label, x, y, size, kWhite);
+  outlined(stationText(group, label, x, y, size, kWhite));
   group->setTouch(std::move(listener));
   return group;
 }
@@ -127,8 +127,8 @@ bool sellFunction(const eng::TouchEvent& event) {
 eng::Obj view(const std::string& confirmLabel, eng::TouchListener confirm) {
   const eng::Obj& g = layers.buysellGroup;
   E().newRect(g, screenHalfW, kPanelY, 690, 410)->fillColor = rgb(225, 225, 225);
-  stationText(g, goodsName() + " Dealer", screenHalfW, kPanelY - 170, 36,
-              supplyColors[static_cast<std::size_t>(goodsIndex - 1)]);
+  outlined(stationText(g, goodsName() + " Dealer", screenHalfW, kPanelY - 170, 36,
+                       supplyColors[static_cast<std::size_t>(goodsIndex - 1)]));
   stationText(g, "$" + commaFormat(static_cast<double>(price)) + " Per Ton", screenHalfW,
               kPanelY - 125, 24, kBlack);
   const int loc = savedData.currentLoc;

@@ -83,7 +83,7 @@ void moneyPopup(eng::Obj& group, eng::Obj& panel) {
     if (e.phase == eng::TouchPhase::Ended) pay();
     return true;
   });
-  stationText(group, "Pay", screenHalfW, payBar->y, 40, {1, 1, 1, 1});
+  outlined(stationText(group, "Pay", screenHalfW, payBar->y, 40, kWhite));
 }
 
 }  // namespace

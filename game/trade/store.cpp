@@ -120,8 +120,8 @@ void goodsCard(int index) {
   picture->xScale = picture->yScale = 0.55f;
   band(card, -strip / 2, strip, kBlack);
   stationText(card, goodsNames[i], 0, 0, 16, kWhite);
-  stationText(card, dollars(static_cast<double>(goodsCost[i])), 0, (strip / 2 + half - strip) / 2,
-              26, kWhite);
+  outlined(stationText(card, dollars(static_cast<double>(goodsCost[i])), 0,
+                       (strip / 2 + half - strip) / 2, 26, kWhite));
   band(card, half - strip, strip, kDarkStrip);
   auto icon = E().newImage(card, "images/i-cargo.png", -22, half - strip / 2);
   icon->xScale = icon->yScale = 0.14f;
@@ -273,7 +273,7 @@ void openStore() {
     hit->isHitTestable = true;
     hit->name = kTabs[t].text;
     hit->setTouch(kTabs[t].listener);
-    labels[t] = stationText(g, kTabs[t].text, kTabs[t].x, kTabsY, 30, kLightBlue);
+    labels[t] = outlined(stationText(g, kTabs[t].text, kTabs[t].x, kTabsY, 30, kLightBlue));
   }
   bringToFront({&layers.storeGroup, &layers.cardGroup});
   showTab(Tab::Supplies);
