@@ -1,5 +1,5 @@
 // The kitchen station played through its screen: skids filled tap by tap, stored in the hold
-// and reported, "Cook More", and the bubbles of every tap.
+// and reported, "Cook More", and the steam of every tap.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -192,29 +192,29 @@ TEST_F(KitchenTest, AHalfMadeSkidSurvivesClosingTheScreen) {
   EXPECT_EQ(savedData.foodPallet, 21);
 }
 
-TEST_F(KitchenTest, BubblesFlyInsideThePicture) {
+TEST_F(KitchenTest, SteamFliesInsideThePicture) {
   openKitchen();
   tapKitchen();
   EXPECT_EQ(soundsPlayed().back(), "audio/bubble.mp3");
   ASSERT_EQ(lists.debrisArray.size(), 10u);
   const std::vector<eng::Obj> first = lists.debrisArray;
-  for (const eng::Obj& bubble : first) {
-    EXPECT_EQ(bubble->kind(), eng::Kind::Circle);
-    EXPECT_EQ(bubble->parent(), layers.activityGroup.get());
-    EXPECT_GE(bubble->width, 10);
-    EXPECT_LE(bubble->width, 60);
-    EXPECT_GE(bubble->alpha, 0.1f);
-    EXPECT_LE(bubble->alpha, 0.8f);
+  for (const eng::Obj& puff : first) {
+    EXPECT_EQ(puff->file(), "images/steam.png");
+    EXPECT_EQ(puff->parent(), layers.activityGroup.get());
+    EXPECT_GE(puff->width, 10);
+    EXPECT_LE(puff->width, 60);
+    EXPECT_GE(puff->alpha, 0.1f * 0.98f) << "a frame of at most 1.7 % of its fade has run";
+    EXPECT_LE(puff->alpha, 0.8f);
   }
   runMs(1500);
   EXPECT_TRUE(lists.debrisArray.empty());
   namespace sl = game::stationLayout;
-  for (const eng::Obj& bubble : first) {
-    EXPECT_TRUE(bubble->removed());
-    EXPECT_GE(bubble->x, sl::dividerX + 30);
-    EXPECT_LE(bubble->x, sl::pictureRight - 30);
-    EXPECT_GE(bubble->y, 200);
-    EXPECT_LE(bubble->y, sl::stripY);
+  for (const eng::Obj& puff : first) {
+    EXPECT_TRUE(puff->removed());
+    EXPECT_GE(puff->x, sl::dividerX + 30);
+    EXPECT_LE(puff->x, sl::pictureRight - 30);
+    EXPECT_GE(puff->y, 200);
+    EXPECT_LE(puff->y, sl::stripY);
   }
 }
 

@@ -2,6 +2,7 @@
 // and what a closed screen leaves behind.
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "game/core/hud.hpp"
@@ -90,6 +91,12 @@ TEST_F(WeaponsTest, TheTargetFallsToTheHitItsWeaponsLevelNeedsAndTheBarNeverShow
     EXPECT_EQ(soundsPlayed().back(), "audio/explosionSmall.mp3");
     EXPECT_EQ(lists.debrisArray.size(), 200u);
     EXPECT_EQ(lists.debrisArray2.size(), 100u);
+    std::set<std::string> pieces, sparks;
+    for (const eng::Obj& piece : lists.debrisArray) pieces.insert(piece->file());
+    for (const eng::Obj& spark : lists.debrisArray2) sparks.insert(spark->file());
+    EXPECT_EQ(pieces, (std::set<std::string>{"images/fireball.png", "images/shard.png",
+                                             "images/smoke.png"}));
+    EXPECT_EQ(sparks, std::set<std::string>{"images/spark.png"});
 
     runMs(400);
     EXPECT_TRUE(lists.debrisArray.empty());
@@ -109,6 +116,7 @@ TEST_F(WeaponsTest, GunsFireInTurnFromTheRightFirstAlsoAcrossReopening) {
     touch(eng::TouchPhase::Ended, 3, area->x, area->y);
     const eng::Obj bullet = lists.fallingItemArray.back();
     EXPECT_EQ(soundsPlayed().back(), "audio/gun.mp3");
+    EXPECT_EQ(bullet->file(), "images/shot.png");
     EXPECT_FLOAT_EQ(bullet->y, kGunY);
     return bullet->x;
   };

@@ -15,8 +15,12 @@
 //   backArrow.png 80 x 100 (points left), MOVE.png 260 x 100 (pad centres at x 60 and 200)
 //   mail.png 60 x 44, i-settings.png 56 x 56, time.png and health.png 40 x 40
 //   askill.png, eskill.png, cskill.png 32 x 32, zap.png 40 x 48, fire.png 100 x 100
+//   shot.png 40 x 16 and spark.png 24 x 10 point right, the shot's head centred at (32, 8)
+//   fireball.png 48 x 48, smoke.png 56 x 48, shard.png 28 x 22  explosion pieces
+//   steam.png 64 x 64                                         the kitchen's puffs
 #include <cmath>
 #include <cstdint>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -309,6 +313,71 @@ void drawFlame(const Pen& p) {
   }
 }
 
+// ---- Effects --------------------------------------------------------------------------------
+
+// A tracer round with its glowing trail behind it, flying right.
+void drawShot(Canvas& c) {
+  Pen p(c);
+  p.fill(S::polygon({{1, 8}, {30, 3}, {30, 13}}), Rgba{255, 150, 40, 120});
+  p.fill(S::polygon({{12, 8}, {30, 5}, {30, 11}}), Rgba{255, 210, 90, 170});
+  S head = S::circle(32, 8, 5.5f);
+  p.fill(head, Rgba{255, 190, 50});
+  p.stroke(head, 1.5f, {200, 90, 20});
+  p.fill(S::circle(33, 7, 2.5f), Rgba{255, 250, 210});
+}
+
+// A hot streak thrown off by the blast, flying right.
+void drawSpark(Canvas& c) {
+  Pen p(c);
+  p.fill(S::polygon({{1, 5}, {16, 1.5f}, {23, 5}, {16, 8.5f}}), Rgba{255, 150, 40});
+  p.fill(S::polygon({{8, 5}, {17, 3.2f}, {21, 5}, {17, 6.8f}}), Rgba{255, 245, 190});
+}
+
+// A lumpy ball of flame in the colours of the fire icon, hottest in the middle.
+void drawFireball(Canvas& c) {
+  const Rgba layers[] = {{215, 40, 30}, {245, 130, 30}, {255, 220, 80}};
+  const float lobes[] = {9, 7, 10, 8, 9.5f, 7, 8.5f};
+  for (int i = 0; i < 3; ++i) {
+    const float s = 1 - i * 0.3f;
+    Pen l(c, 24 - i, 25 - i * 1.5f, s, s, i * 20.f);
+    l.fill(S::circle(0, 0, 14), layers[i]);
+    for (int k = 0; k < 7; ++k) {
+      Vec v = onEllipse(0, 0, 12, 12, k * 360.f / 7);
+      l.fill(S::circle(v.x, v.y, lobes[k]), layers[i]);
+    }
+  }
+}
+
+// A billow of dark smoke, shaded like the clouds.
+void drawSmoke(Canvas& c) {
+  Pen p(c);
+  Paint grey({150, 148, 152}, {88, 85, 92}, 6, 44);
+  for (auto [x, y, r] :
+       {std::tuple{17.f, 29.f, 12.f}, {29.f, 19.f, 14.f}, {41.f, 27.f, 12.f}, {29.f, 33.f, 12.f}})
+    p.fill(S::circle(x, y, r), grey);
+  p.fill(S::ellipse(24, 15, 6, 4), Rgba{255, 255, 255, 45});
+}
+
+// A charred scrap of bodywork with a glint on one face.
+void drawShard(Canvas& c) {
+  Pen p(c);
+  S shard = S::polygon({{1, 13}, {10, 2}, {15, 7}, {27, 4}, {20, 15}, {8, 21}});
+  p.fill(shard, Paint({125, 112, 95}, {65, 58, 52}, 2, 20));
+  p.fill(S::polygon({{10, 4}, {14, 8.5f}, {24, 6}, {17, 11}}), Rgba{220, 210, 190, 150});
+  p.stroke(shard, 1.5f, kInk);
+}
+
+// A round puff of steam, shaded like the clouds; its rim keeps it apart from a pale wall.
+void drawSteamPuff(Canvas& c) {
+  Pen p(c);
+  const std::tuple<float, float, float> lobes[] = {
+      {20, 38, 14}, {33, 24, 17}, {46, 37, 13}, {32, 42, 15}};
+  for (auto [x, y, r] : lobes) p.fill(S::circle(x, y, r + 2), Rgba{170, 185, 205});
+  Paint white(kWhite, {205, 215, 230}, 10, 58);
+  for (auto [x, y, r] : lobes) p.fill(S::circle(x, y, r), white);
+  p.fill(S::ellipse(27, 18, 7, 4), Rgba{255, 255, 255, 120});
+}
+
 // Left-pointing chevron arrow; the bars turn it as they need.
 void drawBackArrow(Canvas& c) {
   Pen p(c);
@@ -495,6 +564,12 @@ constexpr Picture kPictures[] = {
        drawBolt(Pen(c), {255, 225, 60});
      }},
     {"fire.png", 100, 100, kClear, [](Canvas& c) { drawFlame(Pen(c)); }},
+    {"shot.png", 40, 16, kClear, drawShot},
+    {"spark.png", 24, 10, kClear, drawSpark},
+    {"fireball.png", 48, 48, kClear, drawFireball},
+    {"smoke.png", 56, 48, kClear, drawSmoke},
+    {"shard.png", 28, 22, kClear, drawShard},
+    {"steam.png", 64, 64, kClear, drawSteamPuff},
     {"askill.png", 32, 32, kClear, [](Canvas& c) { drawSkillIcon(c, Skill::kWeapons); }},
     {"eskill.png", 32, 32, kClear, [](Canvas& c) { drawSkillIcon(c, Skill::kEngine); }},
     {"cskill.png", 32, 32, kClear, [](Canvas& c) { drawSkillIcon(c, Skill::kCooking); }},

@@ -37,12 +37,17 @@ void showPallet() {
   win2Description->setText(percentText(roundHalfUp(savedData.foodPallet)));
 }
 
+// Puffs of steam that spread and thin out as they drift.
 void cookBubbles() {
-  flyDebris([](const eng::Obj& group, float x, float y) {
-    auto bubble = E().newCircle(group, x, y, static_cast<float>(E().random.random(5, 30)));
-    bubble->fillColor = {1, 1, 1, 1};
-    return bubble;
-  });
+  flyDebris(
+      [](const eng::Obj& group, float x, float y) {
+        const float across = 2 * static_cast<float>(E().random.random(5, 30));
+        auto puff = E().newImageRect(group, "images/steam.png", across, across);
+        puff->x = x;
+        puff->y = y;
+        return puff;
+      },
+      {.alpha = 0, .xScale = 1.6f, .yScale = 1.6f});
 }
 
 }  // namespace
@@ -56,7 +61,8 @@ int kitchenProduct(int level) {
   return level >= 3 ? kMedkit : kFood;
 }
 
-void flyDebris(const std::function<eng::Obj(const eng::Obj& group, float x, float y)>& makePiece) {
+void flyDebris(const std::function<eng::Obj(const eng::Obj& group, float x, float y)>& makePiece,
+               const eng::TweenTo& landing) {
   auto& rnd = E().random;
   for (int i = 0; i < 10; ++i) {
     eng::Obj piece = makePiece(layers.activityGroup, clickerImage->x, clickerImage->y);
@@ -67,7 +73,10 @@ void flyDebris(const std::function<eng::Obj(const eng::Obj& group, float x, floa
     lists.debrisArray.push_back(piece);
     // Removing its own piece rather than the oldest: a flight from a closed screen must not
     // take a piece of the screen opened after it.
-    E().tweens.to(piece, {.x = x, .y = y}, ms, 0, [piece] {
+    eng::TweenTo to = landing;
+    to.x = x;
+    to.y = y;
+    E().tweens.to(piece, to, ms, 0, [piece] {
       auto& debris = lists.debrisArray;
       const auto found = std::find(debris.begin(), debris.end(), piece);
       if (found == debris.end()) return;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/display.hpp"
+#include "engine/tween.hpp"
 
 namespace game {
 
@@ -12,7 +13,7 @@ namespace game {
 void kitchenScreen();
 
 // One tap on the kitchen's clicker: fills the skid, or stores a ready one in the hold and
-// reports it in the result popup; always counts a meal and makes bubbles.
+// reports it in the result popup; always counts a meal and sends up steam.
 void cookTap();
 
 // The result popup's content for a stored skid, drawn into topGroup over aPopupFg.
@@ -29,8 +30,10 @@ int kitchenProduct(int kitchenLevel);
 
 // Ten pieces from makePiece (placed in the group at the given point) fly from the clicker's
 // centre to random points right of the divider, in debrisArray. Each piece leaves the list when
-// its own flight ends, so a flight that ends after its screen closed touches nothing. The
-// kitchen's bubbles and the engine's sparks both fly so.
-void flyDebris(const std::function<eng::Obj(const eng::Obj& group, float x, float y)>& makePiece);
+// its own flight ends, so a flight that ends after its screen closed touches nothing. landing
+// holds what else a piece has become when it arrives (its x and y are the random point's). The
+// kitchen's steam and the engine's sparks both fly so.
+void flyDebris(const std::function<eng::Obj(const eng::Obj& group, float x, float y)>& makePiece,
+               const eng::TweenTo& landing = {});
 
 }  // namespace game

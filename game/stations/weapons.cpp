@@ -2,6 +2,9 @@
 #include "game/stations/weapons.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +34,7 @@ constexpr float kGunY = 420;
 constexpr float kLeftGunX = sl::dividerX + 20, kRightGunX = sl::pictureRight - 16;
 constexpr float kHomeX = sl::pictureX, kHomeY = sl::pictureY + 10;  // where placeClicker puts it
 constexpr float kFullBar = 220;
-constexpr eng::Color kRed{1, 0, 0, 1};
+constexpr float kShotHeadX = 32.f / 40;  // the head's centre across shot.png
 
 float randomOffset(int lo, int hi) {
   return static_cast<float>(E().random.random(lo, hi));
@@ -49,27 +52,59 @@ void pieceLanded(const eng::Obj& piece) {
   if (!aPopupFg) activityPopup();
 }
 
+// How a piece of the explosion changes on its way out.
+struct Blast {
+  const char* file;
+  float scale, endScale;
+  float endAlpha;
+  float spin;  // degrees turned on the way
+};
+
+constexpr Blast kSpark{"images/spark.png", 1, 0.6f, 0.3f, 0};
+constexpr Blast kFire{"images/fireball.png", 0.35f, 1.3f, 0, 40};
+constexpr Blast kSmoke{"images/smoke.png", 0.4f, 1.7f, 0.2f, 25};
+constexpr Blast kShard{"images/shard.png", 0.9f, 1, 0.7f, 300};
+
+float degrees(float radians) {
+  return radians * 180 / std::numbers::pi_v<float>;
+}
+
 // A piece of the explosion at the target's centre, flying 400 ms by a random offset of at most
-// spread each way.
-void fly(std::vector<eng::Obj>& list, const eng::Obj& target, float size, eng::Color color,
-         int spread, void (*landed)(const eng::Obj&)) {
-  auto piece = E().newRect(layers.activityGroup, target->x, target->y, size, size);
-  piece->fillColor = color;
+// spread each way. size scales the look; a piece without a rotation of its own faces its flight.
+void fly(std::vector<eng::Obj>& list, const eng::Obj& target, const Blast& look, float size,
+         std::optional<float> rotation, int spread, void (*landed)(const eng::Obj&)) {
+  auto piece = E().newImage(layers.activityGroup, look.file, target->x, target->y);
+  const float dx = randomOffset(-spread, spread);
+  const float dy = randomOffset(-spread, spread);
+  piece->rotation = rotation.value_or(degrees(std::atan2(dy, dx)));
+  piece->xScale = piece->yScale = look.scale * size;
   list.push_back(piece);
   E().tweens.to(piece,
-                {.x = piece->x + randomOffset(-spread, spread),
-                 .y = piece->y + randomOffset(-spread, spread)},
+                {.x = piece->x + dx,
+                 .y = piece->y + dy,
+                 .rotation = piece->rotation + look.spin,
+                 .alpha = look.endAlpha,
+                 .xScale = look.endScale * size,
+                 .yScale = look.endScale * size},
                 400, 0, [piece, landed] {
                   if (landed) landed(piece);
                 });
 }
 
+// The three drawn channels of a piece pick its kind (fire and smoke outnumber the shards), its
+// size and its angle.
+void flyPiece(const eng::Obj& target, float kind, float size, float angle) {
+  const Blast& look = kind <= 115 ? kFire : kind <= 205 ? kSmoke : kShard;
+  fly(lists.debrisArray, target, look, 0.7f + size / 255 * 0.6f, angle / 255 * 360, 150,
+      pieceLanded);
+}
+
 void explode(const eng::Obj& target) {
   playSound("audio/explosionSmall.mp3");
-  for (int i = 0; i < 100; ++i) fly(lists.debrisArray2, target, 10, kRed, 220, nullptr);
+  for (int i = 0; i < 100; ++i) fly(lists.debrisArray2, target, kSpark, 1, {}, 220, nullptr);
   for (int i = 0; i < 200; ++i) {
     const float r = randomOffset(1, 255), g = randomOffset(1, 255), b = randomOffset(1, 255);
-    fly(lists.debrisArray, target, 20, {r / 255, g / 255, b / 255, 1}, 150, pieceLanded);
+    flyPiece(target, r, g, b);
   }
 }
 
@@ -167,10 +202,12 @@ void weaponsScreen() {
 
 void attackTap(const eng::TouchEvent& event) {
   playSound("audio/gun.mp3");
-  auto bullet = E().newRect(layers.activityGroup, transient->gunSwitch ? kLeftGunX : kRightGunX,
-                            kGunY, 10, 10);
+  const float gunX = transient->gunSwitch ? kLeftGunX : kRightGunX;
+  auto bullet = E().newImage(layers.activityGroup, "images/shot.png", gunX, kGunY);
   transient->gunSwitch = !transient->gunSwitch;
-  bullet->fillColor = kRed;
+  // Held by its head, so the shot leaves the muzzle and lands on the touch with its trail behind.
+  bullet->anchorX = kShotHeadX;
+  bullet->rotation = degrees(std::atan2(event.y - kGunY, event.x - gunX));
   lists.fallingItemArray.push_back(bullet);
   E().tweens.to(bullet, {.x = event.x, .y = event.y}, 400, 0,
                 [bullet] { deleteFallingItem(bullet); });
