@@ -140,6 +140,12 @@ std::string describe(const Drawn& d) {
   return "\"" + d.node->text() + "\" (" + layerOf(*d.node) + where + ")";
 }
 
+std::string what(const Node& n) {
+  if (!n.name.empty()) return n.name;
+  if (!n.file().empty()) return n.file();
+  return n.kind() == Kind::Image ? "an image" : "a shape";
+}
+
 }  // namespace
 
 float contrastRatio(float r1, float g1, float b1, float r2, float g2, float b2) {
@@ -167,6 +173,18 @@ std::vector<std::string> layoutFaults(Engine& engine) {
     if (!screen.contains(d.box, kSlack)) faults.push_back(describe(d) + " leaves the screen");
     if (!d.clip.contains(d.box, kSlack))
       faults.push_back(describe(d) + " is cut off by its container");
+    // What a text's own layer draws over part of it; a layer in front (a popup) may cover
+    // what it likes.
+    const std::string layer = layerOf(*d.node);
+    for (std::size_t k = t + 1; k < drawn.size(); ++k) {
+      const Drawn& over = drawn[k];
+      if (over.node->kind() == Kind::Text || over.alpha < 0.5f || layerOf(*over.node) != layer)
+        continue;
+      const Box both = intersection(intersection(over.box, over.clip), d.box);
+      if (both.x1 - both.x0 <= kSlack || both.y1 - both.y0 <= kSlack || over.box.contains(d.box, 0))
+        continue;
+      faults.push_back(describe(d) + " is partly hidden by " + what(*over.node));
+    }
     // The panel is what the text is written on: the front-most thing behind its centre that is
     // no smaller than the text, so a figure standing behind a caption is not one.
     const float cx = (d.box.x0 + d.box.x1) / 2, cy = (d.box.y0 + d.box.y1) / 2;
@@ -176,8 +194,7 @@ std::vector<std::string> layoutFaults(Engine& engine) {
           area(panel.box) < area(d.box))
         continue;
       if (!panel.box.contains(d.box, kSlack))
-        faults.push_back(describe(d) + " leaves its panel" +
-                         (panel.node->name.empty() ? "" : " " + panel.node->name));
+        faults.push_back(describe(d) + " leaves its panel, " + what(*panel.node));
       break;
     }
     // An opaque outline is what the glyphs stand against, whatever lies behind it.

@@ -1,6 +1,7 @@
 // The weapons station played through its screen: the two guns, the hits, the explosion, the loot
 // and what a closed screen leaves behind.
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <string>
@@ -352,5 +353,26 @@ TEST_P(ContinuedWeaponsTest, AContinuedGameHitsWithItsSavedWeaponsLevel) {
 INSTANTIATE_TEST_SUITE_P(SavedLevels, ContinuedWeaponsTest,
                          ::testing::Values(ContinuedCase{0, 2, 50}, ContinuedCase{1, 4, 25},
                                            ContinuedCase{2, 8, 13}, ContinuedCase{3, 8, 13}));
+
+}  // namespace
+
+namespace {
+
+// Quick taps overlap their jolts; the target shakes about its home and never wanders off.
+TEST_F(WeaponsTest, QuickTapsShakeTheTargetAboutItsHomeAndNoFurther) {
+  openWeapons();
+  const eng::Obj target = game::clickerImage;
+  const float homeX = target->x, homeY = target->y;
+  float furthest = 0;
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_TRUE(tapName("attackTouch"));
+    furthest = std::max({furthest, std::fabs(target->x - homeX), std::fabs(target->y - homeY)});
+  }
+  for (int frame = 0; frame < 60; ++frame) {
+    runFrames(1);
+    furthest = std::max({furthest, std::fabs(target->x - homeX), std::fabs(target->y - homeY)});
+  }
+  EXPECT_LE(furthest, 10);
+}
 
 }  // namespace

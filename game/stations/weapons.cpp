@@ -213,12 +213,13 @@ void attackTap(const eng::TouchEvent& event) {
                 [bullet] { deleteFallingItem(bullet); });
 }
 
+// Measured from the target's home, not from where it is: the jolts of quick taps overlap, and
+// each measured from the last would walk the target out of the picture.
 void joltTarget() {
   const eng::Obj target = clickerImage;
-  E().tweens.to(target,
-                {.x = target->x + randomOffset(1, 10), .y = target->y + randomOffset(1, 10)}, 50);
-  E().tweens.to(
-      target, {.x = target->x - randomOffset(1, 10), .y = target->y - randomOffset(1, 10)}, 50, 50);
+  E().tweens.to(target, {.x = kHomeX + randomOffset(1, 10), .y = kHomeY + randomOffset(1, 10)}, 50);
+  E().tweens.to(target, {.x = kHomeX - randomOffset(1, 10), .y = kHomeY - randomOffset(1, 10)}, 50,
+                50);
   E().tweens.to(target, {.x = kHomeX, .y = kHomeY}, 50, 100, [target] { attackEffect(target); });
 }
 
