@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/layout_check.hpp"
 #include "game/core/palette.hpp"
 #include "game/core/runtime.hpp"
 
@@ -112,8 +113,9 @@ eng::Obj stationText(const eng::Obj& parent, const std::string& text, float x, f
 
 eng::Obj outlined(eng::Obj text) {
   const eng::Color& c = text->fillColor;
-  const bool light = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b > 0.45f;
-  text->strokeColor = light ? rgb(25, 25, 30) : kWhite;
+  const float againstBlack = eng::contrastRatio(c.r, c.g, c.b, 0, 0, 0);
+  const float againstWhite = eng::contrastRatio(c.r, c.g, c.b, 1, 1, 1);
+  text->strokeColor = againstBlack >= againstWhite ? kBlack : kWhite;
   text->strokeWidth = 2;
   return text;
 }

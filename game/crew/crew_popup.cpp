@@ -47,7 +47,7 @@ std::array<eng::Obj, 3> stationButtons(const eng::Obj& group, const CrewRecord& 
         E().newRoundedRect(group, x, layout::buttonsY, layout::buttonW, layout::buttonH, 12);
     buttons[i]->fillColor = kind.color;
     buttons[i]->setTouch(listeners[i]);
-    stationText(group, kind.label, x, layout::buttonsY, 30, kWhite);
+    outlined(stationText(group, kind.label, x, layout::buttonsY, 30, kWhite));
     E().newImage(group, kind.icon, x - 70, layout::skillsY);
     for (int k = 0; k < member.*kind.skill; ++k)
       E().newRect(group, x - 42 + 24 * static_cast<float>(k), layout::skillsY, 18, 18)->fillColor =

@@ -91,9 +91,9 @@ void upgradePopup(eng::Obj& group, eng::Obj& panel) {
 
   E().newImage(group, "images/" + track.img + ".png", kPictureX, bandY - 20);
   stationText(group, "Upgrade " + track.name + " to", kTextX, bandY - 120, 32, kBlack);
-  auto levelText = stationText(
+  auto levelText = outlined(stationText(
       group, tableEntry(tables.*kLevelTexts[static_cast<std::size_t>(row - 1)], level) + "?",
-      kTextX, bandY - 60, 28, kGreen);
+      kTextX, bandY - 60, 28, kGreen));
   levelText->setBox(kTextW, 0);
   stationText(group, "Cost: $" + commaFormat(std::floor(upgradePrice(track, level))), kTextX,
               bandY + 10, 26, kDarkRed);
@@ -105,7 +105,7 @@ void upgradePopup(eng::Obj& group, eng::Obj& panel) {
     if (event.phase == eng::TouchPhase::Ended) upgradeCompleteFunction(row);
     return true;
   });
-  stationText(group, "Upgrade", button->x, button->y, 34, kWhite);
+  outlined(stationText(group, "Upgrade", button->x, button->y, 34, kWhite));
 
   // The HUD comes forward over the store, so the money and cargo readouts show the purchase;
   // closing the popup brings the store back over it.

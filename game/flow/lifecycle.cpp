@@ -220,8 +220,11 @@ void endStoryFunction() {
     t->fillColor = {0, 0, 0, 1};
     y += t->height + 16;
   }
-  auto back = label(transient->storyGroup, "RETURN TO MAIN MENU", screenHalfW, screenH - 30, 30,
-                    {0.85f, 0.1f, 0.1f, 1});
+  // A bar of its own under the way back: it reads on the rays and takes a whole finger.
+  auto back = E().newRoundedRect(transient->storyGroup, screenHalfW, screenH - 34, 500, 56, 14);
+  back->name = "storyBack";
+  label(transient->storyGroup, "RETURN TO MAIN MENU", screenHalfW, back->y, 30,
+        {0.85f, 0.1f, 0.1f, 1});
   back->setTouch(onTouchEnd([] {
     transient->storyGroup->removeSelf();
     transient->storyGroup = nullptr;

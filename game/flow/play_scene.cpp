@@ -24,6 +24,8 @@ namespace {
 const eng::Color kBarColor{0.08f, 0.08f, 0.12f, 0.75f};
 const eng::Color kSeparatorColor{1, 1, 1, 0.35f};
 constexpr float kTopBarY = hudLayout::topBarY, kBottomBarY = hudLayout::bottomBarY;
+// The bars' dividers, and the least room a text keeps from one.
+constexpr float kTopDividerX = 640, kGearDividerX = 860, kCargoDividerX = 720, kGap = 10;
 
 eng::Obj text(const eng::Obj& group, const std::string& s, float x, float y, const char* font,
               float size, eng::Color color, float anchorX = 0.5f) {
@@ -158,13 +160,18 @@ void topBar() {
   E().newRect(ui, screenHalfW, kTopBarY, screenW * 3, hudLayout::topBarH)->fillColor = kBarColor;
   E().newImage(ui, "images/mail.png", 40, kTopBarY);
   hud.topUiTxt = text(ui, "", 82, kTopBarY, accentFont, 34, {1, 0.75f, 0.2f, 1}, 0);
+  hud.topUiTxt->setFitWidth(kTopDividerX - 82 - kGap);
   showMessage("No New Messages");
-  separator(ui, 640, kTopBarY, 56);
-  hud.moneyTxt = text(ui, "$0", 655, 22, mainFont, 24, {0.35f, 0.9f, 0.35f, 1}, 0);
+  separator(ui, kTopDividerX, kTopBarY, 56);
+  // Money and debt may run to ten digits before the game ends: they shrink to fit their box.
+  constexpr float moneyX = kTopDividerX + 15, moneyW = kGearDividerX - moneyX - kGap;
+  hud.moneyTxt = text(ui, "$0", moneyX, 22, mainFont, 24, {0.35f, 0.9f, 0.35f, 1}, 0);
   hud.moneyTxt->name = "moneyTxt";
-  hud.debtTxt = text(ui, "", 655, 52, mainFont, 18, {0.95f, 0.3f, 0.3f, 1}, 0);
+  hud.moneyTxt->setFitWidth(moneyW);
+  hud.debtTxt = text(ui, "", moneyX, 52, mainFont, 18, {0.95f, 0.3f, 0.3f, 1}, 0);
   hud.debtTxt->name = "debtTxt";
-  separator(ui, 860, kTopBarY, 56);
+  hud.debtTxt->setFitWidth(moneyW);
+  separator(ui, kGearDividerX, kTopBarY, 56);
   auto settings = E().newImage(ui, "images/i-settings.png", 910, kTopBarY);
   settings->name = "settings";
   settings->setTouch(settingsTouch);
@@ -189,6 +196,7 @@ void bottomBar() {
   separator(ui, 300, kBottomBarY, 80);
   E().newImage(ui, "images/time.png", 330, kBottomBarY - 20);
   hud.btmTimeText = text(ui, "", 358, kBottomBarY - 20, mainFont, 20, {1, 1, 1, 1}, 0);
+  hud.btmTimeText->setFitWidth(kCargoDividerX - 358 - kGap);
   E().newImage(ui, "images/health.png", 330, kBottomBarY + 22);
   auto healthBack = E().newRect(ui, 358, kBottomBarY + 22, 200, 16);
   healthBack->anchorX = 0;
@@ -196,11 +204,13 @@ void bottomBar() {
   hud.btmHealthBar = E().newRect(ui, 358, kBottomBarY + 22, 200, 16);
   hud.btmHealthBar->anchorX = 0;
   hud.btmHealthBar->fillColor = {0.3f, 0.85f, 0.3f, 1};
-  separator(ui, 720, kBottomBarY, 80);
+  separator(ui, kCargoDividerX, kBottomBarY, 80);
   hud.cargoIcon = E().newImage(ui, "images/i-cargo.png", 0, kBottomBarY);
   hud.cargoIcon->xScale = hud.cargoIcon->yScale = 0.2f;
   hud.cargoRoomText =
       text(ui, "", hudLayout::cargoTextRight, kBottomBarY, mainFont, 30, {1, 1, 1, 1}, 1);
+  // Leaves room for the icon left of the count.
+  hud.cargoRoomText->setFitWidth(hudLayout::cargoTextRight - kCargoDividerX - 60);
 }
 
 void rvInterior() {

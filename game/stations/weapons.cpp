@@ -141,8 +141,8 @@ void mobCarDestroyed() {
   ++savedData.statShipsDestroyed;
   applyFightUnlock();
   loot("Mob Car DESTROYED!", "You looted " + std::to_string(transient->lootNum) + " Speed", 6);
-  stationText(layers.topGroup, "Great Work!", sl::pictureX, sl::pictureY + 76, 30,
-              rgb(70, 180, 70));
+  outlined(stationText(layers.topGroup, "Great Work!", sl::pictureX, sl::pictureY + 76, 30,
+                       rgb(70, 180, 70)));
   stationText(layers.topGroup, "Restore Health in a City", sl::pictureX, sl::pictureY + 112, 20,
               rgb(0, 0, 0));
 }

@@ -138,8 +138,13 @@ eng::Obj view(const std::string& confirmLabel, eng::TouchListener confirm) {
         kPanelY + 20);
     portrait->xScale = portrait->yScale = 1.3f;
   }
+  // Between the portrait and the panel's edge, however large the amounts grow.
+  constexpr float columnW = 440;
   quantityText = stationText(g, "", kColumnX, kPanelY - 50, 22, kBlack);
+  quantityText->setFitWidth(columnW);
   chargeText = stationText(g, "", kColumnX, kPanelY - 10, 22, selling ? kGreen : kDarkRed);
+  chargeText->setFitWidth(columnW);
+  if (selling) outlined(chargeText);
   auto x = button(kColumnX + 150, kPanelY + 140, 64, 64, kRed, "X", 36, buySellClose);
   x->name = "dealerClose";
   auto confirmButton =

@@ -127,6 +127,7 @@ void goodsCard(int index) {
   icon->xScale = icon->yScale = 0.14f;
   auto held = stationText(card, std::to_string(savedData.goodsHave[i]), -6, half - strip / 2, 18,
                           kWhite, nullptr, eng::Align::Left);
+  held->setFitWidth(kCardW / 2 - 4);
   card->setTouch(buySell);
   transient->tradeCardArray.push_back(card);
   lists.goodCargoTextArray.push_back(held);
