@@ -162,6 +162,17 @@ TEST_F(DebtTest, TheMoneyPopupPausesAndOffersNothingUntilTheSliderMoves) {
   EXPECT_EQ(savedData.debtMoney, debt);
 }
 
+// The whole money box takes a finger, not only the ink of its two texts, and says what it does.
+TEST_F(DebtTest, ATapAnywhereOnTheMoneyBoxOpensTheRepayment) {
+  EXPECT_TRUE(hud.repayTag->isShown());
+  EXPECT_TRUE(showsText("REPAY"));
+  EXPECT_GE(hud.moneyArea->height, 44);
+  // Right of "$500" and above the debt line, where neither text reaches.
+  tapAt(820, 12);
+  EXPECT_TRUE(rt.moneyScreenOn);
+  EXPECT_TRUE(showsText("Repay your debt?"));
+}
+
 struct PayCase {
   double money, debt;
   float along;  // where the slider is dragged
@@ -195,6 +206,8 @@ TEST_P(PayTest, PayTakesTheOfferFromMoneyAndDebtAndClosesThePopup) {
   const bool paidOff = c.debtAfter < 0.5;
   EXPECT_EQ(answers("moneyTxt"), !paidOff);
   EXPECT_EQ(answers("debtTxt"), !paidOff);
+  EXPECT_EQ(answers("moneyArea"), !paidOff);
+  EXPECT_EQ(hud.repayTag->isShown(), !paidOff);
   if (paidOff) {
     const double left = savedData.debtMoney;
     runFrames(60);

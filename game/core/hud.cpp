@@ -35,6 +35,11 @@ void refreshDebtText() {
                            : "No Debt");
 }
 
+void answerDebtTaps(const eng::TouchListener& listener) {
+  for (const eng::Obj& o : {hud.moneyTxt, hud.debtTxt, hud.moneyArea}) o->setTouch(listener);
+  hud.repayTag->isVisible = static_cast<bool>(listener);
+}
+
 void refreshCargoText() {
   hud.cargoRoomText->setText(std::to_string(savedData.cargoRoom) + "/" +
                              std::to_string(savedData.cargoSpace));

@@ -10,6 +10,8 @@ namespace game {
 // Built by the play scene; the mechanics update them.
 struct Hud {
   eng::Obj topUiTxt, moneyTxt, debtTxt, btmTimeText, btmHealthBar, cargoRoomText, cargoIcon;
+  eng::Obj moneyArea;  // the money box's whole height, which takes a finger the texts miss
+  eng::Obj repayTag;   // says that the money box opens the repayment
   eng::Obj player;
   eng::Obj rvInterior;                           // the RV's picture, which enemy hits shake
   eng::Obj radioBg, radioArrow, radioIndicator;  // the Trade spot's sign
@@ -27,6 +29,9 @@ void refreshMoneyText();
 void refreshDebtText();
 void refreshCargoText();  // also places the cargo icon left of the text
 void showTradeSign(bool shown);
+// The money box's answer to a tap (the money and debt texts and the area round them), with its
+// repay tag; null once the loan is paid off.
+void answerDebtTaps(const eng::TouchListener& listener);
 
 // The message line in the top bar. A message stays until the next one; a short word says for
 // two seconds why a tap did nothing, and the message then shows again, as it stands by then.

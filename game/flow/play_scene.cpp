@@ -25,7 +25,7 @@ const eng::Color kBarColor{0.08f, 0.08f, 0.12f, 0.75f};
 const eng::Color kSeparatorColor{1, 1, 1, 0.35f};
 constexpr float kTopBarY = hudLayout::topBarY, kBottomBarY = hudLayout::bottomBarY;
 // The bars' dividers, and the least room a text keeps from one.
-constexpr float kTopDividerX = 640, kGearDividerX = 860, kCargoDividerX = 720, kGap = 10;
+constexpr float kTopDividerX = 600, kGearDividerX = 860, kCargoDividerX = 720, kGap = 10;
 
 eng::Obj text(const eng::Obj& group, const std::string& s, float x, float y, const char* font,
               float size, eng::Color color, float anchorX = 0.5f) {
@@ -155,6 +155,28 @@ eng::TouchListener moveAction(void (*hold)(bool)) {
   };
 }
 
+// Money over debt, between the dividers. Both may run to ten digits before the game ends, so
+// they shrink to fit; a tap anywhere on the box opens the repayment, as its tag says.
+void moneyBox() {
+  const eng::Obj& ui = layers.uiGroup;
+  constexpr float left = kTopDividerX + 15, right = kGearDividerX - kGap;
+  constexpr float tagW = 58, tagH = 20, tagX = right - tagW / 2, debtY = 52;
+  hud.moneyArea = E().newRect(ui, (kTopDividerX + kGearDividerX) / 2, kTopBarY,
+                              kGearDividerX - kTopDividerX - 4, hudLayout::topBarH - 8);
+  hud.moneyArea->isVisible = false;
+  hud.moneyArea->isHitTestable = true;
+  hud.moneyArea->name = "moneyArea";
+  hud.moneyTxt = text(ui, "$0", left, 22, mainFont, 24, {0.35f, 0.9f, 0.35f, 1}, 0);
+  hud.moneyTxt->name = "moneyTxt";
+  hud.moneyTxt->setFitWidth(right - left);
+  hud.debtTxt = text(ui, "", left, debtY, mainFont, 18, {0.95f, 0.3f, 0.3f, 1}, 0);
+  hud.debtTxt->name = "debtTxt";
+  hud.debtTxt->setFitWidth(tagX - tagW / 2 - 6 - left);
+  hud.repayTag = E().newGroup(ui);
+  E().newRoundedRect(hud.repayTag, tagX, debtY, tagW, tagH, 6)->fillColor = kLightBlue;
+  stationText(hud.repayTag, "REPAY", tagX, debtY, 11, kBlack);
+}
+
 void topBar() {
   const eng::Obj& ui = layers.uiGroup;
   E().newRect(ui, screenHalfW, kTopBarY, screenW * 3, hudLayout::topBarH)->fillColor = kBarColor;
@@ -163,14 +185,7 @@ void topBar() {
   hud.topUiTxt->setFitWidth(kTopDividerX - 82 - kGap);
   showMessage("No New Messages");
   separator(ui, kTopDividerX, kTopBarY, 56);
-  // Money and debt may run to ten digits before the game ends: they shrink to fit their box.
-  constexpr float moneyX = kTopDividerX + 15, moneyW = kGearDividerX - moneyX - kGap;
-  hud.moneyTxt = text(ui, "$0", moneyX, 22, mainFont, 24, {0.35f, 0.9f, 0.35f, 1}, 0);
-  hud.moneyTxt->name = "moneyTxt";
-  hud.moneyTxt->setFitWidth(moneyW);
-  hud.debtTxt = text(ui, "", moneyX, 52, mainFont, 18, {0.95f, 0.3f, 0.3f, 1}, 0);
-  hud.debtTxt->name = "debtTxt";
-  hud.debtTxt->setFitWidth(moneyW);
+  moneyBox();
   separator(ui, kGearDividerX, kTopBarY, 56);
   auto settings = E().newImage(ui, "images/i-settings.png", 910, kTopBarY);
   settings->name = "settings";
@@ -289,11 +304,8 @@ void init() {
   // Drawn from the values just applied, not from the game left before.
   hud.btmHealthBar->width = static_cast<float>(savedData.shipHealth / 100 * 200);
   applyWeaponsLevel();  // a continued game shoots as hard as its saved weapons level
-  // The debt texts stop answering once the loan is paid off.
-  if (savedData.debtMoney >= 0.5) {
-    hud.moneyTxt->setTouch(debtTouch);
-    hud.debtTxt->setTouch(debtTouch);
-  }
+  // The money box stops answering once the loan is paid off.
+  answerDebtTaps(savedData.debtMoney >= 0.5 ? eng::TouchListener(debtTouch) : nullptr);
 
   layers.bGroup->x = 500;
   registerWorldTick();

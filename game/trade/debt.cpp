@@ -47,9 +47,7 @@ void pay() {
   closeNotificationNoTouch();
   settlePause();
   if (savedData.debtMoney < 0.5) {
-    // Paid off for good: the texts stop opening the popup.
-    hud.moneyTxt->setTouch(nullptr);
-    hud.debtTxt->setTouch(nullptr);
+    answerDebtTaps(nullptr);  // paid off for good
   }
 }
 
