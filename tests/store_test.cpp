@@ -317,4 +317,34 @@ TEST_F(StoreTest, ACardBelowAnOpenPopupOpensNoSecondOne) {
   EXPECT_EQ(layers.notificationGroup->children().size(), shown);
 }
 
+// The hint's name ("cheap", "dear") and its arrow, "" when a group shows none.
+std::string hintIn(const eng::Obj& group) {
+  for (const auto& child : group->children())
+    if (child->name == "cheap" || child->name == "dear") {
+      for (const auto& part : child->children())
+        if (!part->file().empty()) return child->name + " " + part->file();
+    }
+  return "";
+}
+
+TEST_F(StoreTest, TheCardAndTheDealerSayWhetherTodaysPriceIsCheapOrDear) {
+  struct Case {
+    long long price;  // of FOOD, whose usual price is $100
+    const char* hint;
+  };
+  const Case cases[] = {
+      {34, "cheap images/priceDown.png"}, {80, "cheap images/priceDown.png"}, {81, ""}, {124, ""},
+      {125, "dear images/priceUp.png"},   {300, "dear images/priceUp.png"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.price);
+    game::goodsCost[0] = c.price;
+    ASSERT_TRUE(tapName("radio"));
+    EXPECT_EQ(hintIn(cardNamed("card1")), c.hint);
+    ASSERT_TRUE(tapName("card1"));
+    EXPECT_EQ(hintIn(layers.buysellGroup), c.hint);
+    ASSERT_TRUE(tapName("dealerClose"));
+    ASSERT_TRUE(tapName("storeBack"));
+  }
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 //   shot.png 40 x 16 and spark.png 24 x 10 point right, the shot's head centred at (32, 8)
 //   fireball.png 48 x 48, smoke.png 56 x 48, shard.png 28 x 22  explosion pieces
 //   steam.png 64 x 64                                         the kitchen's puffs
+//   priceUp.png, priceDown.png 20 x 20                        a price above or below the usual
 #include <cmath>
 #include <cstdint>
 #include <tuple>
@@ -315,6 +316,19 @@ void drawFlame(const Pen& p) {
 
 // ---- Effects --------------------------------------------------------------------------------
 
+// The price hints: an orange arrow up for dear, a blue one down for cheap. Colour-blind readers
+// tell them apart by the direction alone.
+void drawPriceArrow(Canvas& c, bool up) {
+  Pen p(c);
+  const Rgba fill = up ? Rgba{235, 120, 20} : Rgba{30, 110, 230};
+  S arrow =
+      up ? S::polygon(
+               {{10, 1.5f}, {18.5f, 11}, {13, 11}, {13, 18.5f}, {7, 18.5f}, {7, 11}, {1.5f, 11}})
+         : S::polygon({{10, 18.5f}, {18.5f, 9}, {13, 9}, {13, 1.5f}, {7, 1.5f}, {7, 9}, {1.5f, 9}});
+  p.fill(arrow, fill);
+  p.stroke(arrow, 1.5f, {20, 20, 25});
+}
+
 // A tracer round with its glowing trail behind it, flying right.
 void drawShot(Canvas& c) {
   Pen p(c);
@@ -570,6 +584,8 @@ constexpr Picture kPictures[] = {
     {"smoke.png", 56, 48, kClear, drawSmoke},
     {"shard.png", 28, 22, kClear, drawShard},
     {"steam.png", 64, 64, kClear, drawSteamPuff},
+    {"priceUp.png", 20, 20, kClear, [](Canvas& c) { drawPriceArrow(c, true); }},
+    {"priceDown.png", 20, 20, kClear, [](Canvas& c) { drawPriceArrow(c, false); }},
     {"askill.png", 32, 32, kClear, [](Canvas& c) { drawSkillIcon(c, Skill::kWeapons); }},
     {"eskill.png", 32, 32, kClear, [](Canvas& c) { drawSkillIcon(c, Skill::kEngine); }},
     {"cskill.png", 32, 32, kClear, [](Canvas& c) { drawSkillIcon(c, Skill::kCooking); }},

@@ -1,6 +1,5 @@
 // Dealer dialog: buy or sell one goods at the current price, at most one trade per opening.
 #include "game/trade/dealer.hpp"
-#include "game/core/palette.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +10,12 @@
 #include "game/core/goods.hpp"
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
+#include "game/core/palette.hpp"
 #include "game/core/reputation.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
+#include "game/trade/price_hint.hpp"
 
 namespace game {
 
@@ -129,8 +130,9 @@ eng::Obj view(const std::string& confirmLabel, eng::TouchListener confirm) {
   E().newRect(g, screenHalfW, kPanelY, 690, 410)->fillColor = rgb(225, 225, 225);
   outlined(stationText(g, goodsName() + " Dealer", screenHalfW, kPanelY - 170, 36,
                        supplyColors[static_cast<std::size_t>(goodsIndex - 1)]));
-  stationText(g, "$" + commaFormat(static_cast<double>(price)) + " Per Ton", screenHalfW,
-              kPanelY - 125, 24, kBlack);
+  auto perTon = stationText(g, "$" + commaFormat(static_cast<double>(price)) + " Per Ton",
+                            screenHalfW, kPanelY - 125, 24, kBlack);
+  showPriceHint(g, screenHalfW + perTon->width / 2 + 50, perTon->y, goodsIndex);
   const int loc = savedData.currentLoc;
   if (loc >= 1 && loc <= static_cast<int>(tables.locData.size())) {
     auto portrait = E().newImage(

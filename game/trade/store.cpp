@@ -1,6 +1,5 @@
 // Store screen: the Supplies, Crew and Upgrades tabs and their cards, over a paused world.
 #include "game/trade/store.hpp"
-#include "game/core/palette.hpp"
 
 #include <algorithm>
 #include <array>
@@ -10,11 +9,13 @@
 
 #include "game/core/goods.hpp"
 #include "game/core/helpers.hpp"
+#include "game/core/palette.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
 #include "game/trade/dealer.hpp"
+#include "game/trade/price_hint.hpp"
 
 namespace game {
 
@@ -122,6 +123,7 @@ void goodsCard(int index) {
   stationText(card, goodsNames[i], 0, 0, 16, kWhite);
   outlined(stationText(card, dollars(static_cast<double>(goodsCost[i])), 0,
                        (strip / 2 + half - strip) / 2, 26, kWhite));
+  showPriceHint(card, kCardW / 2 - 42, -half + 18, index);
   band(card, half - strip, strip, kDarkStrip);
   auto icon = E().newImage(card, "images/i-cargo.png", -22, half - strip / 2);
   icon->xScale = icon->yScale = 0.14f;
