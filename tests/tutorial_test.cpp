@@ -78,6 +78,28 @@ TEST_F(TutorialTest, ThreePagesHandOverToTheSixtyBannerThatFadesAway) {
   EXPECT_TRUE(layers.counterGroup->children().empty());
 }
 
+// As the tutorial hands over, arrows point at the two spots where a trip starts, then go.
+TEST_F(TutorialTest, TheHandOverPointsAtTheTravelAndTradeSpotsForAFewSeconds) {
+  ASSERT_TRUE(tapText("NEW GAME"));
+  const auto pointers = [&] {
+    std::vector<float> xs;
+    for (const auto& child : layers.bGroup->children())
+      if (child->file() == "images/pointer.png" && child->isShown()) xs.push_back(child->x);
+    return xs;
+  };
+  for (int page = 1; page <= 3; ++page) {
+    EXPECT_TRUE(pointers().empty());
+    ASSERT_TRUE(tapText("Next"));
+  }
+  std::vector<float> spots;
+  for (const char* name : {"nav", "radio"})
+    for (const auto& child : layers.bGroup->children())
+      if (child->name == name) spots.push_back(child->x);
+  EXPECT_EQ(pointers(), spots);
+  runMs(3000);
+  EXPECT_TRUE(pointers().empty());
+}
+
 TEST_F(TutorialTest, OnlyNextTakesATouchWhileTheWorldRuns) {
   ASSERT_TRUE(tapText("NEW GAME"));
   const float playerX = hud.player->x, rvX = layers.bGroup->x;

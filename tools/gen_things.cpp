@@ -12,6 +12,7 @@
 //   i-cargo.png                             150 x 150  cargo crate, shown at 0.2
 //   bus.png                                 360 x 160  half scale on the title, facing left
 //   rememberedImg.png 320 x 120
+//   pointer.png 60 x 70 (points down)
 //   backArrow.png 80 x 100 (points left), MOVE.png 260 x 100 (pad centres at x 60 and 200)
 //   mail.png 60 x 44, i-settings.png 56 x 56, time.png and health.png 40 x 40
 //   askill.png, eskill.png, cskill.png 32 x 32, zap.png 40 x 48, fire.png 100 x 100
@@ -400,6 +401,14 @@ void drawBackArrow(Canvas& c) {
   p.stroke(arrow, 3, {40, 60, 90});
 }
 
+// The tutorial's pointer at a spot of the RV: a yellow arrow down.
+void drawPointer(Canvas& c) {
+  Pen p(c);
+  S arrow = S::polygon({{30, 66}, {4, 36}, {19, 36}, {19, 4}, {41, 4}, {41, 36}, {56, 36}});
+  p.fill(arrow, Rgba{255, 210, 40});
+  p.stroke(arrow, 3, {60, 40, 10});
+}
+
 void drawMovePads(Canvas& c) {
   Pen p(c);
   for (float x : {60.f, 200.f}) {
@@ -568,6 +577,7 @@ constexpr Picture kPictures[] = {
     {"i-cargo.png", 150, 150, kClear,
      [](Canvas& c) { drawCrate(Pen(c, 0, 0, 1.5f, 1.5f), kWood); }},
     {"backArrow.png", 80, 100, kClear, drawBackArrow},
+    {"pointer.png", 60, 70, kClear, drawPointer},
     {"MOVE.png", 260, 100, kClear, drawMovePads},
     {"mail.png", 60, 44, kClear, drawMail},
     {"i-settings.png", 56, 56, kClear, drawGear},

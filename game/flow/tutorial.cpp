@@ -75,6 +75,24 @@ void showCountdown(int daysLeft) {
   });
 }
 
+// As the game hands over, arrows bob over the Travel and Trade spots, where a trip starts.
+void pointAtSpots() {
+  constexpr float signTop = floorY - 300 - 28, bob = 12;
+  constexpr double bobMs = 250;
+  std::vector<eng::Obj> spots;  // gathered first: the pointers join the same layer
+  for (const eng::Obj& o : layers.bGroup->children())
+    if (o->name == "nav" || o->name == "radio") spots.push_back(o);
+  for (const eng::Obj& spot : spots) {
+    auto pointer = E().newImage(layers.bGroup, "images/pointer.png", spot->x, signTop - 40);
+    pointer->name = "pointer";
+    for (int k = 0; k < 4; ++k) {
+      E().tweens.to(pointer, {.y = pointer->y + bob}, bobMs, 2 * bobMs * k);
+      E().tweens.to(pointer, {.y = pointer->y}, bobMs, 2 * bobMs * k + bobMs);
+    }
+    E().tweens.to(pointer, {.alpha = 0}, 400, 8 * bobMs, [pointer] { pointer->removeSelf(); });
+  }
+}
+
 bool nextTouch(const eng::TouchEvent& event) {
   if (event.phase != eng::TouchPhase::Ended) return true;
   if (transient->tutorialPhase < 3) {
@@ -86,6 +104,7 @@ bool nextTouch(const eng::TouchEvent& event) {
   recreateLayer(layers.tutorialGroup, "tutorialGroup");
   setTutorialOn(false);
   showCountdown(daysOfPlay);
+  pointAtSpots();
   return true;
 }
 
