@@ -130,12 +130,13 @@ void titleScreen() {
   E().newImage(title, "images/title.jpg", screenHalfW, screenHalfH);
   layers.titleGroup->toFront();
   transient->crowd = E().newGroup(title);
-  auto newGame = label(title, "NEW GAME", screenHalfW, screenHalfH + 40, 70);
+  // Outlined: they stand on the sunset, the road and the figures.
+  auto newGame = outlined(label(title, "NEW GAME", screenHalfW, screenHalfH + 40, 70));
   newGame->setTouch(onTouchEnd([] { startGame(true); }));
   auto credit = label(title, tables.creditLine, screenW - 12, screenH - 14, 14);
   credit->anchorX = 1;
   if (savedData.statDaysPassed > 0) {
-    auto continueGame = label(title, "CONTINUE GAME", screenHalfW, screenHalfH + 130, 70);
+    auto continueGame = outlined(label(title, "CONTINUE GAME", screenHalfW, screenHalfH + 130, 70));
     continueGame->setTouch(onTouchEnd([] { startGame(false); }));
   }
   auto addFigure = [&](const std::string& img) {

@@ -148,8 +148,9 @@ void travelScreen() {
     picture->setTouch(setCourse);
     stationText(g, row.name, x, 330, 15, kWhite);
     stationText(g, "ETA:", x, 350, 18, kWhite);
-    stationText(g, std::to_string(etaDays(savedData.shipXPos, row.xPos)) + " Days", x, 370, 18,
-                kRed);
+    // Red reads on the brown map only with an outline.
+    outlined(stationText(g, std::to_string(etaDays(savedData.shipXPos, row.xPos)) + " Days", x, 370,
+                         18, kRed));
   }
   stationText(g, "Current Destination: " + location(savedData.travelDest).name, 520, 418, 30,
               kWhite);
