@@ -196,7 +196,7 @@ eng::Obj confirmButton(const std::string& caption, float x, eng::Color color, vo
   auto button = E().newRoundedRect(layers.notificationGroup, x, 390, 340, 64, 12);
   button->fillColor = color;
   button->setTouch(onTouchEnd(action));
-  stationText(layers.notificationGroup, caption, x, button->y, 26, kWhite);
+  outlined(stationText(layers.notificationGroup, caption, x, button->y, 26, kWhite));
   return button;
 }
 
