@@ -56,11 +56,10 @@ std::optional<AppOptions> parseCommandLine(int argc, char** argv, int& exitCode)
       if (a == "--script") o.script = v;
       if (a == "--documents") o.documentsDir = v;
       if (a == "--seed") {
-        char* end = nullptr;
-        errno = 0;
-        const unsigned long long n = std::strtoull(v, &end, 10);
-        if (*end != '\0' || errno == ERANGE || *v == '-') return bad("--seed needs a whole number");
-        o.seed = n;
+        unsigned long long seed = 0;
+        if (!parseWholeNumber(v, ~0ULL, seed))
+          return bad("--seed needs a whole number (decimal digits)");
+        o.seed = seed;
       }
     } else {
       return bad("unknown flag " + a);
@@ -70,6 +69,33 @@ std::optional<AppOptions> parseCommandLine(int argc, char** argv, int& exitCode)
   exitCode = 0;
   return o;
 }
+
+namespace {
+
+// A script is a small regular file: a folder, a device or a pipe is refused before any read,
+// which could block or never end.
+std::optional<std::string> readScript(const std::string& path, std::string& why) {
+  constexpr std::uintmax_t kLargest = 1 << 20;
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    why = "no such file";
+    return std::nullopt;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    why = "not a regular file";
+    return std::nullopt;
+  }
+  if (std::filesystem::file_size(path, ec) > kLargest || ec) {
+    why = "larger than 1 MB";
+    return std::nullopt;
+  }
+  auto text = readWholeFile(path);
+  if (!text) why = "unreadable";
+  return text;
+}
+
+}  // namespace
 
 std::string executableDir() {
   std::error_code ec;
@@ -82,9 +108,10 @@ AppSession::AppSession(const AppOptions& options, const Game& game, Renderer& re
                        Mixer& mixer, const std::string& platform) {
   std::optional<Script> script;
   if (!options.script.empty()) {
-    auto text = readWholeFile(options.script);
+    std::string why;
+    auto text = readScript(options.script, why);
     if (!text) {
-      std::cerr << "rvhustle: cannot read script " << options.script << "\n";
+      std::cerr << "rvhustle: cannot read script " << options.script << ": " << why << "\n";
       exitCode_ = 2;
       return;
     }

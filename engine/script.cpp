@@ -39,18 +39,21 @@ const std::map<std::string, Signature>& signatures() {
   return s;
 }
 
-bool toNumber(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return *end == '\0' && std::isfinite(out);
-}
+// Bounds that keep every conversion exact: a billion frames is half a year of play, a million
+// content units lies far off any screen.
+constexpr unsigned long long kMostFrames = 1000000000, kLastTouchId = 999;
+constexpr double kLongestWaitMs = 1e9, kFarthest = 1e6;
 
-bool toWhole(const std::string& s, long long& out) {
-  double d;
-  if (!toNumber(s, d) || d != std::floor(d) || d < 0 || d > 1e15) return false;
-  out = static_cast<long long>(d);
-  return true;
+// A plain decimal number within [lo, hi]: an optional minus, digits, and an optional point with
+// more digits. No exponent, no hexadecimal, no infinity: what a script means is what it says.
+bool toDecimal(const std::string& s, double lo, double hi, double& out) {
+  std::size_t i = s.size() > 0 && s[0] == '-' ? 1 : 0, digits = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  if (i < s.size() && s[i] == '.')
+    for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9';) ++i, ++digits;
+  if (digits == 0 || i != s.size() || digits > 30) return false;
+  out = std::strtod(s.c_str(), nullptr);
+  return out >= lo && out <= hi;
 }
 
 bool toPhase(const std::string& s, TouchPhase& phase) {
@@ -114,18 +117,25 @@ bool tokenize(const std::string& line, std::vector<std::string>& out, std::strin
 
 std::string checkArguments(const ScriptCommand& c) {
   double d;
-  long long n;
+  unsigned long long n;
   TouchPhase phase;
   const auto& a = c.args;
-  if (c.name == "seed" && !toWhole(a[0], n)) return "seed needs a whole number";
-  if (c.name == "frames" && !toWhole(a[0], n)) return "frames needs a whole number";
-  if (c.name == "wait" && (!toNumber(a[0], d) || d < 0)) return "wait needs milliseconds";
-  if (c.name == "tap-at" && (!toNumber(a[0], d) || !toNumber(a[1], d)))
-    return "tap-at needs two numbers";
+  const auto point = [&d](const std::string& x, const std::string& y) {
+    return toDecimal(x, -kFarthest, kFarthest, d) && toDecimal(y, -kFarthest, kFarthest, d);
+  };
+  if (c.name == "seed" && !parseWholeNumber(a[0], ~0ULL, n))
+    return "seed needs a whole number (decimal digits)";
+  if (c.name == "frames" && !parseWholeNumber(a[0], kMostFrames, n))
+    return "frames needs a whole number from 0 to 1000000000";
+  if (c.name == "wait" && !toDecimal(a[0], 0, kLongestWaitMs, d))
+    return "wait needs milliseconds from 0 to 1000000000";
+  if (c.name == "tap-at" && !point(a[0], a[1]))
+    return "tap-at needs X and Y, plain decimal numbers within a million";
   if (c.name == "touch") {
     if (!toPhase(a[0], phase)) return "touch phase must be began, moved, ended or cancelled";
-    if (!toWhole(a[1], n) || n > 999) return "touch id must be a whole number below 1000";
-    if (!toNumber(a[2], d) || !toNumber(a[3], d)) return "touch needs X and Y numbers";
+    if (!parseWholeNumber(a[1], kLastTouchId, n))
+      return "touch id must be a whole number below 1000";
+    if (!point(a[2], a[3])) return "touch needs X and Y, plain decimal numbers within a million";
   }
   if (c.name == "key" && a[0] != "down" && a[0] != "up") return "key needs down or up";
   if (c.name == "print" && a[0] != "texts" && a[0] != "objects" && a[0] != "state" &&
@@ -135,6 +145,19 @@ std::string checkArguments(const ScriptCommand& c) {
 }
 
 }  // namespace
+
+bool parseWholeNumber(std::string_view s, unsigned long long max, unsigned long long& out) {
+  if (s.empty() || s.size() > 20) return false;
+  unsigned long long n = 0;
+  for (const char c : s) {
+    if (c < '0' || c > '9') return false;
+    const unsigned long long digit = static_cast<unsigned long long>(c - '0');
+    if (n > (max - digit) / 10) return false;
+    n = n * 10 + digit;
+  }
+  out = n;
+  return true;
+}
 
 std::optional<Script> parseScript(const std::string& text, std::string& error) {
   Script script;
@@ -232,11 +255,17 @@ std::string shownTexts(const Engine& engine) {
 void ScriptRunner::runCommand(const ScriptCommand& c) {
   const auto& a = c.args;
   if (c.name == "seed") {
-    engine_.random.reseed(std::stoull(a[0]));
+    unsigned long long seed = 0;
+    parseWholeNumber(a[0], ~0ULL, seed);
+    engine_.random.reseed(seed);
   } else if (c.name == "frames") {
-    framesLeft_ = std::stoll(a[0]);
+    unsigned long long frames = 0;
+    parseWholeNumber(a[0], kMostFrames, frames);
+    framesLeft_ = static_cast<long long>(frames);
   } else if (c.name == "wait") {
-    framesLeft_ = static_cast<long long>(std::ceil(std::stod(a[0]) / kFrameMs - 1e-9));
+    double ms = 0;
+    toDecimal(a[0], 0, kLongestWaitMs, ms);
+    framesLeft_ = static_cast<long long>(std::ceil(ms / kFrameMs - 1e-9));
   } else if (c.name == "tap") {
     for (const auto& t : visibleTexts(engine_))
       if (t.text == a[0]) {
@@ -245,7 +274,10 @@ void ScriptRunner::runCommand(const ScriptCommand& c) {
       }
     fail(c, "no visible text reads \"" + a[0] + "\"; " + shownTexts(engine_));
   } else if (c.name == "tap-at") {
-    tapAt(std::stof(a[0]), std::stof(a[1]));
+    double x = 0, y = 0;
+    toDecimal(a[0], -kFarthest, kFarthest, x);
+    toDecimal(a[1], -kFarthest, kFarthest, y);
+    tapAt(static_cast<float>(x), static_cast<float>(y));
   } else if (c.name == "tap-image") {
     if (Obj image = frontMostImage(engine_, a[0])) {
       float x, y, w, h;
@@ -266,7 +298,12 @@ void ScriptRunner::runCommand(const ScriptCommand& c) {
   } else if (c.name == "touch") {
     TouchPhase phase;
     toPhase(a[0], phase);
-    engine_.pushTouch(phase, std::stoi(a[1]), std::stof(a[2]), std::stof(a[3]));
+    unsigned long long id = 0;
+    double x = 0, y = 0;
+    parseWholeNumber(a[1], kLastTouchId, id);
+    toDecimal(a[2], -kFarthest, kFarthest, x);
+    toDecimal(a[3], -kFarthest, kFarthest, y);
+    engine_.pushTouch(phase, static_cast<int>(id), static_cast<float>(x), static_cast<float>(y));
   } else if (c.name == "key") {
     engine_.pushKey(a[1], a[0] == "down");
   } else if (c.name == "expect-text" || c.name == "expect-no-text") {

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine.hpp"
@@ -20,6 +21,10 @@ struct ScriptCommand {
 struct Script {
   std::vector<ScriptCommand> commands;
 };
+
+// A whole number written in decimal digits alone (no sign, no exponent), at most max; false
+// for anything else. Scripts and the command line read whole numbers by it.
+bool parseWholeNumber(std::string_view s, unsigned long long max, unsigned long long& out);
 
 // Parses a whole script. On an error returns nullopt with "line N: what is wrong" in error.
 std::optional<Script> parseScript(const std::string& text, std::string& error);

@@ -46,7 +46,7 @@ class ScriptTest : public ::testing::Test {
 
 TEST_F(ScriptTest, BadScriptsExit2NamingTheLineBeforeAnythingRuns) {
   struct Case {
-    const char* script;
+    std::string script;
     const char* message;
   };
   const Case cases[] = {
@@ -56,9 +56,26 @@ TEST_F(ScriptTest, BadScriptsExit2NamingTheLineBeforeAnythingRuns) {
       {"frames many\n", "line 2: frames needs a whole number"},
       {"print everything\n", "line 2: print needs"},
       {"key sideways left\n", "line 2: key needs down or up"},
+      // Numbers say what they mean or are refused: no exponents, no hexadecimal, nothing that
+      // a conversion would cut short or overflow.
+      {"frames 1e3\n", "line 2: frames needs a whole number"},
+      {"frames 0x10\n", "line 2: frames needs a whole number"},
+      {"frames -1\n", "line 2: frames needs a whole number"},
+      {"frames 1000000001\n", "line 2: frames needs a whole number"},
+      {std::string("frames 1\0\n", 10), "line 2: frames needs a whole number"},
+      {"seed 1e3\n", "line 2: seed needs a whole number"},
+      {"seed 18446744073709551616\n", "line 2: seed needs a whole number"},
+      {"wait 1e300\n", "line 2: wait needs milliseconds"},
+      {"wait 1e-320\n", "line 2: wait needs milliseconds"},
+      {"wait inf\n", "line 2: wait needs milliseconds"},
+      {"tap-at 1e39 10\n", "line 2: tap-at needs X and Y"},
+      {"tap-at 1e-46 10\n", "line 2: tap-at needs X and Y"},
+      {"tap-at 10 nan\n", "line 2: tap-at needs X and Y"},
+      {"touch began 1 1e39 10\n", "line 2: touch needs X and Y"},
+      {"touch began 1000 1 10\n", "line 2: touch id must be"},
   };
   for (const auto& c : cases) {
-    const Outcome r = run(std::string("print texts\n") + c.script);
+    const Outcome r = run("print texts\n" + c.script);
     EXPECT_EQ(r.status, 2) << c.script;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << " gave " << r.err;
     EXPECT_EQ(r.out, "") << "nothing runs before the whole script is read";
@@ -94,9 +111,31 @@ TEST_F(ScriptTest, PrintsOneJsonObjectALine) {
   EXPECT_EQ(count, 2);
 }
 
+// Whole numbers in range run as written.
+TEST_F(ScriptTest, PlainNumbersRunAsWritten) {
+  const Outcome r =
+      run("seed 007\nframes 0\nframes 3\nwait 16.5\ntap-at -20.25 10\n"
+          "touch began 999 480 320.5\ntouch ended 999 480 320.5\nquit\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// What is not a small regular file is refused before it is read: it could block or never end.
+TEST_F(ScriptTest, AScriptThatIsNoFileExits2) {
+  for (const std::string& path : {dir_, std::string("/dev/zero"), dir_ + "/missing.script"}) {
+    const std::string cmd = std::string(RVH_BINARY) + " --headless --script " + path +
+                            " --documents " + dir_ + "/docs 2>" + dir_ + "/err";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << path;
+    std::ostringstream err;
+    err << std::ifstream(dir_ + "/err").rdbuf();
+    EXPECT_NE(err.str().find("cannot read script " + path), std::string::npos) << err.str();
+  }
+}
+
 TEST_F(ScriptTest, WrongFlagsPrintTheUsageAndExit2) {
-  for (const char* flags : {"--headless --bogus", "--headless --seed -4", "--headless --seed",
-                            "--headless --documents"}) {
+  for (const char* flags :
+       {"--headless --bogus", "--headless --seed -4", "--headless --seed", "--headless --seed +4",
+        "--headless --seed 1e3", "--headless --documents"}) {
     const Outcome r = run("frames 1\n", flags);
     EXPECT_EQ(r.status, 2) << flags;
     EXPECT_NE(r.err.find("usage: rvhustle"), std::string::npos) << flags;
