@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
@@ -21,12 +22,15 @@ constexpr float kColumnX = 240;
 constexpr float kWindowX = 670, kWindowY = 306, kWindowW = 520, kWindowH = 220;
 constexpr float kBelowWindowY = 462;
 constexpr float kOutfitStep = 120;
-constexpr float kStripStartX = 399, kStripBound = 400;  // the strip's centre from the window's
 constexpr float kTapSlop = 10;  // a finger that strays further is dragging, not choosing
 
 eng::Obj strip, equipButton, equipLabel, infoLine, preview;
+std::vector<eng::Obj> outfits;  // by row
 int selectedRow = 0;
-float stripTouchX = 0;
+// The strip's x with the first outfit just inside the window's left edge, and with the last
+// just inside its right edge; it moves between the two.
+float stripFirstInView = 0, stripLastInView = 0;
+float stripXAtTouch = 0;
 bool stripDragged = false;
 bool swished = false, drivingCutOff = false;  // since the screen opened
 
@@ -40,6 +44,7 @@ void closeScreen() {
   recreateLayer(layers.characterScreenGroup, "characterScreenGroup");
   recreateLayer(layers.uniformGroup, "uniformGroup");
   strip = equipButton = equipLabel = infoLine = preview = nullptr;
+  outfits.clear();
   selectedRow = 0;
 }
 
@@ -53,15 +58,17 @@ void swish() {
 
 const eng::TouchListener characterBackBtnFunction = onTouchEnd(closeScreen);
 
+// The strip follows the finger one to one, as far as either end outfit stands fully in view.
 bool stripTouch(const eng::TouchEvent& event) {
   if (event.phase == eng::TouchPhase::Began) {
-    stripTouchX = event.x;
+    stripXAtTouch = strip->x;
     stripDragged = false;
   } else if (event.phase == eng::TouchPhase::Moved) {
     swish();
-    const float shift = (event.x - stripTouchX) / 10;
-    if (std::fabs(strip->x + shift) < kStripBound) strip->x += shift;
-    if (std::fabs(event.x - stripTouchX) > kTapSlop) stripDragged = true;
+    const float dx = event.x - event.xStart;
+    const auto [low, high] = std::minmax(stripFirstInView, stripLastInView);
+    strip->x = std::clamp(stripXAtTouch + dx, low, high);
+    if (std::fabs(dx) > kTapSlop) stripDragged = true;
   }
   return true;
 }
@@ -144,19 +151,28 @@ void outfitPicker() {
   window->y = kWindowY;
   E().newImage(window, "images/uniBg.png");
   strip = E().newGroup(window);
-  strip->x = kStripStartX;
   strip->setTouch(stripTouch);
   const int rows = static_cast<int>(savedData.uniformData.size());
   const float first = -kOutfitStep * static_cast<float>(rows - 1) / 2;
   // Gives the gaps between the outfits to the strip, so a drag can start anywhere on it.
   E().newRect(strip, 0, 0, kOutfitStep * static_cast<float>(rows), kWindowH)->alpha = 0;
+  outfits.clear();
   for (int row = 1; row <= rows; ++row) {
     auto outfit =
         E().newImage(strip, outfitPicture(row), first + kOutfitStep * static_cast<float>(row - 1));
     outfit->id = row;
     outfit->name = "outfit" + std::to_string(row);
     outfit->setTouch(outfitTouch);
+    outfits.push_back(outfit);
   }
+  stripFirstInView = stripLastInView = 0;
+  if (!outfits.empty()) {
+    const eng::Obj &firstOutfit = outfits.front(), &lastOutfit = outfits.back();
+    stripFirstInView = -kWindowW / 2 - (firstOutfit->x - firstOutfit->width / 2);
+    stripLastInView = kWindowW / 2 - (lastOutfit->x + lastOutfit->width / 2);
+  }
+  // It opens on the first outfits; dragging left brings the later ones into view.
+  strip->x = stripFirstInView;
 
   equipButton = E().newRoundedRect(g, kWindowX - 160, kBelowWindowY, 180, 46, 10);
   equipButton->fillColor = rgb(150, 150, 150);
