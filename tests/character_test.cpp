@@ -72,6 +72,7 @@ class CharacterTest : public test::PlayTest {
     return o.left >= w.left - 0.01f && o.right <= w.right + 0.01f && o.top >= w.top - 0.01f &&
            o.bottom <= w.bottom + 0.01f;
   }
+  eng::Obj lockOf(int row) { return find(layers.uniformGroup, "lock" + std::to_string(row)); }
 
   // One finger down at startX on the strip, moved through xs, then lifted; the strip's offset
   // after each move.
@@ -216,6 +217,53 @@ TEST_F(CharacterTest, OnlyATouchThatStaysWithinTheSlopChoosesTheOutfit) {
       ASSERT_TRUE(tapName("outfit5"));  // another choice clears the preview
     }
   }
+}
+
+TEST_F(CharacterTest, ALockedOutfitShowsDimmedUnderALockThatRidesOnTheStrip) {
+  openScreen();
+  for (const float finger : {700.0f, 450.0f, -2000.0f}) {
+    SCOPED_TRACE(finger);
+    drag(700, {finger});
+    for (int row = 1; row <= static_cast<int>(savedData.uniformData.size()); ++row) {
+      SCOPED_TRACE(row);
+      const bool locked = savedData.uniformData[static_cast<std::size_t>(row - 1)].lock;
+      EXPECT_EQ(outfit(row)->alpha < 0.6f, locked);
+      const eng::Obj lock = lockOf(row);
+      ASSERT_EQ(lock != nullptr, locked);
+      if (!locked) continue;
+      const Box badge = box(*lock->children().front()), picture = box(*outfit(row));
+      EXPECT_GE(badge.left, picture.left);
+      EXPECT_LE(badge.right, picture.right);
+      EXPECT_GE(badge.top, picture.top);
+      EXPECT_LE(badge.bottom, picture.bottom);
+    }
+  }
+}
+
+// An arrival at a running convention can open row 5 while the player looks at it.
+TEST_F(CharacterTest, AnOutfitUnlockedWhileTheScreenShowsCanBePutOnAtOnce) {
+  savedData.notificationEventOn = true;
+  savedData.eventType = "Blockade";
+  savedData.eventTarget = 2;
+  savedData.eventTimer = 7 * 1800;
+  savedData.statBlockadesRan = 9;
+  openScreen();
+  ASSERT_TRUE(tapName("outfit5"));
+  ASSERT_TRUE(showsText("LOCKED"));
+  game::setShortcutOn(true);
+  game::setCourseTo(2);
+  runFrames(1);
+  ASSERT_FALSE(savedData.uniformData[4].lock);
+  ASSERT_TRUE(screenOpen());
+  EXPECT_FLOAT_EQ(outfit(5)->alpha, 1);
+  EXPECT_FALSE(lockOf(5));
+  EXPECT_TRUE(lockOf(6)) << "the other rows stay locked";
+  EXPECT_TRUE(showsText("CHANGE"));
+  EXPECT_TRUE(previewIn("images/u5.png"));
+
+  ASSERT_TRUE(tapName("notificationBack"));
+  ASSERT_TRUE(tapName("equip"));
+  EXPECT_EQ(hud.player->file(), "images/u5.png");
 }
 
 TEST_F(CharacterTest, ALockedOutfitShowsItsMessageAndCannotBePutOn) {

@@ -10,6 +10,7 @@
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/palette.hpp"
+#include "game/core/reputation.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
@@ -23,9 +24,11 @@ constexpr float kWindowX = 670, kWindowY = 306, kWindowW = 520, kWindowH = 220;
 constexpr float kBelowWindowY = 462;
 constexpr float kOutfitStep = 120;
 constexpr float kTapSlop = 10;  // a finger that strays further is dragging, not choosing
+constexpr float kLockedAlpha = 0.4f;
+constexpr eng::Color kLockGold = rgb(240, 190, 40);
 
 eng::Obj strip, equipButton, equipLabel, infoLine, preview;
-std::vector<eng::Obj> outfits;  // by row
+std::vector<eng::Obj> outfits, lockBadges;  // by row; a row's badge is null while it is open
 int selectedRow = 0;
 // The strip's x with the first outfit just inside the window's left edge, and with the last
 // just inside its right edge; it moves between the two.
@@ -45,6 +48,7 @@ void closeScreen() {
   recreateLayer(layers.uniformGroup, "uniformGroup");
   strip = equipButton = equipLabel = infoLine = preview = nullptr;
   outfits.clear();
+  lockBadges.clear();
   selectedRow = 0;
 }
 
@@ -73,24 +77,63 @@ bool stripTouch(const eng::TouchEvent& event) {
   return true;
 }
 
-void selectOutfit(int row) {
-  selectedRow = row;
+const OutfitRecord& outfitRow(int row) {
+  return savedData.uniformData[static_cast<std::size_t>(row - 1)];
+}
+
+// The equip button, the info line and the preview as the selected row stands now.
+void showChoice() {
   if (preview) preview->removeSelf();
   preview = nullptr;
-  const OutfitRecord& outfit = savedData.uniformData[static_cast<std::size_t>(row - 1)];
+  const OutfitRecord& outfit = outfitRow(selectedRow);
   if (outfit.lock) {
     infoLine->setText(outfit.msg);
     equipButton->fillColor = rgb(200, 30, 30);
     equipLabel->setText("LOCKED");
     return;
   }
-  playSound("audio/uniform.mp3");
   equipButton->fillColor = kButtonGreen;
   equipLabel->setText("CHANGE");
   infoLine->setText("Tap to change your uniform");
-  preview = E().newImage(layers.characterScreenGroup, outfitPicture(row), kWindowX - 10,
+  preview = E().newImage(layers.characterScreenGroup, outfitPicture(selectedRow), kWindowX - 10,
                          kBelowWindowY + 6);
   preview->xScale = preview->yScale = 0.5f;
+}
+
+void selectOutfit(int row) {
+  selectedRow = row;
+  if (!outfitRow(row).lock) playSound("audio/uniform.mp3");
+  showChoice();
+}
+
+// A padlock on a dark disc at the outfit's lower right; it moves with the strip.
+eng::Obj lockBadge(const eng::Obj& outfit) {
+  auto badge = E().newGroup(strip);
+  badge->x = outfit->x + 28;
+  badge->y = 58;
+  badge->name = "lock" + std::to_string(outfit->id);
+  auto disc = E().newCircle(badge, 0, 0, 20);
+  disc->fillColor = rgb(40, 40, 40);
+  disc->strokeColor = kWhite;
+  disc->strokeWidth = 2;
+  auto shackle = E().newCircle(badge, 0, -4, 7);
+  shackle->fillColor = {0, 0, 0, 0};
+  shackle->strokeColor = kLockGold;
+  shackle->strokeWidth = 3;
+  E().newRoundedRect(badge, 0, 5, 20, 15, 3)->fillColor = kLockGold;
+  return badge;
+}
+
+// An outfit unlocked while the screen shows loses its lock at once; a chosen one can be put on.
+void showUnlocks() {
+  if (!strip || strip->removed()) return;
+  for (std::size_t i = 0; i < lockBadges.size(); ++i) {
+    if (!lockBadges[i] || savedData.uniformData[i].lock) continue;
+    lockBadges[i]->removeSelf();
+    lockBadges[i] = nullptr;
+    outfits[i]->alpha = 1;
+  }
+  if (selectedRow != 0 && !preview) showChoice();
 }
 
 // An outfit's touch also drags the strip it sits on; only a touch that stayed put chooses it.
@@ -157,6 +200,7 @@ void outfitPicker() {
   // Gives the gaps between the outfits to the strip, so a drag can start anywhere on it.
   E().newRect(strip, 0, 0, kOutfitStep * static_cast<float>(rows), kWindowH)->alpha = 0;
   outfits.clear();
+  lockBadges.assign(static_cast<std::size_t>(rows), nullptr);
   for (int row = 1; row <= rows; ++row) {
     auto outfit =
         E().newImage(strip, outfitPicture(row), first + kOutfitStep * static_cast<float>(row - 1));
@@ -164,6 +208,10 @@ void outfitPicker() {
     outfit->name = "outfit" + std::to_string(row);
     outfit->setTouch(outfitTouch);
     outfits.push_back(outfit);
+    if (outfitRow(row).lock) {
+      outfit->alpha = kLockedAlpha;
+      lockBadges[static_cast<std::size_t>(row - 1)] = lockBadge(outfit);
+    }
   }
   stripFirstInView = stripLastInView = 0;
   if (!outfits.empty()) {
@@ -185,6 +233,10 @@ void outfitPicker() {
 }
 
 }  // namespace
+
+void registerCharacterScreen() {
+  setUnlockReaction(showUnlocks);
+}
 
 bool characterTouch(const eng::TouchEvent& event) {
   if (event.phase != eng::TouchPhase::Ended) return true;
