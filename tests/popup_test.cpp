@@ -335,15 +335,17 @@ TEST_F(PopupTest, TheNewsPortraitStandsRightOfTheNewsTitle) {
 struct PopupCase {
   const char* type;
   bool overAScreen;  // it opens over the travel screen or the store, which keep the world paused
+  bool closesOnContentTap;
 };
 std::ostream& operator<<(std::ostream& out, const PopupCase& c) {
   return out << c.type;
 }
 
 const PopupCase kPopupCases[] = {
-    {"Settings", false},      {"Money", false},     {"courseChange", true}, {"Arrived", false},
-    {"Outbreak", false},      {"Rebellion", false}, {"Blockade", false},    {"Defend", false},
-    {"pirateVictory", false}, {"Recruit", true},    {"Upgrade", true},      {"crewSwitch", false},
+    {"Settings", false, false}, {"Money", false, false},   {"courseChange", true, false},
+    {"Arrived", false, true},   {"Outbreak", false, true}, {"Rebellion", false, true},
+    {"Blockade", false, true},  {"Defend", false, false},  {"pirateVictory", false, false},
+    {"Recruit", true, false},   {"Upgrade", true, false},  {"crewSwitch", false, false},
 };
 
 class PopupTypes : public PopupTest {
@@ -477,6 +479,22 @@ TEST_P(PopupTypeTest, TheCloseButtonStandsClearOfThePopupAndTheHudBars) {
     }
   };
   check(*layers.notificationGroup);
+}
+
+TEST_P(PopupTypeTest, ATapOnTheContentClosesOnlyTheArrivedAndNewsPopups) {
+  const PopupCase& c = GetParam();
+  open(c.type);
+  // A text of the popup with no button under it.
+  const auto seen = eng::visibleTexts(engine());
+  const auto text = std::find_if(seen.begin(), seen.end(), [this](const eng::SeenText& t) {
+    const auto hits = engine().hitsAt(t.x, t.y);
+    return t.layer == "notificationGroup" && !hits.empty() && panelWide(*hits.front());
+  });
+  ASSERT_NE(text, seen.end());
+  SCOPED_TRACE(text->text);
+  tapAt(text->x, text->y);
+  EXPECT_EQ(game::notificationOpen(), !c.closesOnContentTap);
+  if (c.closesOnContentTap) expectClosedAsByTheBackButton(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryType, PopupTypeTest, ::testing::ValuesIn(kPopupCases),
