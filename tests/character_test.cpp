@@ -57,6 +57,23 @@ class CharacterTest : public test::PlayTest {
     return y;
   }
 
+  struct Box {
+    float left, right, top, bottom;
+  };
+  static Box box(const eng::Node& node) {
+    float x, y, w, h;
+    eng::contentBounds(node, x, y, w, h);
+    return {x - w / 2, x + w / 2, y - h / 2, y + h / 2};
+  }
+  Box window() { return box(*outfit(1)->parent()->parent()); }
+  // Whether the outfit's picture lies wholly inside the window, edges included.
+  bool inView(int row) {
+    const Box o = box(*outfit(row)), w = window();
+    return o.left >= w.left - 0.01f && o.right <= w.right + 0.01f && o.top >= w.top - 0.01f &&
+           o.bottom <= w.bottom + 0.01f;
+  }
+  eng::Obj lockOf(int row) { return find(layers.uniformGroup, "lock" + std::to_string(row)); }
+
   // One finger down at startX on the strip, moved through xs, then lifted; the strip's offset
   // after each move.
   std::vector<float> drag(float startX, const std::vector<float>& xs) {
@@ -133,32 +150,120 @@ TEST_F(CharacterTest, TheScreenShowsTheTitleAndTheStatistics) {
   }
 }
 
-TEST_F(CharacterTest, TheStripStartsRightOfCentreAndFollowsATenthOfTheFinger) {
+TEST_F(CharacterTest, TheStripOpensOnTheFirstOutfitAndFollowsTheFingerOneToOne) {
   openScreen();
-  EXPECT_NEAR(stripOffset(), 399, 0.01);
+  EXPECT_TRUE(inView(1));
+  EXPECT_NEAR(box(*outfit(1)).left, window().left, 0.01) << "the strip opens at its bound";
+  const float start = stripOffset();
   const auto sounds = soundsPlayed().size();
-  // A finger held 200 to the left scrolls twice as fast as one held 100 away.
-  const auto offsets = drag(600, {500, 400, 400});
-  ASSERT_EQ(offsets.size(), 3u);
-  EXPECT_NEAR(offsets[0], 389, 0.01);
-  EXPECT_NEAR(offsets[1], 369, 0.01);
-  EXPECT_NEAR(offsets[2], 349, 0.01);
-  EXPECT_EQ(swishes(), 3);
-  EXPECT_EQ(soundsPlayed().size(), sounds + 3) << "the drag ended without choosing";
+  // A finger held still holds the strip still.
+  const auto offsets = drag(700, {650, 420, 420, 480});
+  ASSERT_EQ(offsets.size(), 4u);
+  EXPECT_NEAR(offsets[0], start - 50, 0.01);
+  EXPECT_NEAR(offsets[1], start - 280, 0.01);
+  EXPECT_NEAR(offsets[2], start - 280, 0.01);
+  EXPECT_NEAR(offsets[3], start - 220, 0.01);
+  EXPECT_EQ(swishes(), 4);
+  EXPECT_EQ(soundsPlayed().size(), sounds + 4) << "the drag ended without choosing";
   EXPECT_TRUE(showsText("Tap to select your outfit"));
+
+  // The next drag starts where this one left the strip.
+  EXPECT_NEAR(drag(500, {600}).back(), start - 120, 0.01);
 }
 
-TEST_F(CharacterTest, AMovePastTheBoundLeavesTheStripWhereThePreviousMovePutIt) {
+TEST_F(CharacterTest, DraggedFarEitherWayTheStripStopsWithTheEndOutfitJustInView) {
   openScreen();
-  auto offsets = drag(500, {520, 509, 520});
-  EXPECT_NEAR(offsets[0], 399, 0.01);
-  EXPECT_NEAR(offsets[1], 399.9, 0.01);
-  EXPECT_NEAR(offsets[2], 399.9, 0.01);
+  const int last = static_cast<int>(savedData.uniformData.size());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const float leftmost = drag(900, {100, -2000}).back();
+    EXPECT_TRUE(inView(last));
+    EXPECT_NEAR(box(*outfit(last)).right, window().right, 0.01) << "and no further";
+    EXPECT_FALSE(inView(1));
 
-  offsets = drag(900, std::vector<float>(10, 100));
-  EXPECT_NEAR(offsets[8], 399.9f - 9 * 80, 0.01);
-  EXPECT_NEAR(offsets[9], offsets[8], 0.01) << "-401.1 is past the bound";
-  EXPECT_EQ(swishes(), 13) << "a skipped move still swishes";
+    EXPECT_GT(drag(420, {3000}).back(), leftmost);
+    EXPECT_TRUE(inView(1));
+    EXPECT_NEAR(box(*outfit(1)).left, window().left, 0.01) << "and no further";
+    EXPECT_FALSE(inView(last));
+
+    // Pushed past its bound, the strip waits for the finger to come back to where it went down.
+    const auto offsets = drag(420, {3000, 480, 300});
+    EXPECT_NEAR(offsets[1], offsets[0], 0.01);
+    EXPECT_NEAR(offsets[2], offsets[0] - 120, 0.01);
+  }
+  EXPECT_EQ(swishes(), 12) << "a move held at a bound still swishes";
+}
+
+// A finger that strays within the slop still chooses the outfit it went down on.
+TEST_F(CharacterTest, OnlyATouchThatStaysWithinTheSlopChoosesTheOutfit) {
+  openScreen();
+  struct Case {
+    float dx;
+    bool chooses;
+  };
+  for (const Case& c : {Case{8, true}, Case{-9, true}, Case{12, false}, Case{-40, false}}) {
+    SCOPED_TRACE(c.dx);
+    float x, y, w, h;
+    eng::contentBounds(*outfit(3), x, y, w, h);
+    const int id = nextTouch++;
+    touch(eng::TouchPhase::Began, id, x, y);
+    runFrames(1);
+    touch(eng::TouchPhase::Moved, id, x + c.dx, y);
+    runFrames(1);
+    touch(eng::TouchPhase::Ended, id, x + c.dx, y);
+    runFrames(1);
+    EXPECT_EQ(previewIn("images/u3.png") != nullptr, c.chooses);
+    if (c.chooses) {
+      ASSERT_TRUE(tapName("outfit5"));  // another choice clears the preview
+    }
+  }
+}
+
+TEST_F(CharacterTest, ALockedOutfitShowsDimmedUnderALockThatRidesOnTheStrip) {
+  openScreen();
+  for (const float finger : {700.0f, 450.0f, -2000.0f}) {
+    SCOPED_TRACE(finger);
+    drag(700, {finger});
+    for (int row = 1; row <= static_cast<int>(savedData.uniformData.size()); ++row) {
+      SCOPED_TRACE(row);
+      const bool locked = savedData.uniformData[static_cast<std::size_t>(row - 1)].lock;
+      EXPECT_EQ(outfit(row)->alpha < 0.6f, locked);
+      const eng::Obj lock = lockOf(row);
+      ASSERT_EQ(lock != nullptr, locked);
+      if (!locked) continue;
+      const Box badge = box(*lock->children().front()), picture = box(*outfit(row));
+      EXPECT_GE(badge.left, picture.left);
+      EXPECT_LE(badge.right, picture.right);
+      EXPECT_GE(badge.top, picture.top);
+      EXPECT_LE(badge.bottom, picture.bottom);
+    }
+  }
+}
+
+// An arrival at a running convention can open row 5 while the player looks at it.
+TEST_F(CharacterTest, AnOutfitUnlockedWhileTheScreenShowsCanBePutOnAtOnce) {
+  savedData.notificationEventOn = true;
+  savedData.eventType = "Blockade";
+  savedData.eventTarget = 2;
+  savedData.eventTimer = 7 * 1800;
+  savedData.statBlockadesRan = 9;
+  openScreen();
+  ASSERT_TRUE(tapName("outfit5"));
+  ASSERT_TRUE(showsText("LOCKED"));
+  game::setShortcutOn(true);
+  game::setCourseTo(2);
+  runFrames(1);
+  ASSERT_FALSE(savedData.uniformData[4].lock);
+  ASSERT_TRUE(screenOpen());
+  EXPECT_FLOAT_EQ(outfit(5)->alpha, 1);
+  EXPECT_FALSE(lockOf(5));
+  EXPECT_TRUE(lockOf(6)) << "the other rows stay locked";
+  EXPECT_TRUE(showsText("CHANGE"));
+  EXPECT_TRUE(previewIn("images/u5.png"));
+
+  ASSERT_TRUE(tapName("notificationBack"));
+  ASSERT_TRUE(tapName("equip"));
+  EXPECT_EQ(hud.player->file(), "images/u5.png");
 }
 
 TEST_F(CharacterTest, ALockedOutfitShowsItsMessageAndCannotBePutOn) {
@@ -287,7 +392,7 @@ TEST_F(CharacterTest, AScreenOpenWhenTheGameIsLeftLeavesNothingBehind) {
 
   playNewGame();
   openScreen();
-  EXPECT_NEAR(stripOffset(), 399, 0.01);
+  EXPECT_NEAR(box(*outfit(1)).left, window().left, 0.01);
   EXPECT_TRUE(showsText("Change"));
   EXPECT_TRUE(showsText("Tap to select your outfit"));
   EXPECT_FALSE(previewIn("images/u3.png"));

@@ -1,18 +1,35 @@
 // The popup frame, its closes and pause rules, and the Settings popup, played through the HUD.
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <tuple>
 
+#include "engine/random.hpp"
+#include "game/core/hud.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
 #include "game/flow/lifecycle.hpp"
 #include "game/flow/settings.hpp"
+#include "game/flow/travel.hpp"
+#include "game/stations/attack.hpp"
+#include "game/trade/market_events.hpp"
 #include "tests/harness.hpp"
 
 namespace {
 
 using game::layers;
 using game::rt;
+using game::savedData;
+
+// What every frame puts in the popup layer: the shield between the bars, the band, the panel, the
+// back button, its arrow and the close button.
+constexpr std::size_t kFrameObjects = 6;
+constexpr std::size_t kPanelIndex = 2;
 
 class PopupTest : public test::GameTest {
  protected:
@@ -142,8 +159,7 @@ TEST_F(PopupTest, AFrameOpenedForAShowingSettingsOrMoneyPopupHasNoSecondContent)
     game::notificationPopup();
   }
   EXPECT_EQ(countText("Sound On"), 1);
-  // Two bare frames: the shield between the bars, band, panel, button, arrow.
-  EXPECT_EQ(popupObjects(), withContent + 2 * 5);
+  EXPECT_EQ(popupObjects(), withContent + 2 * kFrameObjects) << "two bare frames";
   EXPECT_EQ(rt.pauseWorld, paused);
 }
 
@@ -152,7 +168,7 @@ TEST_F(PopupTest, ATypeWithoutContentDrawsTheFrameAndALaterRegistrationReplacesT
   game::setNotificationType("popupTestBare");
   game::notificationPopup();
   EXPECT_TRUE(game::notificationOpen());
-  EXPECT_EQ(popupObjects(), 5u);
+  EXPECT_EQ(popupObjects(), kFrameObjects);
   EXPECT_FALSE(rt.pauseWorld);
   EXPECT_EQ(engine().stage()->children().back(), layers.counterGroup);
 
@@ -166,7 +182,8 @@ TEST_F(PopupTest, ATypeWithoutContentDrawsTheFrameAndALaterRegistrationReplacesT
   game::setNotificationType("popupTestContent");
   game::notificationPopup();
   EXPECT_EQ(*built, "second");
-  EXPECT_EQ(layers.notificationGroup->children()[5]->fillColor.r, 1);  // the second panel
+  const eng::Obj& secondPanel = layers.notificationGroup->children()[kFrameObjects + kPanelIndex];
+  EXPECT_EQ(secondPanel->fillColor.r, 1) << "the frame paints its panel black";
 
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_EQ(popupObjects(), 0u);
@@ -313,5 +330,200 @@ TEST_F(PopupTest, TheNewsPortraitStandsRightOfTheNewsTitle) {
   EXPECT_FLOAT_EQ(pw, 200 * 0.35f);
   EXPECT_GT(ty, game::screenHalfH);  // the news panel fills the lower half
 }
+
+// Every type of popup, as a player meets it.
+struct PopupCase {
+  const char* type;
+  bool overAScreen;  // it opens over the travel screen or the store, which keep the world paused
+  bool closesOnContentTap;
+};
+std::ostream& operator<<(std::ostream& out, const PopupCase& c) {
+  return out << c.type;
+}
+
+const PopupCase kPopupCases[] = {
+    {"Settings", false, false}, {"Money", false, false},   {"courseChange", true, false},
+    {"Arrived", false, true},   {"Outbreak", false, true}, {"Rebellion", false, true},
+    {"Blockade", false, true},  {"Defend", false, false},  {"pirateVictory", false, false},
+    {"Recruit", true, false},   {"Upgrade", true, false},  {"crewSwitch", false, false},
+};
+
+class PopupTypes : public PopupTest {
+ protected:
+  struct Box {
+    float left, right, top, bottom;
+    bool overlaps(const Box& o) const {
+      return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+  };
+  static Box box(const eng::Node& node) {
+    float x, y, w, h;
+    eng::contentBounds(node, x, y, w, h);
+    return {x - w / 2, x + w / 2, y - h / 2, y + h / 2};
+  }
+  static bool panelWide(const eng::Node& node) { return box(node).right - box(node).left >= 900; }
+
+  void tapObject(const eng::Obj& node) {
+    for (const auto& o : objects())
+      if (o.node == node) {
+        float x, y;
+        eng::reachablePoint(engine(), o, x, y);
+        tapAt(x, y);
+        return;
+      }
+    ADD_FAILURE() << "it takes no touch";
+  }
+
+  // Opens a popup of the type the way the game does, in a new game parked in its first city.
+  void open(const std::string& type) {
+    playNewGame();
+    savedData.money = 10'000'000;  // every button of the store's popups is live
+    if (type == "Settings" || type == "Money") {
+      ASSERT_TRUE(tapName(type == "Settings" ? "settings" : "moneyTxt"));
+    } else if (type == "courseChange" || type == "Arrived") {
+      game::setShortcutOn(type == "Arrived");
+      ASSERT_TRUE(tapName("nav"));
+      ASSERT_TRUE(tapName("loc2"));
+      if (type == "Arrived") {
+        ASSERT_TRUE(tapText("Let's go!"));
+      }
+    } else if (type == "Recruit" || type == "Upgrade" || type == "crewSwitch") {
+      ASSERT_TRUE(tapName("radio"));
+      ASSERT_TRUE(tapText(type == "Upgrade" ? "Upgrades" : "Crew"));
+      // The Cargo Hold's card: the longest heading of the upgrades.
+      ASSERT_TRUE(tapName(type == "Upgrade" ? "upgrade1" : "crew1"));
+      if (type == "crewSwitch") {
+        ASSERT_TRUE(tapName("recruitC"));
+        ASSERT_TRUE(tapName("storeBack"));
+        for (int touch = 0; touch < 2; ++touch) tapObject(savedData.crewArray.at(0));  // speak, ask
+      }
+    } else if (type == "Defend" || type == "pirateVictory") {
+      savedData.statLastAttack = 0;
+      game::setCourseTo(4);
+      runFrames(1);
+      savedData.statLastAttack = 3400;
+      for (int i = 0; i < 30000 && !rt.underAttack; ++i) game::attackTrigger();
+      if (type == "pirateVictory") {
+        ASSERT_TRUE(tapName("notificationBack"));
+        savedData.shipHealth = 5;
+        for (int i = 0; i < 30000 && rt.underAttack; ++i) game::enemyFire();
+      }
+    } else {
+      // The next trigger fires and draws this type.
+      const char* const kinds[] = {"Outbreak", "Rebellion", "Blockade"};
+      for (std::uint64_t s = 1;; ++s) {
+        eng::Random draws(s);
+        if (draws.random(1, 600) == 1 && kinds[draws.random(1, 3) - 1] == type) {
+          engine().random.reseed(s);
+          break;
+        }
+      }
+      game::marketEventStep();
+    }
+    ASSERT_TRUE(game::notificationOpen());
+    ASSERT_EQ(rt.notificationType, type);
+  }
+
+  void expectClosedAsByTheBackButton(const PopupCase& c) {
+    EXPECT_FALSE(game::notificationOpen());
+    EXPECT_EQ(popupObjects(), 0u);
+    EXPECT_FALSE(rt.settingsMenuOn);
+    EXPECT_FALSE(rt.moneyScreenOn);
+    EXPECT_FALSE(rt.newsCharacterToggle);
+    EXPECT_EQ(soundsPlayed().back(), "audio/menuClose.mp3");
+    EXPECT_EQ(rt.pauseWorld, c.overAScreen);
+    const bool screenOpen =
+        !layers.travelGroup->children().empty() || !layers.storeGroup->children().empty();
+    EXPECT_EQ(screenOpen, c.overAScreen) << "the screen under the popup stays";
+    const auto& stage = engine().stage()->children();
+    auto depth = [&stage](const eng::Obj& layer) {
+      return std::find(stage.begin(), stage.end(), layer) - stage.begin();
+    };
+    if (!layers.storeGroup->children().empty()) {
+      EXPECT_GT(depth(layers.storeGroup), depth(layers.notificationGroup)) << "the store is back";
+    }
+    const double debt = savedData.debtMoney;
+    runFrames(2);
+    EXPECT_EQ(savedData.debtMoney > debt, !c.overAScreen) << "the world runs again";
+  }
+};
+
+class PopupTypeTest : public PopupTypes, public ::testing::WithParamInterface<PopupCase> {};
+
+TEST_P(PopupTypeTest, TheCloseButtonStandsClearOfThePopupAndTheHudBars) {
+  open(GetParam().type);
+  const auto all = objects();
+  const auto close = std::find_if(all.begin(), all.end(), [](const eng::SeenObject& o) {
+    return o.node->name == "popupClose";
+  });
+  ASSERT_NE(close, all.end());
+  EXPECT_GE(close->w, 44);
+  EXPECT_GE(close->h, 44);
+  const Box c = box(*close->node);
+  namespace hl = game::hudLayout;
+  EXPECT_GE(c.top, hl::topBarY + hl::topBarH / 2);
+  EXPECT_LE(c.bottom, hl::bottomBarY - hl::bottomBarH / 2);
+  EXPECT_GE(c.left, 0);
+  EXPECT_LE(c.right, game::screenW);
+  EXPECT_EQ(engine().hitsAt(close->x, close->y).front(), close->node);
+
+  // Nothing the popup shows lies under it or over it but the band and the panel.
+  std::function<void(const eng::Node&)> check = [&](const eng::Node& part) {
+    if (!part.isShown() || part.name == "popupClose") return;
+    if (part.kind() == eng::Kind::Group) {
+      for (const eng::Obj& child : part.children()) check(*child);
+    } else if (!panelWide(part)) {
+      EXPECT_FALSE(box(part).overlaps(c))
+          << (part.kind() == eng::Kind::Text ? part.text() : part.file()) << " at "
+          << box(part).left << ", " << box(part).top;
+    }
+  };
+  check(*layers.notificationGroup);
+}
+
+TEST_P(PopupTypeTest, ATapOnTheContentClosesOnlyTheArrivedAndNewsPopups) {
+  const PopupCase& c = GetParam();
+  open(c.type);
+  // A text of the popup with no button under it.
+  const auto seen = eng::visibleTexts(engine());
+  const auto text = std::find_if(seen.begin(), seen.end(), [this](const eng::SeenText& t) {
+    const auto hits = engine().hitsAt(t.x, t.y);
+    return t.layer == "notificationGroup" && !hits.empty() && panelWide(*hits.front());
+  });
+  ASSERT_NE(text, seen.end());
+  SCOPED_TRACE(text->text);
+  tapAt(text->x, text->y);
+  EXPECT_EQ(game::notificationOpen(), !c.closesOnContentTap);
+  if (c.closesOnContentTap) expectClosedAsByTheBackButton(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryType, PopupTypeTest, ::testing::ValuesIn(kPopupCases),
+                         [](const auto& info) { return std::string(info.param.type); });
+
+// The back button, the close button and the Escape key close every popup alike.
+class PopupCloseTest : public PopupTypes,
+                       public ::testing::WithParamInterface<std::tuple<PopupCase, const char*>> {};
+
+TEST_P(PopupCloseTest, ClosesAsTheBackButtonDoes) {
+  const auto& [c, closer] = GetParam();
+  open(c.type);
+  if (std::string(closer) == "escape") {
+    engine().pushKey("escape", true);
+    engine().pushKey("escape", false);
+    runFrames(3);
+  } else {
+    ASSERT_TRUE(tapName(closer));
+  }
+  expectClosedAsByTheBackButton(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTypeAndCloser, PopupCloseTest,
+                         ::testing::Combine(::testing::ValuesIn(kPopupCases),
+                                            ::testing::Values("notificationBack", "popupClose",
+                                                              "escape")),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).type) + "_" +
+                                  std::get<1>(info.param);
+                         });
 
 }  // namespace

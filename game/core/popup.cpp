@@ -46,6 +46,28 @@ void bringStoreBack() {
     bringToFront({&layers.storeGroup, &layers.cardGroup});
 }
 
+// A dark disc with a white X on the panel's top right corner. It dips into the panel only above
+// the top of every popup's heading, which may run nearly the panel's width; a finger hits the
+// whole square around it.
+void closeButton(const eng::Obj& group, const eng::Obj& panel) {
+  constexpr float side = 48, inset = 4, dip = 7, radius = 22;
+  auto button = E().newGroup(group);
+  button->x = panel->x + panel->width / 2 - inset - side / 2;
+  button->y = panel->y - panel->height / 2 + dip - side / 2;
+  button->name = "popupClose";
+  button->setTouch(notificationBackBtnFunction);
+  E().newRect(button, 0, 0, side, side)->alpha = 0;
+  auto disc = E().newCircle(button, 0, 0, radius);
+  disc->fillColor = rgb(45, 45, 45);
+  disc->strokeColor = kWhite;
+  disc->strokeWidth = 3;
+  for (const float angle : {45.0f, -45.0f}) {
+    auto stroke = E().newRect(button, 0, 0, 24, 5);
+    stroke->rotation = angle;
+    stroke->fillColor = kWhite;
+  }
+}
+
 // Every popup of the layer goes at once, and with them the flags that say they show.
 void removePopups() {
   recreateLayer(layers.notificationGroup, "notificationGroup");
@@ -78,6 +100,7 @@ void notificationPopup() {
       (type == "Money" && rt.moneyScreenOn) || (type == "Settings" && rt.settingsMenuOn);
   auto content = contents().find(type);
   if (content != contents().end() && !alreadyOpen) content->second(group, panel);
+  closeButton(group, panel);
 
   bringToFront({&layers.notificationGroup});
 }

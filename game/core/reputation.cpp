@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "game/core/save_record.hpp"
 
@@ -28,9 +29,15 @@ constexpr std::array<Band, 9> kBands{{{2, 10'000, 50'000},
 constexpr double kTopBandFrom = 1'000'000'000;
 constexpr int kTopLevel = 11;
 
+std::function<void()> unlockReaction;
+
 // Unlocking only ever opens a row; a save with fewer rows has nothing there to open.
 void unlockWhen(bool reached, std::size_t row) {
-  if (reached && savedData.uniformData.size() >= row) savedData.uniformData[row - 1].lock = false;
+  if (!reached || savedData.uniformData.size() < row) return;
+  bool& lock = savedData.uniformData[row - 1].lock;
+  if (!lock) return;
+  lock = false;
+  if (unlockReaction) unlockReaction();
 }
 
 }  // namespace
@@ -64,6 +71,10 @@ void applyCookUnlock() {
 
 void applyConventionUnlock() {
   unlockWhen(savedData.statBlockadesRan >= 10, 5);
+}
+
+void setUnlockReaction(std::function<void()> reaction) {
+  unlockReaction = std::move(reaction);
 }
 
 }  // namespace game

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/palette.hpp"
+#include "game/core/reputation.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
@@ -21,12 +23,17 @@ constexpr float kColumnX = 240;
 constexpr float kWindowX = 670, kWindowY = 306, kWindowW = 520, kWindowH = 220;
 constexpr float kBelowWindowY = 462;
 constexpr float kOutfitStep = 120;
-constexpr float kStripStartX = 399, kStripBound = 400;  // the strip's centre from the window's
 constexpr float kTapSlop = 10;  // a finger that strays further is dragging, not choosing
+constexpr float kLockedAlpha = 0.4f;
+constexpr eng::Color kLockGold = rgb(240, 190, 40);
 
 eng::Obj strip, equipButton, equipLabel, infoLine, preview;
+std::vector<eng::Obj> outfits, lockBadges;  // by row; a row's badge is null while it is open
 int selectedRow = 0;
-float stripTouchX = 0;
+// The strip's x with the first outfit just inside the window's left edge, and with the last
+// just inside its right edge; it moves between the two.
+float stripFirstInView = 0, stripLastInView = 0;
+float stripXAtTouch = 0;
 bool stripDragged = false;
 bool swished = false, drivingCutOff = false;  // since the screen opened
 
@@ -40,6 +47,8 @@ void closeScreen() {
   recreateLayer(layers.characterScreenGroup, "characterScreenGroup");
   recreateLayer(layers.uniformGroup, "uniformGroup");
   strip = equipButton = equipLabel = infoLine = preview = nullptr;
+  outfits.clear();
+  lockBadges.clear();
   selectedRow = 0;
 }
 
@@ -53,37 +62,78 @@ void swish() {
 
 const eng::TouchListener characterBackBtnFunction = onTouchEnd(closeScreen);
 
+// The strip follows the finger one to one, as far as either end outfit stands fully in view.
 bool stripTouch(const eng::TouchEvent& event) {
   if (event.phase == eng::TouchPhase::Began) {
-    stripTouchX = event.x;
+    stripXAtTouch = strip->x;
     stripDragged = false;
   } else if (event.phase == eng::TouchPhase::Moved) {
     swish();
-    const float shift = (event.x - stripTouchX) / 10;
-    if (std::fabs(strip->x + shift) < kStripBound) strip->x += shift;
-    if (std::fabs(event.x - stripTouchX) > kTapSlop) stripDragged = true;
+    const float dx = event.x - event.xStart;
+    const auto [low, high] = std::minmax(stripFirstInView, stripLastInView);
+    strip->x = std::clamp(stripXAtTouch + dx, low, high);
+    if (std::fabs(dx) > kTapSlop) stripDragged = true;
   }
   return true;
 }
 
-void selectOutfit(int row) {
-  selectedRow = row;
+const OutfitRecord& outfitRow(int row) {
+  return savedData.uniformData[static_cast<std::size_t>(row - 1)];
+}
+
+// The equip button, the info line and the preview as the selected row stands now.
+void showChoice() {
   if (preview) preview->removeSelf();
   preview = nullptr;
-  const OutfitRecord& outfit = savedData.uniformData[static_cast<std::size_t>(row - 1)];
+  const OutfitRecord& outfit = outfitRow(selectedRow);
   if (outfit.lock) {
     infoLine->setText(outfit.msg);
     equipButton->fillColor = rgb(200, 30, 30);
     equipLabel->setText("LOCKED");
     return;
   }
-  playSound("audio/uniform.mp3");
   equipButton->fillColor = kButtonGreen;
   equipLabel->setText("CHANGE");
   infoLine->setText("Tap to change your uniform");
-  preview = E().newImage(layers.characterScreenGroup, outfitPicture(row), kWindowX - 10,
+  preview = E().newImage(layers.characterScreenGroup, outfitPicture(selectedRow), kWindowX - 10,
                          kBelowWindowY + 6);
   preview->xScale = preview->yScale = 0.5f;
+}
+
+void selectOutfit(int row) {
+  selectedRow = row;
+  if (!outfitRow(row).lock) playSound("audio/uniform.mp3");
+  showChoice();
+}
+
+// A padlock on a dark disc at the outfit's lower right; it moves with the strip.
+eng::Obj lockBadge(const eng::Obj& outfit) {
+  auto badge = E().newGroup(strip);
+  badge->x = outfit->x + 28;
+  badge->y = 58;
+  badge->name = "lock" + std::to_string(outfit->id);
+  auto disc = E().newCircle(badge, 0, 0, 20);
+  disc->fillColor = rgb(40, 40, 40);
+  disc->strokeColor = kWhite;
+  disc->strokeWidth = 2;
+  auto shackle = E().newCircle(badge, 0, -4, 7);
+  shackle->fillColor = {0, 0, 0, 0};
+  shackle->strokeColor = kLockGold;
+  shackle->strokeWidth = 3;
+  E().newRoundedRect(badge, 0, 5, 20, 15, 3)->fillColor = kLockGold;
+  return badge;
+}
+
+// An outfit unlocked while the screen shows loses its lock at once; a chosen one can be put on.
+void showUnlocks() {
+  if (!strip || strip->removed()) return;
+  for (std::size_t i = 0; i < lockBadges.size(); ++i) {
+    if (!lockBadges[i] || savedData.uniformData[i].lock) continue;
+    lockBadges[i]->removeSelf();
+    lockBadges[i] = nullptr;
+    outfits[i]->alpha = 1;
+  }
+  if (selectedRow != 0 && !preview) showChoice();
 }
 
 // An outfit's touch also drags the strip it sits on; only a touch that stayed put chooses it.
@@ -144,19 +194,33 @@ void outfitPicker() {
   window->y = kWindowY;
   E().newImage(window, "images/uniBg.png");
   strip = E().newGroup(window);
-  strip->x = kStripStartX;
   strip->setTouch(stripTouch);
   const int rows = static_cast<int>(savedData.uniformData.size());
   const float first = -kOutfitStep * static_cast<float>(rows - 1) / 2;
   // Gives the gaps between the outfits to the strip, so a drag can start anywhere on it.
   E().newRect(strip, 0, 0, kOutfitStep * static_cast<float>(rows), kWindowH)->alpha = 0;
+  outfits.clear();
+  lockBadges.assign(static_cast<std::size_t>(rows), nullptr);
   for (int row = 1; row <= rows; ++row) {
     auto outfit =
         E().newImage(strip, outfitPicture(row), first + kOutfitStep * static_cast<float>(row - 1));
     outfit->id = row;
     outfit->name = "outfit" + std::to_string(row);
     outfit->setTouch(outfitTouch);
+    outfits.push_back(outfit);
+    if (outfitRow(row).lock) {
+      outfit->alpha = kLockedAlpha;
+      lockBadges[static_cast<std::size_t>(row - 1)] = lockBadge(outfit);
+    }
   }
+  stripFirstInView = stripLastInView = 0;
+  if (!outfits.empty()) {
+    const eng::Obj &firstOutfit = outfits.front(), &lastOutfit = outfits.back();
+    stripFirstInView = -kWindowW / 2 - (firstOutfit->x - firstOutfit->width / 2);
+    stripLastInView = kWindowW / 2 - (lastOutfit->x + lastOutfit->width / 2);
+  }
+  // It opens on the first outfits; dragging left brings the later ones into view.
+  strip->x = stripFirstInView;
 
   equipButton = E().newRoundedRect(g, kWindowX - 160, kBelowWindowY, 180, 46, 10);
   equipButton->fillColor = rgb(150, 150, 150);
@@ -169,6 +233,10 @@ void outfitPicker() {
 }
 
 }  // namespace
+
+void registerCharacterScreen() {
+  setUnlockReaction(showUnlocks);
+}
 
 bool characterTouch(const eng::TouchEvent& event) {
   if (event.phase != eng::TouchPhase::Ended) return true;

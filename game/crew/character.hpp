@@ -8,4 +8,7 @@ namespace game {
 // Tap handler of the player figure: opens the character screen on touch end.
 bool characterTouch(const eng::TouchEvent& event);
 
+// Lets an open screen show an outfit that unlocks while it shows.
+void registerCharacterScreen();
+
 }  // namespace game

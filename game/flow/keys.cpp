@@ -16,8 +16,9 @@ namespace {
 constexpr int kKeyTouch = 900;
 
 // The buttons each key may press, by the names the screens give them.
-constexpr std::array<std::string_view, 6> kBackButtons = {
-    "fireKeep", "dealerClose", "notificationBack", "characterBack", "activityBack", "storeBack"};
+constexpr std::array<std::string_view, 7> kBackButtons = {
+    "fireKeep",      "dealerClose",  "popupClose", "notificationBack",
+    "characterBack", "activityBack", "storeBack"};
 constexpr std::array<std::string_view, 5> kGoButtons = {"tutorialNext", "dealerConfirm", "courseGo",
                                                         "newTarget", "upgradeComplete"};
 

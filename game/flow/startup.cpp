@@ -8,6 +8,7 @@
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
+#include "game/crew/character.hpp"
 #include "game/crew/crew_board.hpp"
 #include "game/crew/hiring.hpp"
 #include "game/crew/upgrades.hpp"
@@ -106,6 +107,7 @@ bool startUp(eng::Engine& engine) {
   registerRecruitPopup();
   registerUpgradePopup();
   registerCrewSwitchPopup();
+  registerCharacterScreen();
   resetValues();
   // No station screen is open at the start (an earlier engine in the same process may have
   // left its handles behind).

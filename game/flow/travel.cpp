@@ -103,6 +103,8 @@ void dance(const std::shared_ptr<const Dancers>& dancers) {
 void arrivedPopup(eng::Obj& group, eng::Obj& panel) {
   setPauseWorld(true);
   panel->fillColor = kWhite;
+  // Nothing on the welcome asks for an answer, so a tap anywhere on it dismisses it.
+  panel->setTouch(notificationBackBtnFunction);
   const LocationRecord& here = location(savedData.travelDest);
   stationText(group, "Welcome to " + here.name + "!", screenHalfW, 190, 50, kRed);
   auto rep = E().newImage(group, "images/" + here.repImg + ".png", 175, 330);

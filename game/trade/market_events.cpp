@@ -97,6 +97,8 @@ void eventPopup(eng::Obj& group, eng::Obj& panel) {
   if (!kind || !city) return;
   playSound("audio/notification.mp3");
   panel->fillColor = rgb(200, 0, 0);
+  // The news asks for no answer, so a tap anywhere on it dismisses it.
+  panel->setTouch(notificationBackBtnFunction);
   stationText(group, withCity(kind->heading, city->name), screenHalfW, 190, 32, kWhite);
   E().newImage(group, "images/" + city->img + ".png", screenHalfW - 230, 315);
   E().newImage(group, "images/" + city->repImg + ".png", screenHalfW, 315);
