@@ -160,7 +160,7 @@ eng::TouchListener moveAction(void (*hold)(bool)) {
 void moneyBox() {
   const eng::Obj& ui = layers.uiGroup;
   constexpr float left = kTopDividerX + 15, right = kGearDividerX - kGap;
-  constexpr float tagW = 58, tagH = 20, tagX = right - tagW / 2, debtY = 52;
+  constexpr float tagW = 64, tagH = 20, tagX = right - tagW / 2, debtY = 52;
   hud.moneyArea = E().newRect(ui, (kTopDividerX + kGearDividerX) / 2, kTopBarY,
                               kGearDividerX - kTopDividerX - 4, hudLayout::topBarH - 8);
   hud.moneyArea->isVisible = false;
@@ -174,7 +174,7 @@ void moneyBox() {
   hud.debtTxt->setFitWidth(tagX - tagW / 2 - 6 - left);
   hud.repayTag = E().newGroup(ui);
   E().newRoundedRect(hud.repayTag, tagX, debtY, tagW, tagH, 6)->fillColor = kLightBlue;
-  stationText(hud.repayTag, "REPAY", tagX, debtY, 11, kBlack);
+  stationText(hud.repayTag, "REPAY", tagX, debtY, 12, kBlack);
 }
 
 void topBar() {

@@ -123,7 +123,7 @@ void goodsCard(int index) {
   stationText(card, goodsNames[i], 0, 0, 16, kWhite);
   outlined(stationText(card, dollars(static_cast<double>(goodsCost[i])), 0,
                        (strip / 2 + half - strip) / 2, 26, kWhite));
-  showPriceHint(card, kCardW / 2 - 42, -half + 18, index);
+  showPriceHint(card, kCardW / 2 - 48, -half + 18, index);
   band(card, half - strip, strip, kDarkStrip);
   auto icon = E().newImage(card, "images/i-cargo.png", -22, half - strip / 2);
   icon->xScale = icon->yScale = 0.14f;
