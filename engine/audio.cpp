@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/files.hpp"
 #include "engine/log.hpp"
 
 namespace eng {
@@ -16,8 +17,13 @@ bool validChannel(int c) {
 const SoundInfo& Audio::sound(const std::string& file, bool stream) {
   auto it = sounds_.find(file);
   if (it != sounds_.end()) return it->second;
-  SoundInfo info = mixer_.load(resourceDir_.empty() ? file : resourceDir_ + "/" + file, stream);
-  if (info.sound == 0) report("missing or undecodable sound " + file + "; it plays silently");
+  std::string why;
+  const auto path = resourceFile(resourceDir_, file, why);
+  SoundInfo info = path ? mixer_.load(*path, stream) : SoundInfo{};
+  if (!path)
+    report("sound " + file + " refused: " + why + "; it plays silently");
+  else if (info.sound == 0)
+    report("undecodable sound " + file + "; it plays silently");
   return sounds_.emplace(file, info).first->second;
 }
 

@@ -61,8 +61,13 @@ Obj Engine::newContainer(const Obj& parent, float width, float height) {
 const ImageInfo& Engine::image(const std::string& file) {
   auto it = images_.find(file);
   if (it != images_.end()) return it->second;
-  ImageInfo info = renderer_->loadImage(files.resourcePath(file));
-  if (!info.ok) report("missing or undecodable image " + file + "; it is not drawn");
+  std::string why;
+  const auto path = resourceFile(files.resourceDir(), file, why);
+  ImageInfo info = path ? renderer_->loadImage(*path) : ImageInfo{};
+  if (!path)
+    report("image " + file + " refused: " + why + "; it is not drawn");
+  else if (!info.ok)
+    report("undecodable image " + file + "; it is not drawn");
   return images_.emplace(file, info).first->second;
 }
 

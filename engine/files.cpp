@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -111,7 +112,47 @@ std::optional<std::string> Files::readDocument(const std::string& name) const {
 }
 
 std::optional<std::string> Files::readResource(const std::string& name) const {
-  return readWholeFile(resourcePath(name));
+  std::string why;
+  const auto path = resourceFile(resourceDir_, name, why);
+  if (!path) {
+    report("resource " + name + " refused: " + why);
+    return std::nullopt;
+  }
+  return readWholeFile(*path);
+}
+
+std::optional<std::string> resourceFile(const std::string& dir, std::string_view name,
+                                        std::string& why) {
+  const auto segmentChar = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
+  };
+  constexpr std::size_t kLongest = 200;
+  bool wellFormed = !name.empty() && name.size() <= kLongest;
+  for (std::size_t start = 0; wellFormed && start <= name.size();) {
+    const std::size_t end = std::min(name.find('/', start), name.size());
+    const std::string_view segment = name.substr(start, end - start);
+    wellFormed = !segment.empty() && segment != "." && segment != ".." &&
+                 std::all_of(segment.begin(), segment.end(), segmentChar);
+    start = end + 1;
+  }
+  if (!wellFormed) {
+    why = "not a resource name";
+    return std::nullopt;
+  }
+  std::error_code ec;
+  const fs::path base = fs::weakly_canonical(dir.empty() ? "." : dir, ec);
+  const fs::path file = fs::weakly_canonical(base / fs::path(name), ec);
+  if (ec || std::mismatch(base.begin(), base.end(), file.begin(), file.end()).first != base.end()) {
+    why = "outside the resource folder";
+    return std::nullopt;
+  }
+  const auto status = fs::status(file, ec);
+  if (ec || !fs::is_regular_file(status)) {
+    why = fs::exists(status) ? "not a regular file" : "no such file";
+    return std::nullopt;
+  }
+  return file.string();
 }
 
 void Files::reportFailure(const std::string& failure) {

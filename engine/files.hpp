@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace eng {
@@ -33,7 +34,8 @@ class Files {
   std::string resourcePath(const std::string& name) const { return resourceDir_ + "/" + name; }
   std::string documentPath(const std::string& name) const { return documentsDir_ + "/" + name; }
 
-  // Whole-file reads; nullopt when the file cannot be read.
+  // Whole-file reads; nullopt when the file cannot be read (a resource also when its name is
+  // refused, see resourceFile).
   std::optional<std::string> readDocument(const std::string& name) const;
   std::optional<std::string> readResource(const std::string& name) const;
 
@@ -65,6 +67,13 @@ class Files {
 };
 
 std::optional<std::string> readWholeFile(const std::string& path);
+
+// Where a resource lives: its name is relative, made of segments of letters, digits, '_', '-'
+// and '.' (no "." or ".." segment), and it is a regular file inside dir once links are
+// resolved. Anything else (a traversal, a device, a folder, a cut-off name) is nullopt, with
+// the reason in why. Every read of a resource goes through it.
+std::optional<std::string> resourceFile(const std::string& dir, std::string_view name,
+                                        std::string& why);
 // Writes a temporary file beside path, flushes it to disk and renames it over path.
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
 

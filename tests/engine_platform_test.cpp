@@ -232,4 +232,48 @@ TEST(BrokenAssets, AreNamedOnceAndNeverCrash) {
   fs::remove_all(dir);
 }
 
+// A resource name can reach nothing but a regular file inside the resource folder, whoever
+// asks: the images, the sounds and the tables all read through the same check.
+TEST(ResourceNames, OnlyRegularFilesInsideTheResourceFolderAreOpened) {
+  const fs::path dir = fs::temp_directory_path() / "rvhustle-resource-names";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "res/images/folder.png");
+  std::ofstream(dir / "res/images/u1.png") << "a picture";
+  std::ofstream(dir / "outside.png") << "not ours";
+  fs::create_symlink(dir / "outside.png", dir / "res/images/link.png");
+  fs::create_symlink("/dev/zero", dir / "res/images/zero.png");
+  const std::string res = (dir / "res").string();
+  struct Case {
+    std::string name;
+    const char* why;  // "" when it is opened
+  };
+  const Case cases[] = {
+      {"images/u1.png", ""},
+      {"images/../images/u1.png", "not a resource name"},
+      {"../outside.png", "not a resource name"},
+      {"/etc/passwd", "not a resource name"},
+      {std::string("images/u1.png\0.png", 18), "not a resource name"},
+      {"images//u1.png", "not a resource name"},
+      {"images/u 1.png", "not a resource name"},
+      {"", "not a resource name"},
+      {"images/link.png", "outside the resource folder"},
+      {"images/zero.png", "outside the resource folder"},
+      {"images/folder.png", "not a regular file"},
+      {"images/gone.png", "no such file"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    const auto path = eng::resourceFile(res, c.name, why);
+    EXPECT_EQ(path.has_value(), *c.why == '\0') << c.name;
+    EXPECT_EQ(why, c.why) << c.name;
+  }
+  eng::Files files((dir / "docs").string(), res);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(files.readResource("images/u1.png"), "a picture");
+  EXPECT_FALSE(files.readResource("../outside.png"));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("../outside.png refused"),
+            std::string::npos);
+  fs::remove_all(dir);
+}
+
 }  // namespace
