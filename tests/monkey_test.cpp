@@ -1,0 +1,93 @@
+// The monkey: random taps, drags and holds over every screen, half of them aimed at what takes a
+// touch, with the game's invariants checked after every frame. ./test runs a short walk;
+// RVH_MONKEY_TOUCHES=1000000 runs a long one.
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <numeric>
+#include <random>
+#include <string>
+
+#include "game/core/records.hpp"
+#include "game/core/save_record.hpp"
+#include "tests/harness.hpp"
+
+namespace {
+
+using game::savedData;
+
+class MonkeyTest : public test::GameTest {
+ protected:
+  // What must hold whatever a player does; the first broken one, "" while all hold.
+  static std::string brokenInvariant() {
+    const auto& d = savedData;
+    if (!std::isfinite(d.money) || d.money < 0) return "money " + std::to_string(d.money);
+    if (d.cargoRoom < 0 || d.cargoRoom > d.cargoSpace)
+      return "cargo " + std::to_string(d.cargoRoom);
+    for (const auto held : d.goodsHave)
+      if (held < 0) return "goods held " + std::to_string(held);
+    if (std::accumulate(d.goodsHave.begin(), d.goodsHave.end(), 0LL) != d.cargoRoom)
+      return "goods held do not add up to the cargo room";
+    if (!(d.shipHealth >= 0 && d.shipHealth <= 100))
+      return "health " + std::to_string(d.shipHealth);
+    if (!std::isfinite(d.debtMoney)) return "debt";
+    const game::CrewMember slots[] = {d.crewCook, d.crewTactical, d.crewEngineer};
+    for (int a = 0; a < 3; ++a)
+      for (int b = a + 1; b < 3; ++b)
+        if (slots[a] && slots[a] == slots[b]) return "one member in two stations";
+    return "";
+  }
+
+  // Runs frames, checking the invariants after each; false once one breaks.
+  bool step(int frames, long long& checks) {
+    for (int i = 0; i < frames; ++i) {
+      runFrames(1);
+      ++checks;
+      if (const std::string broken = brokenInvariant(); !broken.empty()) {
+        ADD_FAILURE() << "after " << checks << " frames: " << broken;
+        return false;
+      }
+    }
+    return true;
+  }
+};
+
+TEST_F(MonkeyTest, RandomTouchesOverEveryScreenKeepTheGameSound) {
+  const char* asked = std::getenv("RVH_MONKEY_TOUCHES");
+  const long long touches = asked ? std::atoll(asked) : 3000;
+  std::mt19937 rng(12345);
+  const auto uniform = [&rng](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(rng);
+  };
+  long long checks = 0;
+  for (long long t = 0; t < touches; ++t) {
+    float x = uniform(0, 960), y = uniform(0, 640);
+    const auto aimed = objects();
+    if (!aimed.empty() && rng() % 2 == 0) {
+      const auto& o = aimed[rng() % aimed.size()];
+      eng::reachablePoint(engine(), o, x, y);
+    }
+    const int finger = 100 + static_cast<int>(t % 500);
+    touch(eng::TouchPhase::Began, finger, x, y);
+    if (!step(1, checks)) return;
+    switch (rng() % 4) {
+      case 0:  // a drag
+        for (int k = 0; k < 5; ++k) {
+          touch(eng::TouchPhase::Moved, finger, x + uniform(-300, 300), y + uniform(-60, 60));
+          if (!step(1, checks)) return;
+        }
+        break;
+      case 1:  // a hold
+        if (!step(static_cast<int>(rng() % 90), checks)) return;
+        break;
+      default:  // a tap
+        break;
+    }
+    touch(rng() % 20 == 0 ? eng::TouchPhase::Cancelled : eng::TouchPhase::Ended, finger, x, y);
+    if (!step(1 + static_cast<int>(rng() % 30), checks)) return;
+  }
+  std::cout << "monkey: " << touches << " touches, " << checks
+            << " frames, the invariants checked after each\n";
+}
+
+}  // namespace
