@@ -55,13 +55,15 @@ class CountingRenderer : public eng::Renderer {
   long long calls = 0;
   double filled = 0;
 
-  eng::ImageInfo loadImage(const std::string& path) override { return inner_.loadImage(path); }
-  eng::TextureId createAlphaTexture(int width, int height) override {
-    return inner_.createAlphaTexture(width, height);
+  bool decodeImage(const std::string& path, eng::DecodedImage& image) override {
+    return inner_.decodeImage(path, image);
   }
-  void updateAlphaTexture(eng::TextureId texture, const eng::IntRect& area,
-                          const std::uint8_t* coverage, int pitch) override {
-    inner_.updateAlphaTexture(texture, area, coverage, pitch);
+  eng::TextureId createTexture(int width, int height) override {
+    return inner_.createTexture(width, height);
+  }
+  void updateTexture(eng::TextureId texture, const eng::IntRect& area, const std::uint8_t* rgba,
+                     int pitch) override {
+    inner_.updateTexture(texture, area, rgba, pitch);
   }
   void outputSize(int& width, int& height) override { inner_.outputSize(width, height); }
   void beginFrame() override {
