@@ -14,6 +14,7 @@ Engine::Engine(const EngineConfig& config)
       files(config.documentsDir, config.resourceDir, config.documents),
       random(config.seed),
       renderer_(config.renderer),
+      atlas_(*config.renderer),
       mixer_(config.mixer),
       platform_(config.platform),
       stage_(std::make_shared<Node>(&fonts, Kind::Group)) {
@@ -61,13 +62,24 @@ Obj Engine::newContainer(const Obj& parent, float width, float height) {
 const ImageInfo& Engine::image(const std::string& file) {
   auto it = images_.find(file);
   if (it != images_.end()) return it->second;
+  ImageInfo info;
+  DecodedImage decoded;
   std::string why;
   const auto path = resourceFile(files.resourceDir(), file, why);
-  ImageInfo info = path ? renderer_->loadImage(*path) : ImageInfo{};
-  if (!path)
+  if (!path) {
     report("image " + file + " refused: " + why + "; it is not drawn");
-  else if (!info.ok)
+  } else if (renderer_->decodeImage(*path, decoded)) {
+    const bool pixels = !decoded.rgba.empty();
+    info.region = atlas_.add(decoded.width, decoded.height, pixels ? decoded.rgba.data() : nullptr);
+    info.width = decoded.width;
+    info.height = decoded.height;
+    info.ok = true;
+    info.opaque = pixels;
+    for (std::size_t i = 3; info.opaque && i < decoded.rgba.size(); i += 4)
+      info.opaque = decoded.rgba[i] == 255;
+  } else {
     report("undecodable image " + file + "; it is not drawn");
+  }
   return images_.emplace(file, info).first->second;
 }
 
@@ -75,7 +87,7 @@ Obj Engine::newImage(const Obj& parent, const std::string& file, float x, float 
   const ImageInfo& info = image(file);
   auto n = make(parent, Kind::Image);
   n->file_ = file;
-  n->texture_ = info.texture;
+  n->image_ = &info;
   n->width = static_cast<float>(info.width);
   n->height = static_cast<float>(info.height);
   n->x = x;
@@ -269,11 +281,6 @@ void Engine::flush() {
   indices_.clear();
 }
 
-void Engine::setClip(const IntRect* clip) {
-  flush();
-  renderer_->setClip(clip);
-}
-
 namespace {
 
 std::uint8_t channel(float v) {
@@ -325,12 +332,15 @@ void outline(float left, float top, float w, float h, float shapeRadius, float i
 
 }  // namespace
 
+void Engine::batchOn(TextureId texture) {
+  if (texture == batchTexture_) return;
+  flush();
+  batchTexture_ = texture;
+}
+
 void Engine::emitQuad(TextureId texture, const Quad& q, const Color& c, float u0, float v0,
                       float u1, float v1) {
-  if (texture != batchTexture_) {
-    flush();
-    batchTexture_ = texture;
-  }
+  batchOn(texture);
   const int base = static_cast<int>(vertices_.size());
   const std::uint8_t r = channel(c.r), g = channel(c.g), b = channel(c.b), a = channel(c.a);
   const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
@@ -339,10 +349,12 @@ void Engine::emitQuad(TextureId texture, const Quad& q, const Color& c, float u0
 }
 
 void Engine::emitImage(const Node& n, const Affine& m, float alpha) {
-  if (n.texture_ == 0 || n.width == 0 || n.height == 0) return;
+  if (!n.image_ || !n.image_->ok || n.width == 0 || n.height == 0) return;
   Color c = n.fillColor;
   c.a *= alpha;
-  emitQuad(n.texture_, Quad::of(m, n.boxLeft(), n.boxTop(), n.width, n.height), c, 0, 0, 1, 1);
+  const AtlasRegion& r = n.image_->region;
+  emitQuad(r.texture, Quad::of(m, n.boxLeft(), n.boxTop(), n.width, n.height), c, r.u0, r.v0, r.u1,
+           r.v1);
 }
 
 void Engine::emitShape(const Node& n, const Affine& m, float alpha) {
@@ -352,10 +364,8 @@ void Engine::emitShape(const Node& n, const Affine& m, float alpha) {
                                                        : 0;
   auto emitPolygon = [&](const Color& color, bool ring) {
     if (color.a * alpha <= 0 || ox.size() < 3) return;
-    if (batchTexture_ != 0) {
-      flush();
-      batchTexture_ = 0;
-    }
+    const AtlasRegion& white = atlas_.white();
+    batchOn(white.texture);
     const std::uint8_t r = channel(color.r), g = channel(color.g), b = channel(color.b),
                        a = channel(color.a * alpha);
     const int base = static_cast<int>(vertices_.size());
@@ -363,7 +373,7 @@ void Engine::emitShape(const Node& n, const Affine& m, float alpha) {
     auto put = [&](float x, float y) {
       float px, py;
       m.apply(x, y, px, py);
-      vertices_.push_back({px, py, r, g, b, a, 0, 0});
+      vertices_.push_back({px, py, r, g, b, a, white.u0, white.v0});
     };
     for (int i = 0; i < count; ++i) put(ox[i], oy[i]);
     if (!ring) {
@@ -412,7 +422,7 @@ void Engine::emitText(const Node& n, const Affine& m, float alpha) {
       if (n.align_ == Align::Right) pen += n.width - line.width;
       const float baseline = lineTop + ascent;
       for (const PlacedGlyph& placed : line.glyphs) {
-        const Fonts::Glyph& g = fonts.glyph(*renderer_, n.font_, pixelSize, placed);
+        const Fonts::Glyph& g = fonts.glyph(atlas_, n.font_, pixelSize, placed);
         if (g.empty) continue;
         const Quad q = Quad::of(m, pen + placed.x + g.x0 * toContent, baseline + g.y0 * toContent,
                                 (g.x1 - g.x0) * toContent, (g.y1 - g.y0) * toContent);
@@ -433,45 +443,82 @@ void Engine::emitText(const Node& n, const Affine& m, float alpha) {
   glyphs(c, 0, 0);
 }
 
-void Engine::drawNode(const Node& n, const Affine& parent, float parentAlpha) {
+namespace {
+
+// Integer bounds of a box under a transform, widened to whole pixels.
+IntRect pixelBounds(const Quad& q) {
+  float minX, minY, maxX, maxY;
+  q.bounds(minX, minY, maxX, maxY);
+  const int x0 = static_cast<int>(std::floor(minX)), y0 = static_cast<int>(std::floor(minY));
+  return {x0, y0, static_cast<int>(std::ceil(maxX)) - x0, static_cast<int>(std::ceil(maxY)) - y0};
+}
+
+IntRect overlap(const IntRect& a, const IntRect& b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+void Engine::collect(const Node& n, const Affine& parent, float parentAlpha, int clip) {
   if (!n.isVisible || n.alpha <= 0) return;
   const float alpha = parentAlpha * std::min(n.alpha, 1.0f);
   const Affine m = n.localTransform().then(parent);
-  switch (n.kind()) {
-    case Kind::Group:
-      for (const auto& c : n.children_) drawNode(*c, m, alpha);
-      return;
-    case Kind::Container: {
-      float minX, minY, maxX, maxY;
-      Quad::of(m, n.boxLeft(), n.boxTop(), n.width, n.height).bounds(minX, minY, maxX, maxY);
-      IntRect clip{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)),
-                   static_cast<int>(std::ceil(maxX) - std::floor(minX)),
-                   static_cast<int>(std::ceil(maxY) - std::floor(minY))};
-      if (!clipStack_.empty()) {  // nested containers clip to the overlap
-        const IntRect& o = clipStack_.back();
-        const int x0 = std::max(clip.x, o.x), y0 = std::max(clip.y, o.y);
-        const int x1 = std::min(clip.x + clip.w, o.x + o.w),
-                  y1 = std::min(clip.y + clip.h, o.y + o.h);
-        clip = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  if (n.kind() == Kind::Group) {
+    for (const auto& c : n.children_) collect(*c, m, alpha, clip);
+    return;
+  }
+  if (n.kind() == Kind::Container) {
+    IntRect box = pixelBounds(Quad::of(m, n.boxLeft(), n.boxTop(), n.width, n.height));
+    if (clip >= 0) box = overlap(box, clips_[static_cast<std::size_t>(clip)]);
+    clips_.push_back(box);
+    const int inner = static_cast<int>(clips_.size()) - 1;
+    for (const auto& c : n.children_) collect(*c, m, alpha, inner);
+    return;
+  }
+  // How far the drawing may reach beyond the box: a stroke, or glyphs overhanging their lines.
+  const float reach = n.kind() == Kind::Text    ? n.strokeWidth + n.layoutSize_
+                      : n.kind() == Kind::Image ? 0
+                                                : n.strokeWidth / 2;
+  float x0, y0, x1, y1;
+  Quad::of(m, n.boxLeft() - reach, n.boxTop() - reach, n.width + 2 * reach, n.height + 2 * reach)
+      .bounds(x0, y0, x1, y1);
+  const IntRect& area = clip >= 0 ? clips_[static_cast<std::size_t>(clip)] : outputArea_;
+  x0 = std::max(x0, static_cast<float>(area.x));
+  y0 = std::max(y0, static_cast<float>(area.y));
+  x1 = std::min(x1, static_cast<float>(area.x + area.w));
+  y1 = std::min(y1, static_cast<float>(area.y + area.h));
+  if (x0 >= x1 || y0 >= y1) return;  // all of it outside the output or its clip
+  items_.push_back({&n, m, alpha, clip, x0, y0, x1, y1, false});
+}
+
+void Engine::hideCovered() {
+  covers_.clear();
+  for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+    DrawItem& item = *it;
+    for (const IntRect& c : covers_)
+      if (item.x0 >= static_cast<float>(c.x) && item.y0 >= static_cast<float>(c.y) &&
+          item.x1 <= static_cast<float>(c.x + c.w) && item.y1 <= static_cast<float>(c.y + c.h)) {
+        item.hidden = true;
+        break;
       }
-      clipStack_.push_back(clip);
-      setClip(&clipStack_.back());
-      for (const auto& c : n.children_) drawNode(*c, m, alpha);
-      clipStack_.pop_back();
-      setClip(clipStack_.empty() ? nullptr : &clipStack_.back());
-      return;
-    }
-    case Kind::Image:
-      emitImage(n, m, alpha);
-      return;
-    case Kind::Text:
-      emitText(n, m, alpha);
-      return;
-    case Kind::Rect:
-    case Kind::RoundedRect:
-    case Kind::Circle:
-      emitShape(n, m, alpha);
-      return;
+    const Node& n = *item.node;
+    const bool opaque = (n.kind() == Kind::Rect && n.strokeWidth <= 0) ||
+                        (n.kind() == Kind::Image && n.image_ && n.image_->opaque);
+    const bool upright = std::fabs(item.m.b) < 1e-6f && std::fabs(item.m.c) < 1e-6f;
+    if (item.hidden || !opaque || !upright || item.alpha < 1 || n.fillColor.a < 1) continue;
+    // The whole pixels inside, less the row and column its edge may blend into; an edge on the
+    // output's border blends with nothing.
+    const IntRect& o = outputArea_;
+    const auto inner = [](float edge, int border, int inwards) {
+      return static_cast<int>(inwards > 0 ? std::ceil(edge) : std::floor(edge)) == border
+                 ? border
+                 : static_cast<int>(inwards > 0 ? std::ceil(edge) : std::floor(edge)) + inwards;
+    };
+    const int x0 = inner(item.x0, o.x, 1), y0 = inner(item.y0, o.y, 1);
+    const int x1 = inner(item.x1, o.x + o.w, -1), y1 = inner(item.y1, o.y + o.h, -1);
+    if (x1 > x0 && y1 > y0) covers_.push_back({x0, y0, x1 - x0, y1 - y0});
   }
 }
 
@@ -481,9 +528,29 @@ void Engine::drawScene() {
   if (w != viewport_.pixelWidth || h != viewport_.pixelHeight) setOutputSize(w, h);
   renderer_->beginFrame();
   const Affine view{viewport_.scale, 0, 0, viewport_.scale, viewport_.offsetX, viewport_.offsetY};
-  clipStack_.clear();
-  drawNode(*stage_, view, 1);
+  outputArea_ = {0, 0, w, h};
+  items_.clear();
+  clips_.clear();
+  collect(*stage_, view, 1, -1);
+  hideCovered();
+  int clip = -1;
+  for (const DrawItem& item : items_) {
+    if (item.hidden) continue;
+    if (item.clip != clip) {
+      flush();
+      clip = item.clip;
+      renderer_->setClip(clip >= 0 ? &clips_[static_cast<std::size_t>(clip)] : nullptr);
+    }
+    const Node& n = *item.node;
+    if (n.kind() == Kind::Image)
+      emitImage(n, item.m, item.alpha);
+    else if (n.kind() == Kind::Text)
+      emitText(n, item.m, item.alpha);
+    else
+      emitShape(n, item.m, item.alpha);
+  }
   flush();
+  if (clip >= 0) renderer_->setClip(nullptr);
 }
 
 void Engine::draw() {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/atlas.hpp"
 #include "engine/audio.hpp"
 #include "engine/display.hpp"
 #include "engine/files.hpp"
@@ -113,7 +114,7 @@ class Engine {
   bool screenshot(const std::string& path);
   Renderer& renderer() const { return *renderer_; }
 
-  // An image file, loaded once through the renderer; ok is false when missing or undecodable.
+  // An image file, decoded once into the atlas; ok is false when missing or undecodable.
   const ImageInfo& image(const std::string& file);
 
  private:
@@ -134,17 +135,28 @@ class Engine {
   Obj make(const Obj& parent, Kind kind);
   void dispatchTouch(const QueuedInput& in);
   static void collectHits(const Obj& node, float x, float y, std::vector<Obj>& out);
+  // One object to draw, as the tree walk finds it, back to front.
+  struct DrawItem {
+    const Node* node;
+    Affine m;
+    float alpha;
+    int clip;              // index into clips_, -1 for none
+    float x0, y0, x1, y1;  // output pixels it may touch, within its clip
+    bool hidden;           // wholly behind an opaque object in front of it
+  };
   void drawScene();
-  void drawNode(const Node& node, const Affine& parentTransform, float parentAlpha);
+  void collect(const Node& node, const Affine& parentTransform, float parentAlpha, int clip);
+  void hideCovered();
   void flush();
+  void batchOn(TextureId texture);
   void emitQuad(TextureId texture, const Quad& quad, const Color& c, float u0, float v0, float u1,
                 float v1);
   void emitShape(const Node& node, const Affine& m, float alpha);
   void emitText(const Node& node, const Affine& m, float alpha);
   void emitImage(const Node& node, const Affine& m, float alpha);
-  void setClip(const IntRect* clip);
 
   Renderer* renderer_;
+  Atlas atlas_;
   Mixer* mixer_;
   std::string platform_;
   Obj stage_;
@@ -157,11 +169,14 @@ class Engine {
 
   std::unordered_map<std::string, ImageInfo> images_;
 
-  // Draw batching: one renderer call per run of triangles on the same texture and clip.
+  // Draw batching: one renderer call per run of triangles on the same atlas page and clip.
   TextureId batchTexture_ = 0;
   std::vector<Vertex> vertices_;
   std::vector<int> indices_;
-  std::vector<IntRect> clipStack_;
+  std::vector<IntRect> clips_;
+  std::vector<DrawItem> items_;
+  std::vector<IntRect> covers_;  // opaque areas in front of the item looked at
+  IntRect outputArea_{0, 0, 960, 640};
 };
 
 }  // namespace eng

@@ -66,40 +66,6 @@ struct Fonts::Face {
   float scale(float size) const { return size / unitsPerEm; }
 };
 
-// Shelf-packed coverage pages. When they are full the cache starts again from empty pages.
-struct Fonts::Atlas {
-  static constexpr int kSize = 1024;
-  static constexpr int kMaxPages = 4;
-  Renderer* renderer = nullptr;
-  std::vector<TextureId> pages;
-  int page = 0, penX = 0, penY = 0, shelf = 0;
-  std::unordered_map<std::uint64_t, Glyph> glyphs;  // by face id, pixel size and code point
-
-  bool place(int w, int h, int& x, int& y) {
-    if (w > kSize || h > kSize) return false;
-    if (pages.empty()) pages.push_back(renderer->createAlphaTexture(kSize, kSize));
-    if (penX + w > kSize) {
-      penX = 0;
-      penY += shelf + 1;
-      shelf = 0;
-    }
-    if (penY + h > kSize) {
-      if (++page == kMaxPages) {
-        page = 0;
-        glyphs.clear();
-      }
-      if (page == static_cast<int>(pages.size()))
-        pages.push_back(renderer->createAlphaTexture(kSize, kSize));
-      penX = penY = shelf = 0;
-    }
-    x = penX;
-    y = penY;
-    penX += w + 1;
-    shelf = std::max(shelf, h);
-    return true;
-  }
-};
-
 Fonts::Fonts() = default;
 Fonts::~Fonts() = default;
 
@@ -259,21 +225,21 @@ std::vector<TextLine> Fonts::wrap(const std::string& font, float size, std::stri
   return lines;
 }
 
-const Fonts::Glyph& Fonts::glyph(Renderer& renderer, const std::string& font, int pixelSize,
+const Fonts::Glyph& Fonts::glyph(Atlas& atlas, const std::string& font, int pixelSize,
                                  const PlacedGlyph& placed) {
   static const Glyph kNone;
   const std::uint32_t cp = placed.codepoint;
   Face* f = face(font);
   if (f && placed.fallback) f = face(f->fallback);
   if (!f || pixelSize <= 0) return kNone;
-  if (!atlas_ || atlas_->renderer != &renderer) {
-    atlas_ = std::make_unique<Atlas>();
-    atlas_->renderer = &renderer;
+  if (atlas_ != &atlas) {
+    atlas_ = &atlas;
+    glyphs_.clear();
   }
   const std::uint64_t key = (static_cast<std::uint64_t>(f->id) << 48) |
                             (static_cast<std::uint64_t>(pixelSize & 0xFFFF) << 32) | cp;
-  auto it = atlas_->glyphs.find(key);
-  if (it != atlas_->glyphs.end()) return it->second;
+  auto it = glyphs_.find(key);
+  if (it != glyphs_.end()) return it->second;
 
   Glyph g;
   const float scale = f->scale(static_cast<float>(pixelSize));
@@ -281,24 +247,23 @@ const Fonts::Glyph& Fonts::glyph(Renderer& renderer, const std::string& font, in
   const int index = f->indexOf(cp);
   stbtt_GetGlyphBitmapBox(&f->info, index, scale, scale, &x0, &y0, &x1, &y1);
   const int w = x1 - x0, h = y1 - y0;
-  int ax, ay;
-  if (w > 0 && h > 0 && atlas_->place(w, h, ax, ay)) {
-    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(w) * h);
-    stbtt_MakeGlyphBitmap(&f->info, coverage.data(), w, h, w, scale, scale, index);
-    g.texture = atlas_->pages[atlas_->page];
-    renderer.updateAlphaTexture(g.texture, {ax, ay, w, h}, coverage.data(), w);
-    const float s = 1.0f / Atlas::kSize;
-    g.u0 = ax * s;
-    g.v0 = ay * s;
-    g.u1 = (ax + w) * s;
-    g.v1 = (ay + h) * s;
+  if (w > 0 && h > 0) {
+    coverage_.resize(static_cast<std::size_t>(w) * h);
+    stbtt_MakeGlyphBitmap(&f->info, coverage_.data(), w, h, w, scale, scale, index);
+    coverageToRgba(coverage_.data(), w, w, h, rgba_);
+    const AtlasRegion r = atlas.add(w, h, rgba_.data());
+    g.texture = r.texture;
+    g.u0 = r.u0;
+    g.v0 = r.v0;
+    g.u1 = r.u1;
+    g.v1 = r.v1;
     g.x0 = static_cast<float>(x0);
     g.y0 = static_cast<float>(y0);
     g.x1 = static_cast<float>(x1);
     g.y1 = static_cast<float>(y1);
-    g.empty = false;
+    g.empty = r.texture == 0;
   }
-  return atlas_->glyphs.emplace(key, g).first->second;
+  return glyphs_.emplace(key, g).first->second;
 }
 
 }  // namespace eng

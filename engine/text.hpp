@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render.hpp"
+#include "engine/atlas.hpp"
 
 namespace eng {
 
@@ -60,8 +60,8 @@ class Fonts {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty = true;
   };
-  // Rasterizes (once) a code point at a pixel size into the atlas of the given renderer.
-  const Glyph& glyph(Renderer& renderer, const std::string& font, int pixelSize,
+  // Rasterizes (once) a code point at a pixel size into the given atlas.
+  const Glyph& glyph(Atlas& atlas, const std::string& font, int pixelSize,
                      const PlacedGlyph& placed);
   // Places the glyphs of one line and returns its width; glyphs may be null.
   float layoutLine(const std::string& font, float size, std::string_view text,
@@ -72,10 +72,11 @@ class Fonts {
   Face* face(const std::string& name);
   // The face that draws a code point for a font: the font, or its fallback when only that has it.
   Face* faceFor(Face* font, std::uint32_t codepoint, int& index);
-  struct Atlas;
 
   std::unordered_map<std::string, std::unique_ptr<Face>> faces_;
-  std::unique_ptr<Atlas> atlas_;
+  const Atlas* atlas_ = nullptr;                     // the one the glyphs below are in
+  std::unordered_map<std::uint64_t, Glyph> glyphs_;  // by face id, pixel size and code point
+  std::vector<std::uint8_t> coverage_, rgba_;        // one glyph on its way into the atlas
 };
 
 }  // namespace eng

@@ -6,17 +6,15 @@
 
 namespace eng {
 
-ImageInfo NullRenderer::loadImage(const std::string& path) {
-  ImageInfo info;
+bool NullRenderer::decodeImage(const std::string& path, DecodedImage& image) {
   const auto bytes = readWholeFile(path);
-  if (!bytes) return info;
+  if (!bytes) return false;
   const auto size = imageSize(*bytes);
-  if (!size) return info;
-  info.texture = ++lastTexture_;
-  info.width = size->width;
-  info.height = size->height;
-  info.ok = true;
-  return info;
+  if (!size) return false;
+  image.width = size->width;
+  image.height = size->height;
+  image.rgba.clear();
+  return true;
 }
 
 void NullRenderer::outputSize(int& width, int& height) {

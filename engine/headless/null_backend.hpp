@@ -13,9 +13,10 @@ namespace eng {
 
 class NullRenderer : public Renderer {
  public:
-  ImageInfo loadImage(const std::string& path) override;
-  TextureId createAlphaTexture(int, int) override { return ++lastTexture_; }
-  void updateAlphaTexture(TextureId, const IntRect&, const std::uint8_t*, int) override {}
+  // The size alone: the pixels would only be thrown away.
+  bool decodeImage(const std::string& path, DecodedImage& image) override;
+  TextureId createTexture(int, int) override { return ++lastTexture_; }
+  void updateTexture(TextureId, const IntRect&, const std::uint8_t*, int) override {}
   void outputSize(int& width, int& height) override;
   void beginFrame() override {}
   void setClip(const IntRect*) override {}

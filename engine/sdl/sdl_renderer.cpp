@@ -1,8 +1,9 @@
-// SDL_Renderer backend: image and glyph textures, triangle batches, clipping and screenshots.
+// SDL_Renderer backend: atlas textures, triangle batches, clipping and screenshots.
 #include "engine/sdl/sdl_renderer.hpp"
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace eng {
@@ -21,7 +22,9 @@ SdlRenderer::SdlRenderer(SDL_Window* window) {
   // Untextured triangles blend by the draw blend mode, which starts as "none".
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info;
-  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+  vsync_ = known && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  software_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -30,47 +33,52 @@ SdlRenderer::~SdlRenderer() {
   IMG_Quit();
 }
 
-TextureId SdlRenderer::add(SDL_Texture* texture) {
-  // The content is scaled to the window, so sample smoothly rather than by nearest pixel.
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  textures_.push_back(texture);
-  return static_cast<TextureId>(textures_.size());
-}
-
 SDL_Texture* SdlRenderer::texture(TextureId id) const {
   return id >= 1 && id <= static_cast<TextureId>(textures_.size()) ? textures_[id - 1] : nullptr;
 }
 
-ImageInfo SdlRenderer::loadImage(const std::string& path) {
-  ImageInfo info;
-  SDL_Surface* surface = IMG_Load(path.c_str());
-  if (!surface) return info;
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
-  info.width = surface->w;
-  info.height = surface->h;
-  SDL_FreeSurface(surface);
-  if (!t) return {};
-  info.texture = add(t);
-  info.ok = true;
-  return info;
+bool SdlRenderer::decodeImage(const std::string& path, DecodedImage& image) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) return false;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) return false;
+  image.width = rgba->w;
+  image.height = rgba->h;
+  image.rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
+  const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
+  for (int y = 0; y < rgba->h; ++y)
+    std::copy_n(pixels + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
+                static_cast<std::size_t>(rgba->w) * 4,
+                image.rgba.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
+  SDL_FreeSurface(rgba);
+  return true;
 }
 
-TextureId SdlRenderer::createAlphaTexture(int width, int height) {
+// The window's own layout, for which SDL has its fast blending blits.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+
+TextureId SdlRenderer::createTexture(int width, int height) {
   SDL_Texture* t =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+      SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!t) return 0;
-  // A new texture's pixels are undefined; glyphs not yet rasterised must be transparent.
-  scratch_.assign(static_cast<std::size_t>(width) * height * 4, 0);
-  SDL_UpdateTexture(t, nullptr, scratch_.data(), width * 4);
-  return add(t);
+  // A new texture's pixels are undefined; what is not yet written must be transparent.
+  const std::vector<std::uint8_t> clear(static_cast<std::size_t>(width) * height * 4, 0);
+  SDL_UpdateTexture(t, nullptr, clear.data(), width * 4);
+  // The content is scaled to the window, so sample smoothly rather than by nearest pixel.
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  textures_.push_back(t);
+  return static_cast<TextureId>(textures_.size());
 }
 
-void SdlRenderer::updateAlphaTexture(TextureId id, const IntRect& area,
-                                     const std::uint8_t* coverage, int pitch) {
+void SdlRenderer::updateTexture(TextureId id, const IntRect& area, const std::uint8_t* rgba,
+                                int pitch) {
   SDL_Texture* t = texture(id);
   if (!t || area.w <= 0 || area.h <= 0) return;
-  coverageToRgba(coverage, pitch, area.w, area.h, scratch_);
+  scratch_.resize(static_cast<std::size_t>(area.w) * area.h * 4);
+  SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, kTextureFormat,
+                    scratch_.data(), area.w * 4);
   const SDL_Rect rect{area.x, area.y, area.w, area.h};
   SDL_UpdateTexture(t, &rect, scratch_.data(), area.w * 4);
 }
@@ -95,8 +103,26 @@ void SdlRenderer::setClip(const IntRect* clip) {
 
 void SdlRenderer::drawTriangles(TextureId id, const Vertex* vertices, int vertexCount,
                                 const int* indices, int indexCount) {
-  SDL_RenderGeometry(renderer_, texture(id), reinterpret_cast<const SDL_Vertex*>(vertices),
-                     vertexCount, indices, indexCount);
+  const auto* v = reinterpret_cast<const SDL_Vertex*>(vertices);
+  if (!software_) {
+    SDL_RenderGeometry(renderer_, texture(id), v, vertexCount, indices, indexCount);
+    return;
+  }
+  // The software renderer fills untextured rectangles as rectangles, and blends textured
+  // triangles pixel by pixel: a run of solid triangles goes untextured.
+  const auto solid = [&](int i) {
+    const Vertex &a = vertices[indices[i]], &b = vertices[indices[i + 1]],
+                 &c = vertices[indices[i + 2]];
+    return a.u == b.u && a.u == c.u && a.v == b.v && a.v == c.v;
+  };
+  for (int start = 0; start < indexCount;) {
+    const bool run = solid(start);
+    int end = start + 3;
+    while (end < indexCount && solid(end) == run) end += 3;
+    SDL_RenderGeometry(renderer_, run ? nullptr : texture(id), v, vertexCount, indices + start,
+                       end - start);
+    start = end;
+  }
 }
 
 bool SdlRenderer::saveScreenshot(const std::string& path) {

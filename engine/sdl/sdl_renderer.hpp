@@ -24,10 +24,10 @@ class SdlRenderer : public Renderer {
   // True when presenting waits for the display, so a loop needs no pacing of its own.
   bool vsync() const { return vsync_; }
 
-  ImageInfo loadImage(const std::string& path) override;
-  TextureId createAlphaTexture(int width, int height) override;
-  void updateAlphaTexture(TextureId texture, const IntRect& area, const std::uint8_t* coverage,
-                          int pitch) override;
+  bool decodeImage(const std::string& path, DecodedImage& image) override;
+  TextureId createTexture(int width, int height) override;
+  void updateTexture(TextureId texture, const IntRect& area, const std::uint8_t* rgba,
+                     int pitch) override;
   void outputSize(int& width, int& height) override;
   void beginFrame() override;
   void setClip(const IntRect* clip) override;
@@ -37,13 +37,13 @@ class SdlRenderer : public Renderer {
   void endFrame() override;
 
  private:
-  TextureId add(SDL_Texture* texture);
   SDL_Texture* texture(TextureId id) const;
 
   SDL_Renderer* renderer_ = nullptr;
   bool vsync_ = false;
+  bool software_ = false;
   std::vector<SDL_Texture*> textures_;  // id n is textures_[n - 1]
-  std::vector<std::uint8_t> scratch_;   // coverage widened to RGBA for an upload
+  std::vector<std::uint8_t> scratch_;   // pixels in the texture's layout for an upload
 };
 
 }  // namespace eng

@@ -4,5 +4,9 @@
 #define STBI_ONLY_JPEG
 #include <stb_image.h>
 
+// Before stb_truetype, which otherwise brings a rect packer of its own.
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb_rect_pack.h>
+
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>

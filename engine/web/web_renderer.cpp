@@ -73,7 +73,6 @@ WebRenderer::~WebRenderer() {
   if (context_ <= 0) return;
   emscripten_webgl_make_context_current(context_);
   for (const Texture& t : textures_) glDeleteTextures(1, &t.name);
-  glDeleteTextures(1, &white_);
   glDeleteBuffers(1, &vertexBuffer_);
   glDeleteBuffers(1, &indexBuffer_);
   if (program_) glDeleteProgram(program_);
@@ -126,31 +125,13 @@ void WebRenderer::setUp() {
   // The desktop's blend: straight alpha over the colour, coverage added to the destination's.
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  const std::uint8_t white[4] = {255, 255, 255, 255};
-  white_ = upload(1, 1, white);
 }
 
 void WebRenderer::restore() {
   if (context_ <= 0) return;
   emscripten_webgl_make_context_current(context_);
   setUp();
-  for (Texture& t : textures_) {
-    if (!t.path.empty()) {
-      int w = 0, h = 0, channels = 0;
-      stbi_uc* pixels = stbi_load(t.path.c_str(), &w, &h, &channels, 4);
-      t.name =
-          upload(t.width, t.height, pixels && w == t.width && h == t.height ? pixels : nullptr);
-      stbi_image_free(pixels);
-    } else {
-      t.name = upload(t.width, t.height, widen(t.coverage.data(), t.width, t.width, t.height));
-    }
-  }
-}
-
-const std::uint8_t* WebRenderer::widen(const std::uint8_t* coverage, int pitch, int width,
-                                       int height) {
-  coverageToRgba(coverage, pitch, width, height, scratch_);
-  return scratch_.data();
+  for (Texture& t : textures_) t.name = upload(t.width, t.height, t.rgba.data());
 }
 
 GLuint WebRenderer::upload(int width, int height, const std::uint8_t* rgba) {
@@ -167,41 +148,47 @@ GLuint WebRenderer::upload(int width, int height, const std::uint8_t* rgba) {
   return t;
 }
 
-ImageInfo WebRenderer::loadImage(const std::string& path) {
-  ImageInfo info;
+bool WebRenderer::decodeImage(const std::string& path, DecodedImage& image) {
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-  if (!pixels) return info;
-  textures_.push_back({upload(w, h, pixels), w, h, path, {}});
+  if (!pixels) return false;
+  image.width = w;
+  image.height = h;
+  image.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
   stbi_image_free(pixels);
-  info.texture = static_cast<TextureId>(textures_.size());
-  info.width = w;
-  info.height = h;
-  info.ok = true;
-  return info;
+  return true;
 }
 
-TextureId WebRenderer::createAlphaTexture(int width, int height) {
-  // Glyphs not yet rasterised must be transparent.
-  std::vector<std::uint8_t> coverage(static_cast<std::size_t>(width) * height, 0);
-  const GLuint name = upload(width, height, widen(coverage.data(), width, width, height));
-  textures_.push_back({name, width, height, "", std::move(coverage)});
+TextureId WebRenderer::createTexture(int width, int height) {
+  // What is not yet written must be transparent.
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4, 0);
+  const GLuint name = upload(width, height, rgba.data());
+  textures_.push_back({name, width, height, std::move(rgba)});
   return static_cast<TextureId>(textures_.size());
 }
 
-void WebRenderer::updateAlphaTexture(TextureId id, const IntRect& area,
-                                     const std::uint8_t* coverage, int pitch) {
+void WebRenderer::updateTexture(TextureId id, const IntRect& area, const std::uint8_t* rgba,
+                                int pitch) {
   if (id < 1 || id > static_cast<TextureId>(textures_.size()) || area.w <= 0 || area.h <= 0) return;
   Texture& t = textures_[id - 1];
   if (area.x < 0 || area.y < 0 || area.x + area.w > t.width || area.y + area.h > t.height) return;
-  // The atlas keeps its coverage, to be uploaded again should the browser lose the context.
+  // The page keeps its pixels, to be uploaded again should the browser lose the context.
+  const std::size_t row = static_cast<std::size_t>(area.w) * 4;
   for (int y = 0; y < area.h; ++y)
-    std::copy_n(coverage + static_cast<std::ptrdiff_t>(y) * pitch, area.w,
-                t.coverage.begin() + static_cast<std::ptrdiff_t>(area.y + y) * t.width + area.x);
+    std::copy_n(rgba + static_cast<std::ptrdiff_t>(y) * pitch, row,
+                t.rgba.begin() + (static_cast<std::ptrdiff_t>(area.y + y) * t.width + area.x) * 4);
   glBindTexture(GL_TEXTURE_2D, t.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const std::uint8_t* rows = rgba;
+  if (pitch != static_cast<int>(row)) {  // WebGL 1 uploads tight rows only
+    scratch_.resize(row * area.h);
+    for (int y = 0; y < area.h; ++y)
+      std::copy_n(rgba + static_cast<std::ptrdiff_t>(y) * pitch, row,
+                  scratch_.begin() + static_cast<std::ptrdiff_t>(y) * row);
+    rows = scratch_.data();
+  }
   glTexSubImage2D(GL_TEXTURE_2D, 0, area.x, area.y, area.w, area.h, GL_RGBA, GL_UNSIGNED_BYTE,
-                  widen(coverage, pitch, area.w, area.h));
+                  rows);
 }
 
 void WebRenderer::outputSize(int& width, int& height) {
@@ -231,8 +218,8 @@ void WebRenderer::setClip(const IntRect* clip) {
 void WebRenderer::drawTriangles(TextureId id, const Vertex* vertices, int vertexCount,
                                 const int* indices, int indexCount) {
   if (!program_ || vertexCount <= 0 || indexCount <= 0) return;
-  const bool textured = id >= 1 && id <= static_cast<TextureId>(textures_.size());
-  glBindTexture(GL_TEXTURE_2D, textured ? textures_[id - 1].name : white_);
+  if (id < 1 || id > static_cast<TextureId>(textures_.size())) return;
+  glBindTexture(GL_TEXTURE_2D, textures_[id - 1].name);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(Vertex)), vertices,
                GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(int)), indices,

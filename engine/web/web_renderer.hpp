@@ -25,10 +25,10 @@ class WebRenderer : public Renderer {
   // phone may take it while the page is in the background).
   void restore();
 
-  ImageInfo loadImage(const std::string& path) override;
-  TextureId createAlphaTexture(int width, int height) override;
-  void updateAlphaTexture(TextureId texture, const IntRect& area, const std::uint8_t* coverage,
-                          int pitch) override;
+  bool decodeImage(const std::string& path, DecodedImage& image) override;
+  TextureId createTexture(int width, int height) override;
+  void updateTexture(TextureId texture, const IntRect& area, const std::uint8_t* rgba,
+                     int pitch) override;
   void outputSize(int& width, int& height) override;
   void beginFrame() override;
   void setClip(const IntRect* clip) override;
@@ -39,19 +39,15 @@ class WebRenderer : public Renderer {
   void endFrame() override {}
 
  private:
-  // What a texture is made from, so it can be made again: an image file, or the coverage of
-  // an alpha texture.
+  // A texture with its pixels, so it can be made again.
   struct Texture {
     GLuint name;
     int width, height;
-    std::string path;
-    std::vector<std::uint8_t> coverage;
+    std::vector<std::uint8_t> rgba;
   };
 
   void setUp();
   static GLuint upload(int width, int height, const std::uint8_t* rgba);
-  // Coverage as white RGBA with that alpha, in a buffer valid until the next call.
-  const std::uint8_t* widen(const std::uint8_t* coverage, int pitch, int width, int height);
 
   const char* selector_;
   int context_ = 0;
@@ -60,8 +56,7 @@ class WebRenderer : public Renderer {
   GLint scaleUniform_ = -1;
   int width_ = 0, height_ = 0;         // of the drawing buffer, at beginFrame
   std::vector<Texture> textures_;      // id n is textures_[n - 1]
-  GLuint white_ = 0;                   // what untextured triangles sample
-  std::vector<std::uint8_t> scratch_;  // coverage widened to RGBA for an upload
+  std::vector<std::uint8_t> scratch_;  // an area's rows made tight for an upload
 };
 
 }  // namespace eng
