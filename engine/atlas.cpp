@@ -11,9 +11,9 @@ namespace eng {
 
 namespace {
 
-// Big enough that every picture of a game and its glyphs share one page; within what phones'
-// WebGL allows.
-constexpr int kPageWidth = 4096, kPageHeight = 2048;
+// A screen's pictures and glyphs mostly share a page, and a page costs 16 MB wherever it lives
+// (a 4096 x 2048 one, which holds the whole game, doubled the memory of a game at its title).
+constexpr int kPageWidth = 2048, kPageHeight = 2048;
 constexpr int kWhiteSize = 4;
 
 }  // namespace
