@@ -75,11 +75,16 @@ Figures measureTitle(long long spawnedNs, const fs::path& documents) {
   f["startup_ms"] = secondsSince(spawnedNs) * 1000;
   for (int i = 0; i < 60; ++i) desktop.pass();
   f["title_rss_mb"] = memoryMb("VmRSS");
+  // Between presented frames, so the count is not off by a pass at either end.
   const long long paceStart = steadyNs();
   const auto framesBefore = desktop.engine().frameCount();
+  long long paceEnd = paceStart;
   int passes = 0;
-  while (secondsSince(paceStart) < 3 && desktop.pass()) ++passes;
-  const double seconds = secondsSince(paceStart);
+  while (secondsSince(paceStart) < 3 && desktop.pass()) {
+    ++passes;
+    paceEnd = steadyNs();
+  }
+  const double seconds = static_cast<double>(paceEnd - paceStart) / 1e9;
   f["loop_fps"] = passes / seconds;
   f["world_fps"] = static_cast<double>(desktop.engine().frameCount() - framesBefore) / seconds;
   return f;
