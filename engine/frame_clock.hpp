@@ -18,4 +18,25 @@ class FrameClock {
   double backlogMs_ = 0;
 };
 
+// When the passes of a loop that paces itself are due: one fixed frame apart, on a grid that
+// does not drift with the time each pass takes.
+class FramePacer {
+ public:
+  explicit FramePacer(double startMs) : originMs_(startMs), dueMs_(startMs) {}
+
+  // When the current pass was due. Handed to FrameClock in place of the time the loop woke, it
+  // makes every pass on time run exactly one fixed frame.
+  double dueMs() const { return dueMs_; }
+  // After the pass presented its frame at nowMs: moves on to the next pass and returns when it
+  // is due. A pass more than a frame late starts the grid afresh rather than rushing to catch
+  // up; so does each frame of a display slower than 60 Hz, whose presenting waits longer.
+  double next(double nowMs);
+
+ private:
+  // Counted from the grid's origin rather than added up, so that rounding never builds up.
+  double originMs_;
+  long long passes_ = 0;
+  double dueMs_;
+};
+
 }  // namespace eng

@@ -147,4 +147,47 @@ TEST_F(EngineTest, MissingSoundIsSilentAndCompletesAtOnce) {
   EXPECT_TRUE(mixer().played().empty());
 }
 
+// A paced desktop loop hands the pacer's due times to the frame clock: a pass on time must run
+// exactly one fixed frame, hour after hour, however far the high-resolution counter has got.
+TEST(FramePacer, PassesOnTimeRunOneFixedFrameEachForAnHour) {
+  const double start = 3.7e8;  // milliseconds since the machine booted, some days in
+  eng::FramePacer pacer(start);
+  eng::FrameClock clock;
+  ASSERT_EQ(clock.stepsFor(pacer.dueMs()), 1);
+  const int passes = 60 * 60 * 60;
+  int frames = 1;
+  for (int pass = 1; pass < passes; ++pass) {
+    const double presented = pacer.dueMs() + 4.5;  // the pass's own work
+    const int steps = clock.stepsFor(pacer.next(presented));
+    ASSERT_EQ(steps, 1) << "pass " << pass;
+    frames += steps;
+  }
+  EXPECT_EQ(frames, passes);
+  EXPECT_NEAR(pacer.dueMs(), start + (passes - 1) * eng::kFrameMs, 1e-3);
+}
+
+struct PaceCase {
+  const char* what;
+  double presentedAfterDueMs;  // when the pass presented, after it was due
+  double nextAfterDueMs;       // when the next pass is due, after this one was
+};
+
+class FramePacerCases : public ::testing::TestWithParam<PaceCase> {};
+
+TEST_P(FramePacerCases, NextPassIsDueOnTheGridUnlessALongStallResetsIt) {
+  const PaceCase& c = GetParam();
+  const double due = 1000;
+  eng::FramePacer pacer(due);
+  EXPECT_DOUBLE_EQ(pacer.next(due + c.presentedAfterDueMs), due + c.nextAfterDueMs) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, FramePacerCases,
+    ::testing::Values(PaceCase{"quick pass: wait out the frame", 3, eng::kFrameMs},
+                      PaceCase{"vsync at 120 Hz: wait for the second refresh", 8.3, eng::kFrameMs},
+                      PaceCase{"slow pass: the next one catches up", 25, eng::kFrameMs},
+                      PaceCase{"almost two frames late: still on the grid", 2 * eng::kFrameMs - 0.5,
+                               eng::kFrameMs},
+                      PaceCase{"stalled: start afresh from now", 200, 200}));
+
 }  // namespace

@@ -1,8 +1,12 @@
-// The desktop backend for real: the loop offscreen with a screenshot, and the SDL mixer.
+// The desktop backend for real: the loop offscreen with a screenshot, the SDL mixer and its
+// streamed music.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +16,7 @@
 #include "engine/app.hpp"
 #include "engine/files.hpp"
 #include "engine/media_info.hpp"
+#include "engine/sdl/music_streams.hpp"
 #include "engine/sdl/sdl_mixer.hpp"
 
 namespace {
@@ -100,39 +105,113 @@ class SdlMixerTest : public ::testing::Test {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     mixer_ = std::make_unique<eng::SdlMixer>();
     ASSERT_TRUE(mixer_->ok()) << mixer_->error();
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency_, &format, &channels_);
     files_ = soundFiles();
     ASSERT_FALSE(files_.empty());
   }
 
+  double bytesPerMs() const { return frequency_ * channels_ * 2 / 1000.0; }
+
+  // Milliseconds of samples the channel gives until it has none left (at most limitMs), mixed
+  // in buffers a third of a frame long; out holds the loudest sample it added.
+  double streamedMs(eng::MusicStreams& streams, int channel, double limitMs, int* out = nullptr) {
+    std::vector<Uint8> buffer(static_cast<std::size_t>(256 * channels_ * 2));
+    double ms = 0;
+    int loudest = 0;
+    while (streams.playing(channel) && ms < limitMs) {
+      std::fill(buffer.begin(), buffer.end(), 0);
+      streams.mix(buffer.data(), static_cast<int>(buffer.size()));
+      for (std::size_t i = 0; i + 1 < buffer.size(); i += 2) {
+        Sint16 sample;
+        std::memcpy(&sample, &buffer[i], 2);
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+      }
+      ms += buffer.size() / bytesPerMs();
+    }
+    if (out) *out = loudest;
+    return ms;
+  }
+
   std::unique_ptr<eng::SdlMixer> mixer_;
+  int frequency_ = 0, channels_ = 0;
   std::vector<std::string> files_;
 };
 
-TEST_F(SdlMixerTest, DecodedLengthIsTheFileHeadersWithinAFrame) {
+// The engine ends sounds by their headers' lengths; what is heard must last as long, whether
+// decoded whole or streamed.
+TEST_F(SdlMixerTest, EverySoundDecodesAndStreamsToItsHeadersLengthWithinAFrame) {
+  eng::MusicStreams streams(frequency_, channels_);
   for (const auto& file : files_) {
     const auto bytes = eng::readWholeFile(file);
     ASSERT_TRUE(bytes);
-    const auto expected = eng::mp3DurationMs(*bytes);
-    ASSERT_TRUE(expected) << file;
-    const eng::SoundInfo info = mixer_->load(file, true);
+    const auto header = eng::mp3DurationMs(*bytes);
+    ASSERT_TRUE(header) << file;
+    const eng::SoundInfo info = mixer_->load(file, false);
     ASSERT_NE(info.sound, 0) << file;
-    EXPECT_NEAR(info.durationMs, *expected, eng::kFrameMs) << file;
+    EXPECT_EQ(info.durationMs, *header) << file;
+    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    ASSERT_NE(chunk, nullptr) << file;
+    EXPECT_NEAR(chunk->alen / bytesPerMs(), *header, eng::kFrameMs) << file;
+    Mix_FreeChunk(chunk);
+    ASSERT_TRUE(streams.play(5, file, 0, SDL_MIX_MAXVOLUME)) << file;
+    EXPECT_NEAR(streamedMs(streams, 5, 60000), *header, eng::kFrameMs) << file;
   }
 }
 
-// SDL_mixer reports a halted or replaced sound as ended, synchronously; the engine must not
-// take that for a sound that played to its end.
-TEST_F(SdlMixerTest, StoppedAndReplacedSoundsAreNotReportedAsEnded) {
-  const int sound = mixer_->load(files_.front(), false).sound;
-  ASSERT_NE(sound, 0);
-  mixer_->play(1, sound, -1, 0);
-  mixer_->play(1, sound, -1, 0);
-  mixer_->play(32, sound, -1, 0);
-  mixer_->stop(1);
-  mixer_->stop(32);
-  std::vector<int> finished;
-  mixer_->update(0, finished);
-  EXPECT_TRUE(finished.empty());
+TEST_F(SdlMixerTest, StreamsLoopAsAskedAtTheirVolumeAndStopAtOnce) {
+  const std::string file = std::string(RVH_RESOURCE_DIR) + "/audio/driving.mp3";
+  const double length = *eng::mp3DurationMs(*eng::readWholeFile(file));
+  eng::MusicStreams streams(frequency_, channels_);
+  int loud = 0, quiet = 0, muted = 0;
+  ASSERT_TRUE(streams.play(1, file, 2, SDL_MIX_MAXVOLUME));
+  EXPECT_NEAR(streamedMs(streams, 1, 60000, &loud), 3 * length, eng::kFrameMs);
+  ASSERT_TRUE(streams.play(1, file, 0, SDL_MIX_MAXVOLUME));
+  streams.setVolume(1, SDL_MIX_MAXVOLUME / 4);
+  streamedMs(streams, 1, 60000, &quiet);
+  ASSERT_TRUE(streams.play(31, file, 0, 0));
+  streamedMs(streams, 31, 60000, &muted);
+  EXPECT_GT(loud, 1000);
+  EXPECT_NEAR(quiet, loud / 4, loud / 20);
+  EXPECT_EQ(muted, 0);
+
+  ASSERT_TRUE(streams.play(32, file, -1, SDL_MIX_MAXVOLUME));
+  EXPECT_GE(streamedMs(streams, 32, 5 * length), 5 * length);
+  EXPECT_TRUE(streams.playing(32)) << "a track looping forever goes on";
+  streams.stop(32);
+  EXPECT_FALSE(streams.playing(32));
+  EXPECT_EQ(streamedMs(streams, 32, length), 0);
+}
+
+TEST_F(SdlMixerTest, MissingOrForeignFilesDoNotStream) {
+  eng::MusicStreams streams(frequency_, channels_);
+  EXPECT_FALSE(streams.play(1, std::string(RVH_RESOURCE_DIR) + "/audio/nothing.mp3", 0, 128));
+  EXPECT_FALSE(streams.play(1, std::string(RVH_RESOURCE_DIR) + "/saveData.txt", 0, 128));
+  EXPECT_FALSE(streams.playing(1));
+}
+
+// Both kinds of sound end on the frame clock after their length times their plays; a sound
+// halted or replaced is not one that ended.
+TEST_F(SdlMixerTest, SoundsEndOnTheFrameClockAndStoppedOnesDoNot) {
+  for (const bool stream : {false, true}) {
+    const eng::SoundInfo info = mixer_->load(files_.front(), stream);
+    ASSERT_NE(info.sound, 0);
+    std::vector<int> finished;
+    mixer_->play(3, info.sound, 1, 1000);
+    mixer_->update(1000 + 2 * info.durationMs - 1, finished);
+    EXPECT_TRUE(finished.empty()) << stream;
+    mixer_->update(1000 + 2 * info.durationMs, finished);
+    EXPECT_EQ(finished, std::vector<int>{3}) << stream;
+
+    finished.clear();
+    mixer_->play(1, info.sound, 0, 0);
+    mixer_->play(1, info.sound, 0, 0);
+    mixer_->play(32, info.sound, -1, 0);
+    mixer_->stop(1);
+    mixer_->update(1e9, finished);
+    EXPECT_TRUE(finished.empty()) << stream;
+    mixer_->stop(32);
+  }
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/app.hpp"
 #include "engine/finger_ids.hpp"
 #include "engine/headless/null_backend.hpp"
 #include "engine/script.hpp"
+#include "engine/sdl/desktop.hpp"
 #include "engine/sdl/sdl_mixer.hpp"
 #include "engine/sdl/sdl_renderer.hpp"
 
@@ -154,9 +156,32 @@ class DesktopInput {
   FingerIds fingers_;
 };
 
+// SDL_Delay sleeps whole milliseconds, and a sleep may run over; the last of the wait is spun
+// out on the high-resolution counter.
+void waitUntil(double dueMs) {
+  for (double left = dueMs - nowMs(); left > 0; left = dueMs - nowMs()) {
+    if (left > 2)
+      SDL_Delay(static_cast<Uint32>(left) - 1);
+    else
+      std::this_thread::yield();
+  }
+}
+
 }  // namespace
 
-int runDesktop(const AppOptions& options, const Game& game) {
+struct Desktop::State {
+  SdlLibrary sdl;
+  std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window{nullptr, SDL_DestroyWindow};
+  std::unique_ptr<SdlRenderer> renderer;
+  std::unique_ptr<Mixer> mixer;
+  std::unique_ptr<AppSession> session;
+  std::unique_ptr<DesktopInput> input;
+  bool watched = true;
+  FrameClock clock;
+  FramePacer pacer{nowMs()};
+};
+
+Desktop::Desktop(const AppOptions& options, const Game& game) {
   if (options.offscreen) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -165,63 +190,76 @@ int runDesktop(const AppOptions& options, const Game& game) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
-  SdlLibrary sdl;
-  if (!sdl.ok) {
+  auto s = std::make_unique<State>();
+  exitCode_ = 1;
+  if (!s->sdl.ok) {
     std::cerr << "rvhustle: cannot start SDL: " << SDL_GetError() << "\n";
-    return 1;
+    return;
   }
-  std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window(
-      SDL_CreateWindow("RV Hustle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 640,
-                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI),
-      SDL_DestroyWindow);
-  if (!window) {
+  s->window.reset(SDL_CreateWindow("RV Hustle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960,
+                                   640, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!s->window) {
     std::cerr << "rvhustle: cannot open a window: " << SDL_GetError() << "\n";
-    return 1;
+    return;
   }
-  SdlRenderer renderer(window.get());
-  if (!renderer.ok()) {
+  s->renderer = std::make_unique<SdlRenderer>(s->window.get());
+  if (!s->renderer->ok()) {
     std::cerr << "rvhustle: cannot create a renderer: " << SDL_GetError() << "\n";
-    return 1;
+    return;
   }
   // Without a sound card the game still runs, and its sounds still end on time.
-  std::unique_ptr<Mixer> mixer;
   auto sdlMixer = std::make_unique<SdlMixer>();
   if (sdlMixer->ok()) {
-    mixer = std::move(sdlMixer);
+    s->mixer = std::move(sdlMixer);
   } else {
     std::cerr << "rvhustle: no sound (" << sdlMixer->error() << "); playing silently\n";
-    mixer = std::make_unique<NullMixer>();
+    s->mixer = std::make_unique<NullMixer>();
   }
-
-  AppSession session(options, game, renderer, *mixer, "desktop");
-  if (!session.ok()) return session.exitCode();
-  Engine& engine = session.engine();
-  ScriptRunner* script = session.script();
-  DesktopInput input(window.get(), renderer, engine);
-  input.resized();
-
+  s->session = std::make_unique<AppSession>(options, game, *s->renderer, *s->mixer, "desktop");
+  exitCode_ = s->session->exitCode();
+  if (!s->session->ok()) return;
+  s->input = std::make_unique<DesktopInput>(s->window.get(), *s->renderer, s->session->engine());
+  s->input->resized();
   // An offscreen script has no one watching: it runs flat out, like a headless one, and draws
   // only the screenshots it takes.
-  const bool watched = !(options.offscreen && script);
-  FrameClock clock;
-  while (input.poll()) {
-    const double start = nowMs();
-    if (script) {
-      if (!script->beforeFrame()) return script->exitCode();
-      engine.frame();
-    } else {
-      for (int steps = clock.stepsFor(start); steps > 0; --steps) engine.frame();
+  s->watched = !(options.offscreen && s->session->script());
+  s->pacer = FramePacer(nowMs());
+  state_ = std::move(s);
+}
+
+Desktop::~Desktop() = default;
+
+Engine& Desktop::engine() {
+  return state_->session->engine();
+}
+
+bool Desktop::pass() {
+  State& s = *state_;
+  if (s.watched) waitUntil(s.pacer.dueMs());
+  if (!s.input->poll()) return false;
+  Engine& engine = s.session->engine();
+  if (ScriptRunner* script = s.session->script()) {
+    if (!script->beforeFrame()) {
+      exitCode_ = script->exitCode();
+      return false;
     }
-    if (!watched) continue;
-    engine.draw();
-    // Without vsync, and whenever presenting did not wait (a hidden window, or a driver such
-    // as the offscreen one that claims vsync and does not keep it), sleep out the rest of the
-    // frame rather than spin.
-    const double elapsed = nowMs() - start;
-    if ((!renderer.vsync() || elapsed < kFrameMs / 4) && elapsed + 1 <= kFrameMs)
-      SDL_Delay(static_cast<Uint32>(kFrameMs - elapsed));
+    engine.frame();
+  } else {
+    for (int steps = s.clock.stepsFor(s.pacer.dueMs()); steps > 0; --steps) engine.frame();
   }
-  return 0;
+  if (!s.watched) return true;
+  // With vsync, presenting waits for the display too; the pacer's wait is then near nothing.
+  engine.draw();
+  s.pacer.next(nowMs());
+  return true;
+}
+
+int runDesktop(const AppOptions& options, const Game& game) {
+  Desktop desktop(options, game);
+  if (!desktop.ok()) return desktop.exitCode();
+  while (desktop.pass()) {
+  }
+  return desktop.exitCode();
 }
 
 int runProgram(int argc, char** argv, const Game& game) {

@@ -1,34 +1,23 @@
-// SDL_mixer backend: every sound decoded whole, one engine channel per SDL_mixer channel.
+// SDL_mixer backend: short sounds on SDL_mixer's channels, music streamed through its hook.
 #include "engine/sdl/sdl_mixer.hpp"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
+
+#include "engine/log.hpp"
 
 namespace eng {
 
 namespace {
 
-// What the end-of-channel callback shares with the game thread. SDL_mixer's callback takes no
-// user pointer, so this lives here; it runs on the audio thread or inside a halting call.
-struct Finishes {
-  std::mutex mutex;
-  std::vector<int> channels;           // engine channels that ended on their own
-  bool quiet[kChannelCount + 1] = {};  // the game thread is ending this channel itself
-};
-Finishes finishes;
-
-void SDLCALL channelFinished(int mixChannel) {
-  const int channel = mixChannel + 1;
-  if (channel < 1 || channel > kChannelCount) return;
-  std::lock_guard lock(finishes.mutex);
-  if (!finishes.quiet[channel]) finishes.channels.push_back(channel);
-}
-
 int mixVolume(float volume) {
   return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+void SDLCALL mixStreams(void* streams, Uint8* out, int len) {
+  static_cast<MusicStreams*>(streams)->mix(out, len);
 }
 
 }  // namespace
@@ -49,73 +38,75 @@ SdlMixer::SdlMixer() {
   int frequency = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&frequency, &format, &channels);
-  bytesPerMs_ = frequency * channels * (SDL_AUDIO_BITSIZE(format) / 8) / 1000.0;
   Mix_AllocateChannels(kChannelCount);
-  {
-    std::lock_guard lock(finishes.mutex);
-    finishes.channels.clear();
-  }
-  Mix_ChannelFinished(channelFinished);
+  streams_ = std::make_unique<MusicStreams>(frequency, channels);
+  Mix_HookMusic(mixStreams, streams_.get());
   open_ = true;
 }
 
 SdlMixer::~SdlMixer() {
   if (!open_) return;
-  Mix_ChannelFinished(nullptr);
+  Mix_HookMusic(nullptr, nullptr);
   Mix_HaltChannel(-1);
-  for (Mix_Chunk* chunk : chunks_) Mix_FreeChunk(chunk);
+  for (const Sound& sound : sounds_)
+    if (sound.chunk) Mix_FreeChunk(sound.chunk);
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-SoundInfo SdlMixer::load(const std::string& path, bool) {
-  // SDL_mixer streams only one Mix_Music at a time, but the game loops two long tracks at once
-  // (the music on channel 1 and the drive on 31), so music is decoded whole like any sound.
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-  if (!chunk) return {};
-  chunks_.push_back(chunk);
-  return {static_cast<int>(chunks_.size()), chunk->alen / bytesPerMs_};
+SoundInfo SdlMixer::load(const std::string& path, bool stream) {
+  const SoundInfo info = clock_.load(path, stream);
+  if (info.sound) sounds_.push_back({path, stream});
+  return info;
 }
 
-// Runs a call that ends what plays on the channel, so that this end is not reported as one on
-// its own; an end of the old sound that update() has not handed over yet is dropped too.
-template <typename Call>
-void SdlMixer::endingQuietly(int channel, Call call) {
-  {
-    std::lock_guard lock(finishes.mutex);
-    finishes.quiet[channel] = true;
-    std::erase(finishes.channels, channel);
+Mix_Chunk* SdlMixer::decoded(Sound& sound) {
+  if (sound.chunk || sound.undecodable) return sound.chunk;
+  sound.chunk = Mix_LoadWAV(sound.path.c_str());
+  if (!sound.chunk) {
+    sound.undecodable = true;
+    report("undecodable sound " + sound.path + " (" + Mix_GetError() + "); it plays silently");
   }
-  call();
-  std::lock_guard lock(finishes.mutex);
-  finishes.quiet[channel] = false;
+  return sound.chunk;
 }
 
-void SdlMixer::play(int channel, int sound, int loops, double) {
+void SdlMixer::play(int channel, int sound, int loops, double nowMs) {
   if (channel < 1 || channel > kChannelCount || sound < 1 ||
-      sound > static_cast<int>(chunks_.size()))
+      sound > static_cast<int>(sounds_.size()))
     return;
-  Mix_Chunk* chunk = chunks_[sound - 1];
-  Mix_Volume(channel - 1, mixVolume(volumes_[channel]));
-  endingQuietly(channel, [&] { Mix_PlayChannel(channel - 1, chunk, loops); });
+  clock_.play(channel, sound, loops, nowMs);
+  Sound& s = sounds_[sound - 1];
+  Mix_HaltChannel(channel - 1);
+  streams_->stop(channel);
+  const int volume = mixVolume(volumes_[channel]);
+  if (s.stream) {
+    if (!s.undecodable && !streams_->play(channel, s.path, loops, volume)) {
+      s.undecodable = true;
+      report("undecodable sound " + s.path + "; it plays silently");
+    }
+  } else if (Mix_Chunk* chunk = decoded(s)) {
+    Mix_Volume(channel - 1, volume);
+    Mix_PlayChannel(channel - 1, chunk, loops);
+  }
 }
 
 void SdlMixer::stop(int channel) {
   if (channel < 1 || channel > kChannelCount) return;
-  endingQuietly(channel, [&] { Mix_HaltChannel(channel - 1); });
+  clock_.stop(channel);
+  Mix_HaltChannel(channel - 1);
+  streams_->stop(channel);
 }
 
 void SdlMixer::setVolume(int channel, float volume) {
   if (channel < 1 || channel > kChannelCount) return;
   volumes_[channel] = volume;
   Mix_Volume(channel - 1, mixVolume(volume));
+  streams_->setVolume(channel, mixVolume(volume));
 }
 
-void SdlMixer::update(double, std::vector<int>& finished) {
-  std::lock_guard lock(finishes.mutex);
-  finished.insert(finished.end(), finishes.channels.begin(), finishes.channels.end());
-  finishes.channels.clear();
+void SdlMixer::update(double nowMs, std::vector<int>& finished) {
+  clock_.update(nowMs, finished);
 }
 
 }  // namespace eng

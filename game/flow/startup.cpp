@@ -28,35 +28,21 @@ namespace game {
 
 namespace {
 
+// Tunes stream as they play; the short effects are decoded whole when first heard.
+const char* const kMusic[] = {
+    "audio/bgmusic.mp3", "audio/driving.mp3", "audio/battleMusic.mp3",
+    "audio/arrival.mp3", "audio/victory.mp3", "audio/defeat.mp3",
+};
+
 const char* const kSounds[] = {
-    "audio/menuOpen.mp3",
-    "audio/menuClose.mp3",
-    "audio/select.mp3",
-    "audio/arrival.mp3",
-    "audio/shortcut.mp3",
-    "audio/move.mp3",
-    "audio/buy.mp3",
-    "audio/sell.mp3",
-    "audio/notification.mp3",
-    "audio/chime.mp3",
-    "audio/reset.mp3",
-    "audio/uniform.mp3",
-    "audio/uniformSwitch.mp3",
-    "audio/bubble.mp3",
-    "audio/gun.mp3",
-    "audio/hit.mp3",
-    "audio/explosionSmall.mp3",
-    "audio/item.mp3",
-    "audio/victory.mp3",
-    "audio/zap.mp3",
-    "audio/switch.mp3",
-    "audio/boost.mp3",
-    "audio/engineCharge.mp3",
-    "audio/boostDown.mp3",
-    "audio/shipHit.mp3",
-    "audio/aar.mp3",
-    "audio/defeat.mp3",
-    "audio/battleMusic.mp3",
+    "audio/menuOpen.mp3",       "audio/menuClose.mp3",    "audio/select.mp3",
+    "audio/shortcut.mp3",       "audio/move.mp3",         "audio/buy.mp3",
+    "audio/sell.mp3",           "audio/notification.mp3", "audio/chime.mp3",
+    "audio/reset.mp3",          "audio/uniform.mp3",      "audio/uniformSwitch.mp3",
+    "audio/bubble.mp3",         "audio/gun.mp3",          "audio/hit.mp3",
+    "audio/explosionSmall.mp3", "audio/item.mp3",         "audio/zap.mp3",
+    "audio/switch.mp3",         "audio/boost.mp3",        "audio/engineCharge.mp3",
+    "audio/boostDown.mp3",      "audio/shipHit.mp3",      "audio/aar.mp3",
 };
 
 // What each RV spot opens, and how the attacks reach the weapons screen.
@@ -96,8 +82,7 @@ bool startUp(eng::Engine& engine) {
   engine.fonts.add(accentFont, engine.files.resourcePath("fonts/VT323-Regular.ttf"));
   engine.fonts.setFallback(mainFont, accentFont);
   engine.audio.reserve({1, 2, 31, 32});
-  engine.audio.preload("audio/bgmusic.mp3", true);
-  engine.audio.preload("audio/driving.mp3", true);
+  for (const char* music : kMusic) engine.audio.preload(music, true);
   for (const char* sound : kSounds) engine.audio.preload(sound);
   engine.addKeyListener(onKey);
 
