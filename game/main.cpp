@@ -7,7 +7,11 @@
 int main(int argc, char** argv) {
   eng::Game game;
   game.start = game::startUp;
-  game.printState = [] { return game::toJson(game::savedData).dump(); };
+  game.printState = [] {
+    std::string text;
+    game::writeText(game::savedData, text);
+    return text;
+  };
   game.printRuntime = game::runtimeJson;
   return eng::runProgram(argc, argv, game);
 }
