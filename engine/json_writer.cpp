@@ -35,6 +35,16 @@ std::size_t sequenceLength(std::string_view s, std::size_t i) {
   return n;
 }
 
+// What a byte of a string needs on its way out.
+enum class Needs : unsigned char { nothing, escape, check };  // check: is it well-formed UTF-8?
+constexpr auto kByteNeeds = [] {
+  std::array<Needs, 256> needs{};
+  for (int c = 0; c < 0x20; ++c) needs[c] = Needs::escape;
+  needs['"'] = needs['\\'] = Needs::escape;
+  for (int c = 0x80; c < 0x100; ++c) needs[c] = Needs::check;
+  return needs;
+}();
+
 const char* shortEscape(unsigned char c) {
   switch (c) {
     case '"':
@@ -114,32 +124,30 @@ void JsonWriter::string(std::string_view s) {
   std::size_t copied = 0;  // s up to here is already out
   for (std::size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) {
-      const std::size_t n = sequenceLength(s, i);
-      if (n == 0) {
+    switch (kByteNeeds[c]) {
+      case Needs::nothing:
+        ++i;
+        continue;
+      case Needs::check:
+        if (const std::size_t n = sequenceLength(s, i)) {
+          i += n;
+          continue;
+        }
         // Which bytes the library replaces, and how many marks it writes, is subtle: it says.
         out_.resize(start);
         out_ += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         return;
-      }
-      i += n;
-      continue;
+      case Needs::escape:
+        out_.append(s, copied, i - copied);
+        if (const char* escape = shortEscape(c)) {
+          out_ += escape;
+        } else {
+          static constexpr char hex[] = "0123456789abcdef";
+          const char code[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+          out_.append(code, sizeof code);
+        }
+        copied = ++i;
     }
-    const char* escape = shortEscape(c);
-    if (!escape && c >= 0x20) {
-      ++i;
-      continue;
-    }
-    out_.append(s, copied, i - copied);
-    if (escape) {
-      out_ += escape;
-    } else {
-      static constexpr char hex[] = "0123456789abcdef";
-      out_ += "\\u00";
-      out_ += hex[c >> 4];
-      out_ += hex[c & 0xF];
-    }
-    copied = ++i;
   }
   out_.append(s, copied, s.size() - copied);
   out_ += '"';
