@@ -1,5 +1,9 @@
-// Counts heap allocations: the global operator new is replaced in this program only.
-#include "bench/allocations.hpp"
+// Counts heap allocations and fsyncs: the global operator new and the C library's fsync are
+// replaced in this program only.
+#include "bench/counting.hpp"
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -7,21 +11,25 @@
 
 namespace {
 
-std::atomic<std::uint64_t> counted{0};
+std::atomic<std::uint64_t> allocated{0}, synced{0};
 
 }  // namespace
 
 namespace bench {
 
 std::uint64_t allocations() {
-  return counted.load(std::memory_order_relaxed);
+  return allocated.load(std::memory_order_relaxed);
+}
+
+std::uint64_t fsyncs() {
+  return synced.load(std::memory_order_relaxed);
 }
 
 }  // namespace bench
 
 // The array and nothrow forms of the standard library call this one.
 void* operator new(std::size_t size) {
-  counted.fetch_add(1, std::memory_order_relaxed);
+  allocated.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -32,4 +40,9 @@ void operator delete(void* p) noexcept {
 
 void operator delete(void* p, std::size_t) noexcept {
   std::free(p);
+}
+
+extern "C" int fsync(int fd) {
+  synced.fetch_add(1, std::memory_order_relaxed);
+  return static_cast<int>(syscall(SYS_fsync, fd));
 }

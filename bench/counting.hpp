@@ -1,4 +1,4 @@
-// Heap allocations made so far by every thread of the benchmark program.
+// What the benchmark program has done so far, all threads together: heap allocations, fsyncs.
 #pragma once
 
 #include <cstdint>
@@ -6,5 +6,6 @@
 namespace bench {
 
 std::uint64_t allocations();
+std::uint64_t fsyncs();
 
 }  // namespace bench

@@ -1,9 +1,10 @@
 // Cost of one world-tick frame while the RV drives, and of the save it makes to disk each frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 
-#include "bench/allocations.hpp"
+#include "bench/counting.hpp"
 #include "engine/engine.hpp"
 #include "engine/headless/null_backend.hpp"
 #include "engine/inspect.hpp"
@@ -52,10 +53,12 @@ class Driving {
   bool started() const { return started_; }
   eng::Engine& engine() { return *engine_; }
 
-  // Kept short of the day limit and of the next mob car: every frame drives.
+  // Kept short of the day limit and of the next mob car, the debt (whose text the HUD lays out
+  // anew each frame) kept from compounding to a length no game reaches: every frame drives alike.
   static void holdTheDay() {
     game::savedData.statDaysPassed = 0;
     game::savedData.statLastAttack = 0;
+    game::savedData.debtMoney = 20000;
   }
 
  private:
@@ -78,16 +81,20 @@ void BM_DrivingFrame(benchmark::State& state) {
   Driving driving;
   if (!driving.started()) return state.SkipWithError("the game did not start");
   for (int warm = 0; warm < 100; ++warm) driving.engine().frame();
-  const std::uint64_t before = bench::allocations();
+  const std::uint64_t before = bench::allocations(), fsyncsBefore = bench::fsyncs();
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     Driving::holdTheDay();
     driving.engine().frame();
   }
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   countAllocations(state, "allocs/frame", before);
+  // Of real time: the disk is asked to keep the save by the clock, not by the frame.
+  state.counters["fsync/s"] = static_cast<double>(bench::fsyncs() - fsyncsBefore) / seconds.count();
   state.counters["driving"] = game::rt.travel ? 1 : 0;
-  state.SetLabel("targets: <= 15 us, <= 10 allocs/frame");
+  state.SetLabel("targets: <= 15 us, <= 10 allocs/frame, <= 1 fsync/s");
 }
-BENCHMARK(BM_DrivingFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrivingFrame)->Unit(benchmark::kMicrosecond)->MinTime(3);
 
 // The save alone, of a record that changed since the last one (as it does on the road).
 void BM_SaveWhileDriving(benchmark::State& state) {
