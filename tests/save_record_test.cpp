@@ -170,6 +170,11 @@ TEST_F(SaveRecordTest, OddFieldsAndStringsKeepTheirBytes) {
   d.playerUniform.msg = "\xed\xa0\x80 surrogate";
   d.eventType = "\xc0\xaf";
   EXPECT_EQ(writtenText(d), dumpedTree(d));
+  // The parts that seldom change, changed after they were written.
+  d.uniformData[4].lock = !d.uniformData[4].lock;
+  d.uniformData.pop_back();
+  game::tables.locData[static_cast<std::size_t>(d.travelDest - 1)].name = "Renamed \"Town\"";
+  EXPECT_EQ(writtenText(d), dumpedTree(d));
 }
 
 TEST_F(SaveRecordTest, StationCrewAreTheirListEntriesAndLocationsAreRowsByName) {

@@ -199,15 +199,43 @@ class Reader {
   std::set<std::string> known_;
 };
 
+// The text of a part of the record that seldom changes, written again only when it has: the
+// outfits alone are a third of the file.
+template <typename T>
+class CachedText {
+ public:
+  void write(eng::JsonWriter& w, const T& value, void (*encode)(eng::JsonWriter&, const T&)) {
+    if (!made_ || value != value_) {
+      text_.clear();
+      eng::JsonWriter part(text_);
+      encode(part, value);
+      value_ = value;
+      made_ = true;
+    }
+    w.raw(text_);
+  }
+
+ private:
+  T value_{};
+  std::string text_;
+  bool made_ = false;
+};
+
 // Nested objects list their keys sorted, as the file has always had them.
-void location(eng::JsonWriter& w, int row) {
-  const LocationRecord& l = tables.locData[static_cast<std::size_t>(row - 1)];
+void location(eng::JsonWriter& w, const LocationRecord& l) {
   w.beginObject();
   w.key("img").value(l.img);
   w.key("name").value(l.name);
   w.key("repImg").value(l.repImg);
   w.key("xPos").value(l.xPos);
   w.endObject();
+}
+
+// Each field that names a location keeps a cache of its own.
+template <int SavedData::*row>
+void locationField(eng::JsonWriter& w, const SavedData& d) {
+  static CachedText<LocationRecord> cache;
+  cache.write(w, tables.locData[static_cast<std::size_t>(d.*row - 1)], location);
 }
 
 void crew(eng::JsonWriter& w, const CrewRecord& c) {
@@ -229,6 +257,12 @@ void outfit(eng::JsonWriter& w, const OutfitRecord& o) {
   w.key("lock").value(o.lock);
   w.key("msg").value(o.msg);
   w.endObject();
+}
+
+void outfits(eng::JsonWriter& w, const std::vector<OutfitRecord>& list) {
+  w.beginArray();
+  for (const auto& o : list) outfit(w, o);
+  w.endArray();
 }
 
 // A top-level field of the file. present is null for the fields every file has.
@@ -279,10 +313,9 @@ constexpr auto kFields = [] {
          if (d.currentLoc == 0)
            w.value("Travel");
          else
-           location(w, d.currentLoc);
+           locationField<&SavedData::currentLoc>(w, d);
        }},
-      {"travelDest", nullptr,
-       [](eng::JsonWriter& w, const SavedData& d) { location(w, d.travelDest); }},
+      {"travelDest", nullptr, locationField<&SavedData::travelDest>},
       {"statDaysPassed", nullptr, plain<&SavedData::statDaysPassed>},
       {"daySwitch", nullptr, plain<&SavedData::daySwitch>},
       {"statLastAttack", nullptr, plain<&SavedData::statLastAttack>},
@@ -303,18 +336,20 @@ constexpr auto kFields = [] {
        }},
       {"playerLevel", nullptr, plain<&SavedData::playerLevel>},
       {"playerUniform", nullptr,
-       [](eng::JsonWriter& w, const SavedData& d) { outfit(w, d.playerUniform); }},
+       [](eng::JsonWriter& w, const SavedData& d) {
+         static CachedText<OutfitRecord> cache;
+         cache.write(w, d.playerUniform, outfit);
+       }},
       {"uniformData", nullptr,
        [](eng::JsonWriter& w, const SavedData& d) {
-         w.beginArray();
-         for (const auto& o : d.uniformData) outfit(w, o);
-         w.endArray();
+         static CachedText<std::vector<OutfitRecord>> cache;
+         cache.write(w, d.uniformData, outfits);
        }},
       {"notificationEventOn", nullptr, plain<&SavedData::notificationEventOn>},
       {"eventType", [](const SavedData& d) { return d.eventType.has_value(); },
        [](eng::JsonWriter& w, const SavedData& d) { w.value(*d.eventType); }},
       {"eventTarget", [](const SavedData& d) { return d.eventTarget > 0; },
-       [](eng::JsonWriter& w, const SavedData& d) { location(w, d.eventTarget); }},
+       locationField<&SavedData::eventTarget>},
       {"eventTimer", nullptr, plain<&SavedData::eventTimer>},
       {"statItemNumSold", nullptr, plain<&SavedData::statItemNumSold>},
       {"statMealsMade", nullptr, plain<&SavedData::statMealsMade>},
