@@ -19,8 +19,6 @@
 #include <vector>
 
 #include "engine/sdl/desktop.hpp"
-#include "game/core/save_record.hpp"
-#include "game/flow/runtime_json.hpp"
 #include "game/flow/startup.hpp"
 
 extern char** environ;
@@ -48,14 +46,6 @@ double memoryMb(const std::string& field) {
   return 0;
 }
 
-eng::Game theGame() {
-  eng::Game game;
-  game.start = game::startUp;
-  game.printState = [] { return game::toJson(game::savedData).dump(); };
-  game.printRuntime = game::runtimeJson;
-  return game;
-}
-
 eng::AppOptions offscreen(const fs::path& documents, const std::string& script) {
   eng::AppOptions options;
   options.offscreen = true;
@@ -70,7 +60,7 @@ eng::AppOptions offscreen(const fs::path& documents, const std::string& script) 
 // first title frame presented; then the title for a second, then the loop's pace over three.
 Figures measureTitle(long long spawnedNs, const fs::path& documents) {
   Figures f;
-  eng::Desktop desktop(offscreen(documents, ""), theGame());
+  eng::Desktop desktop(offscreen(documents, ""), game::gameProgram());
   if (!desktop.ok() || !desktop.pass()) return f;
   f["startup_ms"] = secondsSince(spawnedNs) * 1000;
   for (int i = 0; i < 60; ++i) desktop.pass();
@@ -93,7 +83,7 @@ Figures measureTitle(long long spawnedNs, const fs::path& documents) {
 // The whole-game script offscreen, drawn once a second of game time.
 Figures measureTour(const fs::path& documents) {
   Figures f;
-  eng::Desktop desktop(offscreen(documents, RVH_TOUR_SCRIPT), theGame());
+  eng::Desktop desktop(offscreen(documents, RVH_TOUR_SCRIPT), game::gameProgram());
   if (!desktop.ok()) return f;
   while (desktop.pass())
     if (desktop.engine().frameCount() % eng::kFramesPerSecond == 0) desktop.engine().draw();

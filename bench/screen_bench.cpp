@@ -11,6 +11,7 @@
 #include <new>
 #include <sstream>
 
+#include "bench/counting.hpp"
 #include "engine/app.hpp"
 #include "engine/files.hpp"
 #include "engine/headless/null_backend.hpp"
@@ -20,14 +21,9 @@
 
 namespace {
 
-// Allocations counted while a frame draws: C++ through operator new, SDL through its malloc.
-std::atomic<bool> counting{false};
-std::atomic<long long> allocations{0}, allocatedBytes{0};
-
+// SDL's own allocations are counted with the program's, through its malloc hooks.
 void counted(std::size_t bytes) {
-  if (!counting.load(std::memory_order_relaxed)) return;
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  allocatedBytes.fetch_add(static_cast<long long>(bytes), std::memory_order_relaxed);
+  bench::countAllocation(bytes);
 }
 
 void* sdlMalloc(std::size_t size) {
@@ -178,12 +174,14 @@ void drawScreen(benchmark::State& state, const std::string& picture) {
     ms.reserve(static_cast<std::size_t>(state.max_iterations));
     renderer.calls = 0;
     renderer.filled = 0;
-    allocations = allocatedBytes = 0;
+    std::uint64_t allocations = 0, allocatedBytes = 0;
     for (auto _ : state) {
       const auto start = std::chrono::steady_clock::now();
-      counting = true;
+      const std::uint64_t allocationsBefore = bench::allocations();
+      const std::uint64_t bytesBefore = bench::allocatedBytes();
       engine.draw();
-      counting = false;
+      allocations += bench::allocations() - allocationsBefore;
+      allocatedBytes += bench::allocatedBytes() - bytesBefore;
       ms.push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
               .count());
@@ -218,18 +216,3 @@ BENCHMARK(BM_OffscreenWeaponsExplosion)->Iterations(100)->Unit(benchmark::kMilli
 BENCHMARK(BM_OffscreenDriving)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// The replacements below pair malloc with free by design, which this warning cannot see.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  counted(size);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}

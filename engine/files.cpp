@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -32,8 +33,25 @@ std::optional<std::string> readWholeFile(const std::string& path) {
   return std::move(out).str();
 }
 
-bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
-  const std::string temp = path + ".tmp";
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Between lifecycle points the disk is asked to keep a document at most this often; the file is
+// still replaced at every change, so a killed process leaves its last bytes behind.
+constexpr auto kSyncInterval = std::chrono::seconds(1);
+
+// Best effort: a file that cannot be kept now is kept by its next write.
+void syncPath(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Writes bytes to temp, on disk first when durable, then renames temp over path.
+bool writeFileAtomically(const std::string& path, const std::string& temp, const std::string& bytes,
+                         bool durable, std::string& error) {
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = std::strerror(errno);
@@ -52,7 +70,7 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
+  if (ok && durable && ::fsync(fd) != 0) ok = false;
   if (!ok) error = std::strerror(errno);
   if (::close(fd) != 0 && ok) {
     ok = false;
@@ -66,31 +84,104 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
   return ok;
 }
 
-// One thread that writes documents in the order asked, the newest bytes of each.
+}  // namespace
+
+// One thread that writes documents, the newest bytes of each. Every buffer is kept and swapped,
+// never freed, so a steady stream of saves allocates nothing.
 struct Files::Writer {
+  struct Document {
+    std::string path, temp;
+    std::string bytes;  // waiting to be written while pending
+    bool pending = false;
+    bool unsynced = false;  // in place, but the disk was not asked to keep it
+  };
+
+  explicit Writer(std::string folder) : folder(std::move(folder)) {}
+
   std::mutex mutex;
   std::condition_variable wake, idle;
-  std::map<std::string, std::string> pending;  // by path
+  std::string folder;
+  std::map<std::string, Document> documents;  // by name
+  std::string writing;                        // the bytes on their way, the thread's own
   bool busy = false, stopping = false;
+  bool syncWanted = false;      // a lifecycle point: everything durable, the folder too
+  bool folderUnsynced = false;  // a rename since the folder was last kept
+  Clock::time_point lastSync = Clock::now() - kSyncInterval;  // the first write is kept
   std::string failure;  // the first failed write, "" while none
   std::thread thread{[this] { run(); }};
+
+  bool anyPending() const {
+    for (const auto& [name, d] : documents)
+      if (d.pending) return true;
+    return false;
+  }
+  bool anyUnsynced() const {
+    for (const auto& [name, d] : documents)
+      if (d.unsynced) return true;
+    return false;
+  }
+  bool syncDue(Clock::time_point now) const { return now - lastSync >= kSyncInterval; }
 
   void run() {
     std::unique_lock lock(mutex);
     while (true) {
-      wake.wait(lock, [this] { return stopping || !pending.empty(); });
-      if (pending.empty()) return;
-      auto job = pending.extract(pending.begin());
-      busy = true;
-      lock.unlock();
-      std::string error;
-      const bool ok = writeFileAtomically(job.key(), job.mapped(), error);
-      lock.lock();
-      busy = false;
-      if (!ok && failure.empty()) failure = "cannot write " + job.key() + " (" + error + ")";
-      if (pending.empty()) idle.notify_all();
+      const auto syncNow = [this] {
+        return syncWanted || stopping || (anyUnsynced() && syncDue(Clock::now()));
+      };
+      const auto ready = [&] { return anyPending() || syncNow(); };
+      if (anyUnsynced())
+        wake.wait_until(lock, lastSync + kSyncInterval, ready);
+      else
+        wake.wait(lock, ready);
+      if (anyPending()) {
+        write(lock);
+      } else if (syncNow()) {
+        keep();
+        if (stopping) return;
+      }
     }
   }
+
+  // Asks the disk to keep what the interval kept from it, in place; at a lifecycle point the
+  // renames too.
+  void keep() {
+    for (auto& [name, d] : documents) {
+      if (d.unsynced) syncPath(d.path, O_RDONLY);
+      d.unsynced = false;
+    }
+    if ((syncWanted || stopping) && folderUnsynced) {
+      syncPath(folder, O_RDONLY | O_DIRECTORY);
+      folderUnsynced = false;
+    }
+    lastSync = Clock::now();
+    syncWanted = false;
+    idle.notify_all();
+  }
+
+  // Writes the first pending document, the lock released meanwhile.
+  void write(std::unique_lock<std::mutex>& lock) {
+    auto it = documents.begin();
+    while (!it->second.pending) ++it;
+    Document& d = it->second;
+    std::swap(writing, d.bytes);
+    d.pending = false;
+    busy = true;
+    const bool durable = syncWanted || stopping || syncDue(Clock::now());
+    lock.unlock();
+    std::string error;
+    const bool ok = writeFileAtomically(d.path, d.temp, writing, durable, error);
+    lock.lock();
+    busy = false;
+    if (ok) {
+      d.unsynced = !durable;
+      folderUnsynced = true;
+      if (durable) lastSync = Clock::now();
+    } else if (failure.empty()) {
+      failure = "cannot write " + d.path + " (" + error + ")";
+    }
+    if (!anyPending() && !syncWanted) idle.notify_all();
+  }
+
   ~Writer() {
     {
       std::lock_guard lock(mutex);
@@ -104,7 +195,7 @@ struct Files::Writer {
 Files::Files(std::string documentsDir, std::string resourceDir, DocumentStore* store)
     : documentsDir_(std::move(documentsDir)), resourceDir_(std::move(resourceDir)), store_(store) {}
 
-Files::~Files() = default;  // the writer finishes what is pending before it joins
+Files::~Files() = default;  // the writer makes and keeps what is pending before it joins
 
 std::optional<std::string> Files::readDocument(const std::string& name) const {
   if (store_) return store_->read(name);
@@ -162,9 +253,10 @@ void Files::reportFailure(const std::string& failure) {
 }
 
 bool Files::writeDocument(const std::string& name, const std::string& bytes) {
+  auto last = written_.find(name);
+  const bool changed = last == written_.end() || last->second != bytes;
   if (store_) {
-    auto last = written_.find(name);
-    if (last == written_.end() || last->second != bytes) {
+    if (changed) {
       std::string error;
       if (store_->write(name, bytes, error))
         written_[name] = bytes;
@@ -176,16 +268,24 @@ bool Files::writeDocument(const std::string& name, const std::string& bytes) {
   if (!writer_) {
     std::error_code ec;
     fs::create_directories(documentsDir_, ec);
-    writer_ = std::make_unique<Writer>();
+    writer_ = std::make_unique<Writer>(documentsDir_);
   }
   std::string failure;
   {
     std::lock_guard lock(writer_->mutex);
     failure = writer_->failure;
-    auto last = written_.find(name);
-    if (last == written_.end() || last->second != bytes) {
-      written_[name] = bytes;
-      writer_->pending[documentPath(name)] = bytes;
+    if (changed) {
+      if (last == written_.end())
+        written_[name] = bytes;
+      else
+        last->second = bytes;  // in the room the last bytes had
+      auto [it, added] = writer_->documents.try_emplace(name);
+      if (added) {
+        it->second.path = documentPath(name);
+        it->second.temp = it->second.path + ".tmp";
+      }
+      it->second.bytes = bytes;
+      it->second.pending = true;
       writer_->wake.notify_one();
     }
   }
@@ -197,7 +297,15 @@ bool Files::writeDocument(const std::string& name, const std::string& bytes) {
 void Files::flush() {
   if (!writer_) return;
   std::unique_lock lock(writer_->mutex);
-  writer_->idle.wait(lock, [this] { return writer_->pending.empty() && !writer_->busy; });
+  writer_->idle.wait(lock, [this] { return !writer_->anyPending() && !writer_->busy; });
+}
+
+void Files::sync() {
+  if (!writer_) return;
+  std::unique_lock lock(writer_->mutex);
+  writer_->syncWanted = true;
+  writer_->wake.notify_one();
+  writer_->idle.wait(lock, [this] { return !writer_->syncWanted; });
 }
 
 bool Files::renameDocument(const std::string& from, const std::string& to) {

@@ -25,7 +25,7 @@ class Files {
  public:
   // Documents live in documentsDir on disk, or in store when one is given (not owned).
   Files(std::string documentsDir, std::string resourceDir, DocumentStore* store = nullptr);
-  ~Files();  // waits for the writes still on their way to disk
+  ~Files();  // the writes still on their way are made and kept, as sync() does
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
 
@@ -39,15 +39,20 @@ class Files {
   std::optional<std::string> readDocument(const std::string& name) const;
   std::optional<std::string> readResource(const std::string& name) const;
 
-  // Replaces the document whole and atomically: after a crash or power loss the file holds
-  // either the old bytes or the new ones. The disk work happens on a writer thread, so the
-  // frame never waits for it (a store is written at once); a newer write of the same document
-  // overtakes one not yet begun, and a write of the bytes the file already holds is skipped. A
-  // failed write leaves the old file untouched and is reported once per run; false is returned once
-  // a write has failed.
+  // Replaces the document whole and atomically (a temporary file renamed over it): a killed
+  // process leaves either the old bytes or the new ones. The disk work happens on a writer
+  // thread, so the frame never waits for it (a store is written at once); a newer write of the
+  // same document overtakes one not yet begun, and a write of the bytes the file already holds
+  // is skipped. The disk is asked to keep the file (fsync) at most once a second, and at sync().
+  // A failed write leaves the old file untouched and is reported once per run; false is
+  // returned once a write has failed.
   bool writeDocument(const std::string& name, const std::string& bytes);
-  // Waits until every write asked for so far is on disk (or has failed).
+  // Waits until every write asked for so far is in place (or has failed).
   void flush();
+  // For the lifecycle points (leaving a game, the app paused, sent to the background or quit):
+  // waits until every write asked for so far is in place and kept by the disk, the renames in
+  // the folder included. Quitting (the destructor) does it too.
+  void sync();
 
   // Moves a document aside under a new name (the old file of that name is replaced).
   bool renameDocument(const std::string& from, const std::string& to);
@@ -74,7 +79,5 @@ std::optional<std::string> readWholeFile(const std::string& path);
 // the reason in why. Every read of a resource goes through it.
 std::optional<std::string> resourceFile(const std::string& dir, std::string_view name,
                                         std::string& why);
-// Writes a temporary file beside path, flushes it to disk and renames it over path.
-bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
 
 }  // namespace eng

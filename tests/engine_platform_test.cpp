@@ -28,6 +28,25 @@ TEST_F(EngineTest, DocumentWritesReplaceTheWholeFile) {
   EXPECT_FALSE(files.readDocument("missing.txt").has_value());
 }
 
+// Writes come faster than the disk keeps them; a lifecycle point and quitting still leave the last.
+TEST_F(EngineTest, TheLastOfManyWritesIsInPlaceAfterASyncAndAfterQuitting) {
+  auto& files = engine().files;
+  auto writeMoney = [&](int from, int to) {
+    for (int money = from; money < to; ++money)
+      ASSERT_TRUE(
+          files.writeDocument("savedData.txt", "{\"money\":" + std::to_string(money) + "}"));
+  };
+  writeMoney(0, 300);
+  files.sync();
+  EXPECT_EQ(files.readDocument("savedData.txt"), "{\"money\":299}");
+  EXPECT_FALSE(fs::exists(files.documentPath("savedData.txt.tmp")));
+  writeMoney(300, 600);
+  const std::string path = files.documentPath("savedData.txt");
+  restartGame();
+  EXPECT_EQ(test::readFile(path), "{\"money\":599}");
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
+
 TEST_F(EngineTest, FailedWriteLeavesThePreviousFileWholeAndIsSaidOnce) {
   auto& files = engine().files;
   ASSERT_TRUE(files.writeDocument("savedData.txt", "{\"money\":500}"));
@@ -110,6 +129,7 @@ TEST(Files, AStoreTakesEveryDocumentAtOnceAndNothingTouchesTheDisk) {
   store.full = false;
   files.writeDocument("savedData.txt", "{\"money\":3}");
   EXPECT_EQ(store.documents["savedData.txt"], "{\"money\":3}");
+  files.sync();  // the store keeps what it takes: nothing is left to do
   EXPECT_FALSE(fs::exists(folder));
 }
 

@@ -2,6 +2,9 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/script.hpp"
 
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
@@ -13,6 +16,76 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+
+// The file as the game wrote it when it built a tree and dumped it: the bytes its saves must keep.
+json locationTree(int row) {
+  const game::LocationRecord& l = game::tables.locData[static_cast<std::size_t>(row - 1)];
+  return {{"name", l.name}, {"img", l.img}, {"repImg", l.repImg}, {"xPos", l.xPos}};
+}
+
+json crewTree(const game::CrewRecord& c) {
+  return {{"name", c.name},     {"position", c.position}, {"cost", c.cost},     {"img", c.img},
+          {"aSkill", c.aSkill}, {"eSkill", c.eSkill},     {"cSkill", c.cSkill}, {"xPos", c.xPos}};
+}
+
+json outfitTree(const game::OutfitRecord& o) {
+  return {{"img", o.img}, {"lock", o.lock}, {"msg", o.msg}};
+}
+
+std::string dumpedTree(const game::SavedData& d) {
+  json j = json::object();
+  for (const auto& [key, text] : d.unknown) j[key] = json::parse(text);
+  j["newGame"] = d.newGame;
+  j["money"] = d.money;
+  j["debtMoney"] = d.debtMoney;
+  j["cargoSpace"] = d.cargoSpace;
+  j["cargoRoom"] = d.cargoRoom;
+  j["goodsHave"] = d.goodsHave;
+  j["shipHealth"] = d.shipHealth;
+  j["shipXPos"] = d.shipXPos;
+  j["shipSpeed"] = d.shipSpeed;
+  j["upgradeLevels"] = d.upgradeLevels;
+  j["boost"] = d.boost;
+  j["boostLevel"] = d.boostLevel;
+  j["minimumBoostLevel"] = d.minimumBoostLevel;
+  j["boostStrength"] = d.boostStrength;
+  j["mealStrength"] = d.mealStrength;
+  j["foodPallet"] = d.foodPallet;
+  j["mealPreperationNum"] = d.mealPreperationNum;
+  j["currentLoc"] = d.currentLoc == 0 ? json("Travel") : locationTree(d.currentLoc);
+  j["travelDest"] = locationTree(d.travelDest);
+  j["statDaysPassed"] = d.statDaysPassed;
+  j["daySwitch"] = d.daySwitch;
+  j["statLastAttack"] = d.statLastAttack;
+  if (d.crewCook) j["crewCook"] = crewTree(*d.crewCook);
+  if (d.crewTactical) j["crewTactical"] = crewTree(*d.crewTactical);
+  if (d.crewEngineer) j["crewEngineer"] = crewTree(*d.crewEngineer);
+  j["crewHolderArray"] = json::array();
+  for (const auto& m : d.crewHolderArray) j["crewHolderArray"].push_back(crewTree(*m));
+  j["crewArray"] = json::array();
+  for (const auto& figure : d.crewArray) j["crewArray"].push_back(figure ? figure->id : 0);
+  j["playerLevel"] = d.playerLevel;
+  j["playerUniform"] = outfitTree(d.playerUniform);
+  j["uniformData"] = json::array();
+  for (const auto& o : d.uniformData) j["uniformData"].push_back(outfitTree(o));
+  j["notificationEventOn"] = d.notificationEventOn;
+  if (d.eventType) j["eventType"] = *d.eventType;
+  if (d.eventTarget > 0) j["eventTarget"] = locationTree(d.eventTarget);
+  j["eventTimer"] = d.eventTimer;
+  j["statItemNumSold"] = d.statItemNumSold;
+  j["statMealsMade"] = d.statMealsMade;
+  j["statGoodsTraded"] = d.statGoodsTraded;
+  j["statShipsDestroyed"] = d.statShipsDestroyed;
+  j["statEngineBoosts"] = d.statEngineBoosts;
+  j["statBlockadesRan"] = d.statBlockadesRan;
+  return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string writtenText(const game::SavedData& d) {
+  std::string text = "left over from an earlier save";
+  game::writeText(d, text);
+  return text;
+}
 
 class SaveRecordTest : public test::GameTest {
  protected:
@@ -45,6 +118,63 @@ TEST_F(SaveRecordTest, UnknownFieldsSurviveAnyNumberOfLoadsAndSaves) {
   ASSERT_TRUE(tapText("CONTINUE GAME"));
   runFrames(2);
   EXPECT_EQ(savedFile()["futureField"], extra);
+}
+
+TEST_F(SaveRecordTest, TheFileKeepsItsBytesThroughAWholeGame) {
+  std::string error;
+  auto script = eng::parseScript(
+      test::readFile(std::string(RVH_SOURCE_DIR) + "/tests/scripts/whole_game.script"), error);
+  ASSERT_TRUE(script) << error;
+  std::ostringstream out, err;
+  eng::ScriptRunner runner(engine(), std::move(*script), out, err);
+  int frames = 0;
+  while (runner.beforeFrame()) {
+    engine().frame();
+    if (++frames % 16 == 0) {
+      ASSERT_EQ(writtenText(game::savedData), dumpedTree(game::savedData));
+    }
+  }
+  ASSERT_EQ(runner.exitCode(), 0) << err.str();
+  EXPECT_GT(frames, 100000);
+  EXPECT_EQ(writtenText(game::savedData), dumpedTree(game::savedData));
+  EXPECT_EQ(savedFile().dump(-1, ' ', false, json::error_handler_t::replace),
+            dumpedTree(game::savedData));
+}
+
+TEST_F(SaveRecordTest, OddFieldsAndStringsKeepTheirBytes) {
+  json odd = {{"statDaysPassed", 30},
+              {"money", 1e21},
+              {"debtMoney", -20021.41134597086},
+              {"shipXPos", 0.1},
+              {"statGoodsTraded", -123456789012345678.0},
+              {"crewCook", crew("Say \"Sal\"\t\x01", "c5", 4)},
+              {"crewHolderArray", {crew("Z\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x90", "c6", 2)}},
+              {"playerUniform", {{"img", "u1"}, {"lock", false}, {"msg", "a\\b\nc\x7f"}}}};
+  // Unknown keys that sort before, between and after the game's own, with odd values.
+  for (const char* key : {"", "Zed", "aa", "crewB", "money2", "statz", "zz", "\xc3\xa9t\xc3\xa9",
+                          "\"quoted\"", "tab\tkey"})
+    odd[key] = {{"big", 18446744073709551615ULL},
+                {"small", -9223372036854775807LL - 1},
+                {"doubles", {0.1, 1e21, 20021.41134597086, -0.0, 5e-324}},
+                {"text", "\x1f\\\"\xc3\xa9"},
+                {"none", nullptr}};
+  relaunchWith(odd.dump());
+  game::SavedData& d = game::savedData;
+  EXPECT_EQ(d.unknown.size(), 10u);
+  EXPECT_EQ(writtenText(d), dumpedTree(d));
+  engine().files.flush();
+  EXPECT_EQ(test::readFile(file().string()), dumpedTree(d));
+
+  // Strings the game itself may hold that no parsed file can: broken UTF-8.
+  d.crewCook->name = "bad \xff byte, cut \xe2\x82";
+  d.playerUniform.msg = "\xed\xa0\x80 surrogate";
+  d.eventType = "\xc0\xaf";
+  EXPECT_EQ(writtenText(d), dumpedTree(d));
+  // The parts that seldom change, changed after they were written.
+  d.uniformData[4].lock = !d.uniformData[4].lock;
+  d.uniformData.pop_back();
+  game::tables.locData[static_cast<std::size_t>(d.travelDest - 1)].name = "Renamed \"Town\"";
+  EXPECT_EQ(writtenText(d), dumpedTree(d));
 }
 
 TEST_F(SaveRecordTest, StationCrewAreTheirListEntriesAndLocationsAreRowsByName) {

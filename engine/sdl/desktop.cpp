@@ -62,8 +62,12 @@ class DesktopInput {
       switch (e.type) {
         case SDL_QUIT:
           return false;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_TERMINATING:
+          engine_.files.sync();  // the system may end a program in the background unasked
+          break;
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized();
+          window(e.window);
           break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -97,6 +101,21 @@ class DesktopInput {
   }
 
  private:
+  void window(const SDL_WindowEvent& w) {
+    switch (w.event) {
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        resized();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN:
+        engine_.files.sync();  // the player has turned away: the save is made to last
+        break;
+      default:
+        break;
+    }
+  }
+
   void key(const SDL_KeyboardEvent& k) {
     if (k.repeat) return;
     const bool down = k.type == SDL_KEYDOWN;

@@ -19,12 +19,14 @@ struct LocationRecord {
   std::string img{};
   std::string repImg{};
   double xPos = 0;  // road units
+  bool operator==(const LocationRecord&) const = default;
 };
 
 struct OutfitRecord {
   std::string img{};
   bool lock = false;
   std::string msg{};
+  bool operator==(const OutfitRecord&) const = default;
 };
 
 struct UpgradeRecord {

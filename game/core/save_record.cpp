@@ -5,8 +5,11 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <set>
+#include <string_view>
 
+#include "engine/json_writer.hpp"
 #include "engine/log.hpp"
 #include "game/core/tables.hpp"
 
@@ -128,11 +131,12 @@ class Reader {
 
   void ignore(const char* key) { find(key); }
 
-  // Every key of the file that the record does not know, kept as it was.
-  json unknown() const {
-    json rest = json::object();
+  // Every key of the file that the record does not know, with its value as the file's text.
+  std::map<std::string, std::string> unknown() const {
+    std::map<std::string, std::string> rest;
     for (auto it = j_.begin(); it != j_.end(); ++it)
-      if (!known_.count(it.key())) rest[it.key()] = it.value();
+      if (!known_.count(it.key()))
+        rest[it.key()] = it.value().dump(-1, ' ', false, json::error_handler_t::replace);
     return rest;
   }
 
@@ -195,19 +199,168 @@ class Reader {
   std::set<std::string> known_;
 };
 
-json locationJson(int row) {
-  const LocationRecord& l = tables.locData[static_cast<std::size_t>(row - 1)];
-  return {{"name", l.name}, {"img", l.img}, {"repImg", l.repImg}, {"xPos", l.xPos}};
+// The text of a part of the record that seldom changes, written again only when it has: the
+// outfits alone are a third of the file.
+template <typename T>
+class CachedText {
+ public:
+  void write(eng::JsonWriter& w, const T& value, void (*encode)(eng::JsonWriter&, const T&)) {
+    if (!made_ || value != value_) {
+      text_.clear();
+      eng::JsonWriter part(text_);
+      encode(part, value);
+      value_ = value;
+      made_ = true;
+    }
+    w.raw(text_);
+  }
+
+ private:
+  T value_{};
+  std::string text_;
+  bool made_ = false;
+};
+
+// Nested objects list their keys sorted, as the file has always had them.
+void location(eng::JsonWriter& w, const LocationRecord& l) {
+  w.beginObject();
+  w.key("img").value(l.img);
+  w.key("name").value(l.name);
+  w.key("repImg").value(l.repImg);
+  w.key("xPos").value(l.xPos);
+  w.endObject();
 }
 
-json crewJson(const CrewRecord& c) {
-  return {{"name", c.name},     {"position", c.position}, {"cost", c.cost},     {"img", c.img},
-          {"aSkill", c.aSkill}, {"eSkill", c.eSkill},     {"cSkill", c.cSkill}, {"xPos", c.xPos}};
+// Each field that names a location keeps a cache of its own.
+template <int SavedData::*row>
+void locationField(eng::JsonWriter& w, const SavedData& d) {
+  static CachedText<LocationRecord> cache;
+  cache.write(w, tables.locData[static_cast<std::size_t>(d.*row - 1)], location);
 }
 
-json outfitJson(const OutfitRecord& o) {
-  return {{"img", o.img}, {"lock", o.lock}, {"msg", o.msg}};
+void crew(eng::JsonWriter& w, const CrewRecord& c) {
+  w.beginObject();
+  w.key("aSkill").value(c.aSkill);
+  w.key("cSkill").value(c.cSkill);
+  w.key("cost").value(c.cost);
+  w.key("eSkill").value(c.eSkill);
+  w.key("img").value(c.img);
+  w.key("name").value(c.name);
+  w.key("position").value(c.position);
+  w.key("xPos").value(c.xPos);
+  w.endObject();
 }
+
+void outfit(eng::JsonWriter& w, const OutfitRecord& o) {
+  w.beginObject();
+  w.key("img").value(o.img);
+  w.key("lock").value(o.lock);
+  w.key("msg").value(o.msg);
+  w.endObject();
+}
+
+void outfits(eng::JsonWriter& w, const std::vector<OutfitRecord>& list) {
+  w.beginArray();
+  for (const auto& o : list) outfit(w, o);
+  w.endArray();
+}
+
+// A top-level field of the file. present is null for the fields every file has.
+struct Field {
+  std::string_view key;
+  bool (*present)(const SavedData&);
+  void (*write)(eng::JsonWriter&, const SavedData&);
+};
+
+template <auto member>
+void plain(eng::JsonWriter& w, const SavedData& d) {
+  w.value(d.*member);
+}
+
+template <CrewMember SavedData::*slot>
+bool staffed(const SavedData& d) {
+  return d.*slot != nullptr;
+}
+
+template <CrewMember SavedData::*slot>
+void stationCrew(eng::JsonWriter& w, const SavedData& d) {
+  crew(w, *(d.*slot));
+}
+
+// Sorted by key once, at compile time: the file's keys come out in std::map order, as
+// nlohmann's objects keep them, with the unknown ones merged in.
+constexpr auto kFields = [] {
+  std::array<Field, 40> f = {{
+      {"newGame", nullptr, plain<&SavedData::newGame>},
+      {"money", nullptr, plain<&SavedData::money>},
+      {"debtMoney", nullptr, plain<&SavedData::debtMoney>},
+      {"cargoSpace", nullptr, plain<&SavedData::cargoSpace>},
+      {"cargoRoom", nullptr, plain<&SavedData::cargoRoom>},
+      {"goodsHave", nullptr, plain<&SavedData::goodsHave>},
+      {"shipHealth", nullptr, plain<&SavedData::shipHealth>},
+      {"shipXPos", nullptr, plain<&SavedData::shipXPos>},
+      {"shipSpeed", nullptr, plain<&SavedData::shipSpeed>},
+      {"upgradeLevels", nullptr, plain<&SavedData::upgradeLevels>},
+      {"boost", nullptr, plain<&SavedData::boost>},
+      {"boostLevel", nullptr, plain<&SavedData::boostLevel>},
+      {"minimumBoostLevel", nullptr, plain<&SavedData::minimumBoostLevel>},
+      {"boostStrength", nullptr, plain<&SavedData::boostStrength>},
+      {"mealStrength", nullptr, plain<&SavedData::mealStrength>},
+      {"foodPallet", nullptr, plain<&SavedData::foodPallet>},
+      {"mealPreperationNum", nullptr, plain<&SavedData::mealPreperationNum>},
+      {"currentLoc", nullptr,
+       [](eng::JsonWriter& w, const SavedData& d) {
+         if (d.currentLoc == 0)
+           w.value("Travel");
+         else
+           locationField<&SavedData::currentLoc>(w, d);
+       }},
+      {"travelDest", nullptr, locationField<&SavedData::travelDest>},
+      {"statDaysPassed", nullptr, plain<&SavedData::statDaysPassed>},
+      {"daySwitch", nullptr, plain<&SavedData::daySwitch>},
+      {"statLastAttack", nullptr, plain<&SavedData::statLastAttack>},
+      {"crewCook", staffed<&SavedData::crewCook>, stationCrew<&SavedData::crewCook>},
+      {"crewTactical", staffed<&SavedData::crewTactical>, stationCrew<&SavedData::crewTactical>},
+      {"crewEngineer", staffed<&SavedData::crewEngineer>, stationCrew<&SavedData::crewEngineer>},
+      {"crewHolderArray", nullptr,
+       [](eng::JsonWriter& w, const SavedData& d) {
+         w.beginArray();
+         for (const auto& m : d.crewHolderArray) crew(w, *m);
+         w.endArray();
+       }},
+      {"crewArray", nullptr,
+       [](eng::JsonWriter& w, const SavedData& d) {
+         w.beginArray();  // what the figures are is not kept, only how many stand
+         for (const auto& figure : d.crewArray) w.value(figure ? figure->id : 0);
+         w.endArray();
+       }},
+      {"playerLevel", nullptr, plain<&SavedData::playerLevel>},
+      {"playerUniform", nullptr,
+       [](eng::JsonWriter& w, const SavedData& d) {
+         static CachedText<OutfitRecord> cache;
+         cache.write(w, d.playerUniform, outfit);
+       }},
+      {"uniformData", nullptr,
+       [](eng::JsonWriter& w, const SavedData& d) {
+         static CachedText<std::vector<OutfitRecord>> cache;
+         cache.write(w, d.uniformData, outfits);
+       }},
+      {"notificationEventOn", nullptr, plain<&SavedData::notificationEventOn>},
+      {"eventType", [](const SavedData& d) { return d.eventType.has_value(); },
+       [](eng::JsonWriter& w, const SavedData& d) { w.value(*d.eventType); }},
+      {"eventTarget", [](const SavedData& d) { return d.eventTarget > 0; },
+       locationField<&SavedData::eventTarget>},
+      {"eventTimer", nullptr, plain<&SavedData::eventTimer>},
+      {"statItemNumSold", nullptr, plain<&SavedData::statItemNumSold>},
+      {"statMealsMade", nullptr, plain<&SavedData::statMealsMade>},
+      {"statGoodsTraded", nullptr, plain<&SavedData::statGoodsTraded>},
+      {"statShipsDestroyed", nullptr, plain<&SavedData::statShipsDestroyed>},
+      {"statEngineBoosts", nullptr, plain<&SavedData::statEngineBoosts>},
+      {"statBlockadesRan", nullptr, plain<&SavedData::statBlockadesRan>},
+  }};
+  std::sort(f.begin(), f.end(), [](const Field& a, const Field& b) { return a.key < b.key; });
+  return f;
+}();
 
 // The station slots and the crew list hold one object per person, matched by name.
 void shareCrew(SavedData& d) {
@@ -257,66 +410,23 @@ void newGameValues(SavedData& d) {
   d.eventTimer = 0;
 }
 
-json toJson(const SavedData& d) {
-  json j = d.unknown;
-  j["newGame"] = d.newGame;
-  j["money"] = d.money;
-  j["debtMoney"] = d.debtMoney;
-  j["cargoSpace"] = d.cargoSpace;
-  j["cargoRoom"] = d.cargoRoom;
-  j["goodsHave"] = d.goodsHave;
-  j["shipHealth"] = d.shipHealth;
-  j["shipXPos"] = d.shipXPos;
-  j["shipSpeed"] = d.shipSpeed;
-  j["upgradeLevels"] = d.upgradeLevels;
-  j["boost"] = d.boost;
-  j["boostLevel"] = d.boostLevel;
-  j["minimumBoostLevel"] = d.minimumBoostLevel;
-  j["boostStrength"] = d.boostStrength;
-  j["mealStrength"] = d.mealStrength;
-  j["foodPallet"] = d.foodPallet;
-  j["mealPreperationNum"] = d.mealPreperationNum;
-  j["currentLoc"] = d.currentLoc == 0 ? json("Travel") : locationJson(d.currentLoc);
-  j["travelDest"] = locationJson(d.travelDest);
-  j["statDaysPassed"] = d.statDaysPassed;
-  j["daySwitch"] = d.daySwitch;
-  j["statLastAttack"] = d.statLastAttack;
-  for (auto [key, slot] :
-       {std::pair{"crewCook", &d.crewCook}, std::pair{"crewTactical", &d.crewTactical},
-        std::pair{"crewEngineer", &d.crewEngineer}}) {
-    if (*slot)
-      j[key] = crewJson(**slot);
-    else
-      j.erase(key);
+void writeText(const SavedData& d, std::string& out) {
+  out.clear();
+  eng::JsonWriter w(out);
+  w.beginObject();
+  auto extra = d.unknown.begin();
+  auto extrasBefore = [&](std::string_view key) {
+    for (; extra != d.unknown.end() && extra->first < key; ++extra)
+      w.key(extra->first).raw(extra->second);
+  };
+  for (const Field& f : kFields) {
+    extrasBefore(f.key);
+    if (f.present && !f.present(d)) continue;
+    w.key(f.key);
+    f.write(w, d);
   }
-  json holders = json::array();
-  for (const auto& m : d.crewHolderArray) holders.push_back(crewJson(*m));
-  j["crewHolderArray"] = std::move(holders);
-  json figures = json::array();  // what the figures are is not kept, only how many stand
-  for (const auto& figure : d.crewArray) figures.push_back(figure ? figure->id : 0);
-  j["crewArray"] = std::move(figures);
-  j["playerLevel"] = d.playerLevel;
-  j["playerUniform"] = outfitJson(d.playerUniform);
-  json outfits = json::array();
-  for (const auto& o : d.uniformData) outfits.push_back(outfitJson(o));
-  j["uniformData"] = std::move(outfits);
-  j["notificationEventOn"] = d.notificationEventOn;
-  if (d.eventType)
-    j["eventType"] = *d.eventType;
-  else
-    j.erase("eventType");
-  if (d.eventTarget > 0)
-    j["eventTarget"] = locationJson(d.eventTarget);
-  else
-    j.erase("eventTarget");
-  j["eventTimer"] = d.eventTimer;
-  j["statItemNumSold"] = d.statItemNumSold;
-  j["statMealsMade"] = d.statMealsMade;
-  j["statGoodsTraded"] = d.statGoodsTraded;
-  j["statShipsDestroyed"] = d.statShipsDestroyed;
-  j["statEngineBoosts"] = d.statEngineBoosts;
-  j["statBlockadesRan"] = d.statBlockadesRan;
-  return j;
+  for (; extra != d.unknown.end(); ++extra) w.key(extra->first).raw(extra->second);
+  w.endObject();
 }
 
 SavedData fromJson(const json& j) {
@@ -401,8 +511,9 @@ void load(eng::Files& files) {
 }
 
 void save(eng::Files& files) {
-  files.writeDocument("savedData.txt",
-                      toJson(savedData).dump(-1, ' ', false, json::error_handler_t::replace));
+  static std::string text;  // kept between frames: its room is reused
+  writeText(savedData, text);
+  files.writeDocument("savedData.txt", text);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -57,13 +58,15 @@ struct SavedData {
   long long statEngineBoosts = 0;
   long long statBlockadesRan = 0;
 
-  nlohmann::json unknown = nlohmann::json::object();  // fields of the file the game does not know
+  // Fields of the file the game does not know: each key's value as the file's text.
+  std::map<std::string, std::string> unknown;
 };
 
 extern SavedData savedData;
 
-// The JSON encoding of a record; unknown fields of the file come back unchanged.
-nlohmann::json toJson(const SavedData& data);
+// The file's text of a record: compact JSON with its keys sorted, the unknown fields of the file
+// it came from among them unchanged. Replaces what out held, in the room it already has.
+void writeText(const SavedData& data, std::string& out);
 // Reads a record from a decoded file. A field of the wrong type or out of range keeps its
 // new-game value and is reported on standard error; indices stay within their tables.
 SavedData fromJson(const nlohmann::json& j);

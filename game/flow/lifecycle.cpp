@@ -190,6 +190,8 @@ void endGameFunction() {
     recreateLayer(*layer, name);
   discardStationScreen();
   unregisterWorldTick();
+  // Whether for the title or the end story, the game's last save is made to last.
+  E().files.sync();
 }
 
 void endStoryFunction() {

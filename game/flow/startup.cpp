@@ -14,6 +14,7 @@
 #include "game/crew/upgrades.hpp"
 #include "game/flow/keys.hpp"
 #include "game/flow/lifecycle.hpp"
+#include "game/flow/runtime_json.hpp"
 #include "game/flow/settings.hpp"
 #include "game/flow/travel.hpp"
 #include "game/stations/attack.hpp"
@@ -103,6 +104,18 @@ bool startUp(eng::Engine& engine) {
   titleScreen();
   newValues();
   return true;
+}
+
+eng::Game gameProgram() {
+  eng::Game game;
+  game.start = startUp;
+  game.printState = [] {
+    std::string text;
+    writeText(savedData, text);
+    return text;
+  };
+  game.printRuntime = runtimeJson;
+  return game;
 }
 
 }  // namespace game
