@@ -197,9 +197,51 @@ Files::Files(std::string documentsDir, std::string resourceDir, DocumentStore* s
 
 Files::~Files() = default;  // the writer makes and keeps what is pending before it joins
 
-std::optional<std::string> Files::readDocument(const std::string& name) const {
-  if (store_) return store_->read(name);
-  return readWholeFile(documentPath(name));
+std::optional<std::string> Files::readDocument(const std::string& name, DocumentRead* how) const {
+  DocumentRead ignored;
+  DocumentRead& result = how ? *how : ignored;
+  if (store_) {
+    auto stored = store_->read(name);
+    result = !stored                             ? DocumentRead::Missing
+             : stored->size() > kLargestDocument ? DocumentRead::TooLarge
+                                                 : DocumentRead::Read;
+    return result == DocumentRead::Read ? stored : std::nullopt;
+  }
+  std::error_code ec;
+  const fs::path path = documentPath(name);
+  const auto status = fs::status(path, ec);
+  if (!fs::exists(status)) {
+    result = ec && ec != std::errc::no_such_file_or_directory ? DocumentRead::Unreadable
+                                                              : DocumentRead::Missing;
+    return std::nullopt;
+  }
+  if (!fs::is_regular_file(status)) {
+    result = DocumentRead::Unreadable;
+    return std::nullopt;
+  }
+  if (fs::file_size(path, ec) > kLargestDocument && !ec) {
+    result = DocumentRead::TooLarge;
+    return std::nullopt;
+  }
+  auto text = readWholeFile(path.string());
+  result = text ? DocumentRead::Read : DocumentRead::Unreadable;
+  return text;
+}
+
+bool Files::documentExists(const std::string& name) const {
+  if (store_) return store_->read(name).has_value();
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(documentPath(name), ec));
+}
+
+void Files::protect(const std::string& name) {
+  protected_[name] = true;
+}
+
+void Files::removeLeftovers(const std::string& name) {
+  if (store_) return;
+  std::error_code ec;
+  fs::remove(documentPath(name) + ".tmp", ec);
 }
 
 std::optional<std::string> Files::readResource(const std::string& name) const {
@@ -248,11 +290,12 @@ std::optional<std::string> resourceFile(const std::string& dir, std::string_view
 
 void Files::reportFailure(const std::string& failure) {
   if (reported_) return;
-  report(failure + "; the game goes on unsaved");
+  report(failure + "; the game goes on, and saves again as soon as the disk lets it");
   reported_ = true;
 }
 
 bool Files::writeDocument(const std::string& name, const std::string& bytes) {
+  if (protected_.count(name)) return false;
   auto last = written_.find(name);
   const bool changed = last == written_.end() || last->second != bytes;
   if (store_) {

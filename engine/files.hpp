@@ -21,8 +21,14 @@ class DocumentStore {
   virtual bool rename(const std::string& from, const std::string& to) = 0;
 };
 
+// How a document read went when it gave no bytes.
+enum class DocumentRead { Read, Missing, Unreadable, TooLarge };
+
 class Files {
  public:
+  // Far above any document the game writes; a larger one is not read at all.
+  static constexpr std::size_t kLargestDocument = 1 << 20;
+
   // Documents live in documentsDir on disk, or in store when one is given (not owned).
   Files(std::string documentsDir, std::string resourceDir, DocumentStore* store = nullptr);
   ~Files();  // the writes still on their way are made and kept, as sync() does
@@ -36,7 +42,15 @@ class Files {
 
   // Whole-file reads; nullopt when the file cannot be read (a resource also when its name is
   // refused, see resourceFile).
-  std::optional<std::string> readDocument(const std::string& name) const;
+  // A document is read only when it is a regular file of at most kLargestDocument bytes: a pipe
+  // or a device is never opened, so a read never blocks. how says why nothing came.
+  std::optional<std::string> readDocument(const std::string& name,
+                                          DocumentRead* how = nullptr) const;
+  bool documentExists(const std::string& name) const;
+  // Later writes of the document are skipped: a file the game could not read stays as it is.
+  void protect(const std::string& name);
+  // Removes what a write cut short left beside the document (its ".tmp").
+  void removeLeftovers(const std::string& name);
   std::optional<std::string> readResource(const std::string& name) const;
 
   // Replaces the document whole and atomically (a temporary file renamed over it): a killed
@@ -66,6 +80,7 @@ class Files {
   DocumentStore* store_;
   struct Writer;
   std::unordered_map<std::string, std::string> written_;  // the last bytes asked for, by name
+  std::unordered_map<std::string, bool> protected_;
   std::unique_ptr<Writer> writer_;
   bool reported_ = false;
   void reportFailure(const std::string& failure);

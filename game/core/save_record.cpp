@@ -487,22 +487,64 @@ SavedData fromJson(const json& j) {
   return d;
 }
 
+std::optional<SavedData> readSave(std::string_view text) {
+  if (text.size() > eng::Files::kLargestDocument) return std::nullopt;
+  // Deeper than any save: a value nested past it is refused while parsing, before anything
+  // walks it recursively.
+  constexpr int kDeepest = 64;
+  bool tooDeep = false;
+  const json j = json::parse(
+      text,
+      [&tooDeep](int depth, json::parse_event_t, json&) {
+        tooDeep = tooDeep || depth > kDeepest;
+        return !tooDeep;
+      },
+      false);
+  if (tooDeep || !j.is_object()) return std::nullopt;
+  return fromJson(j);
+}
+
+namespace {
+
+// Moves a damaged save aside under the first free name, so an earlier kept copy is never
+// replaced; false when every name is taken or the move fails.
+bool keepAside(eng::Files& files, std::string& keptAs) {
+  constexpr int kCopies = 9;
+  for (int n = 1; n <= kCopies; ++n) {
+    keptAs = "savedData.txt.corrupt" + (n == 1 ? std::string() : "." + std::to_string(n));
+    if (!files.documentExists(keptAs)) return files.renameDocument("savedData.txt", keptAs);
+  }
+  return false;
+}
+
+}  // namespace
+
 void load(eng::Files& files) {
-  if (auto text = files.readDocument("savedData.txt")) {
-    const json j = json::parse(*text, nullptr, false);
-    if (j.is_object()) {
-      savedData = fromJson(j);
+  files.removeLeftovers("savedData.txt");
+  eng::DocumentRead how = eng::DocumentRead::Missing;
+  const auto text = files.readDocument("savedData.txt", &how);
+  if (text) {
+    if (auto d = readSave(*text)) {
+      savedData = std::move(*d);
       return;
     }
-    const bool kept = files.renameDocument("savedData.txt", "savedData.txt.corrupt");
-    eng::report(std::string("savedData.txt is not a saved game; ") +
-                (kept ? "kept as savedData.txt.corrupt" : "left where it is") +
-                ", starting from the default");
   }
-  if (auto text = files.readResource("saveData.txt")) {
-    const json j = json::parse(*text, nullptr, false);
-    if (j.is_object()) {
-      savedData = fromJson(j);
+  if (text || how == eng::DocumentRead::TooLarge) {
+    std::string keptAs;
+    const bool kept = keepAside(files, keptAs);
+    if (!kept) files.protect("savedData.txt");
+    eng::report(std::string("savedData.txt is not a saved game; ") +
+                (kept ? "kept as " + keptAs : "left where it is, and the game runs unsaved") +
+                ", starting from the default");
+  } else if (how == eng::DocumentRead::Unreadable) {
+    files.protect("savedData.txt");
+    eng::report(
+        "savedData.txt cannot be read; it is left untouched, and the game runs unsaved from the "
+        "default");
+  }
+  if (auto defaults = files.readResource("saveData.txt")) {
+    if (auto d = readSave(*defaults)) {
+      savedData = std::move(*d);
       return;
     }
     eng::report("the default saveData.txt is not a saved game; starting from the built-in one");

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/display.hpp"
@@ -70,14 +71,19 @@ void writeText(const SavedData& data, std::string& out);
 // Reads a record from a decoded file. A field of the wrong type or out of range keeps its
 // new-game value and is reported on standard error; indices stay within their tables.
 SavedData fromJson(const nlohmann::json& j);
+// A save file's text as a record; nullopt when it is no saved game: not a JSON object, larger
+// than any real save, or nested deeper.
+std::optional<SavedData> readSave(std::string_view text);
 
 // The new-game values of every field (money, debt, cargo, crew, stats, outfits ...), without
 // the HUD refresh and the save that the play scene does after them.
 void newGameValues(SavedData& data);
 
 // load(): "savedData.txt" of the documents folder, else "saveData.txt" of the resources, else
-// a built-in default. A documents file that is not a JSON object is moved aside as
-// "savedData.txt.corrupt" (never deleted) and reported.
+// a built-in default. A documents file that is no saved game is moved aside as
+// "savedData.txt.corrupt" (".corrupt.2" and on when earlier copies are kept; never deleted); one
+// that cannot be read (no permission, not a regular file) is left untouched and the game runs
+// unsaved. Each is reported. What a cut-short write left beside the file is removed.
 void load(eng::Files& files);
 // save(): the whole record, replacing the documents file atomically.
 void save(eng::Files& files);
