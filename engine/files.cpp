@@ -235,7 +235,7 @@ bool Files::documentExists(const std::string& name) const {
 }
 
 void Files::protect(const std::string& name) {
-  protected_[name] = true;
+  protected_.insert(name);
 }
 
 void Files::removeLeftovers(const std::string& name) {
