@@ -81,7 +81,7 @@ class Files {
   DocumentStore* store_;
   struct Writer;
   std::unordered_map<std::string, std::string> written_;  // the last bytes asked for, by name
-  std::unordered_set<std::string> protected_;  // documents left as they are
+  std::unordered_set<std::string> protected_;             // documents left as they are
   std::unique_ptr<Writer> writer_;
   bool reported_ = false;
   void reportFailure(const std::string& failure);
