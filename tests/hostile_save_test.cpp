@@ -97,9 +97,15 @@ TEST_F(HostileSaveTest, PicturesNamedOutsideTheResourcesAreNeverOpened) {
   EXPECT_TRUE(showsText("Welcome Back!"));
 }
 
-// What a write cut short leaves beside the save is cleared away at the next start.
+// What a write cut short leaves beside the save is cleared away at the next start, also when the
+// game then writes nothing (its save cannot be read, so it runs unsaved).
 TEST_F(HostileSaveTest, ALeftoverTemporaryFileIsRemovedAtStart) {
-  restartGame([&] { write("savedData.txt.tmp", "half a save"); });
+  restartGame([&] {
+    fs::remove(doc("savedData.txt"));
+    fs::create_directory(doc("savedData.txt"));
+    write("savedData.txt.tmp", "half a save");
+  });
+  engine().files.flush();
   EXPECT_FALSE(fs::exists(doc("savedData.txt.tmp")));
   EXPECT_TRUE(showsText("NEW GAME"));
 }
