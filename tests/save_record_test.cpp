@@ -1,6 +1,7 @@
 // The save record through the game: reading back what was saved, damaged files, continuing.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -218,13 +219,70 @@ TEST_F(SaveRecordTest, StationCrewAreTheirListEntriesAndLocationsAreRowsByName) 
   EXPECT_EQ(d.crewHolderArray[0]->name, "Sally");
 }
 
-TEST_F(SaveRecordTest, AHoldFilledPastItsSpaceIsFullAndSaidSo) {
-  testing::internal::CaptureStderr();
-  relaunchWith(json{{"statDaysPassed", 10}, {"cargoSpace", 100}, {"cargoRoom", 150}}.dump());
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(game::savedData.cargoRoom, 100);
-  EXPECT_EQ(game::savedData.cargoSpace, 100);
-  EXPECT_NE(err.find("cargoRoom"), std::string::npos) << err;
+// Fields that must agree are made to on load, each repair said on standard error, and numbers
+// beyond what play reaches keep their new-game values.
+TEST_F(SaveRecordTest, ALoadedRecordIsMadeConsistentAndEachRepairIsSaid) {
+  const json member = {{"name", "Jess"}, {"img", "c1"}, {"position", "Tactical"},
+                       {"cost", 250000}, {"aSkill", 4}, {"eSkill", 4},
+                       {"cSkill", 4},    {"xPos", 280}};
+  struct Case {
+    const char* what;
+    json fields;
+    std::function<void(const game::SavedData&)> check;
+    const char* said;
+  };
+  const std::vector<long long> someGoods = {50, 50, 0, 0, 0, 0, 0, 0};
+  const Case cases[] = {
+      {"more room taken than there is, and no goods",
+       {{"cargoSpace", 100}, {"cargoRoom", 150}},
+       [](const game::SavedData& d) {
+         EXPECT_EQ(d.cargoRoom, 0);
+         EXPECT_EQ(d.cargoSpace, 100);
+       },
+       "cargoRoom"},
+      {"room taken with no goods",
+       {{"goodsHave", std::vector<int>(8, 0)}, {"cargoRoom", 100}, {"cargoSpace", 200}},
+       [](const game::SavedData& d) { EXPECT_EQ(d.cargoRoom, 0); },
+       "cargoRoom"},
+      {"goods in a hold of no space",
+       {{"goodsHave", someGoods}, {"cargoRoom", 100}, {"cargoSpace", 0}},
+       [](const game::SavedData& d) {
+         EXPECT_EQ(d.cargoRoom, 100);
+         EXPECT_EQ(d.cargoSpace, 100);
+       },
+       "cargoSpace"},
+      {"a boost below its floor",
+       {{"boostLevel", 1}, {"minimumBoostLevel", 5}},
+       [](const game::SavedData& d) { EXPECT_EQ(d.boostLevel, 5); },
+       "boostLevel"},
+      {"one member at three stations",
+       {{"crewCook", member},
+        {"crewTactical", member},
+        {"crewEngineer", member},
+        {"crewHolderArray", {member}}},
+       [](const game::SavedData& d) {
+         EXPECT_TRUE(d.crewCook);
+         EXPECT_FALSE(d.crewTactical);
+         EXPECT_FALSE(d.crewEngineer);
+       },
+       "two stations"},
+      {"a road position far past the last city",
+       {{"shipXPos", 1e300}},
+       [](const game::SavedData& d) { EXPECT_EQ(d.shipXPos, 0); },
+       "shipXPos"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    json fields = c.fields;
+    fields["statDaysPassed"] = 10;
+    testing::internal::CaptureStderr();
+    relaunchWith(fields.dump());
+    const std::string err = testing::internal::GetCapturedStderr();
+    c.check(game::savedData);
+    EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    ASSERT_TRUE(tapText("CONTINUE GAME"));
+    runFrames(2);
+  }
 }
 
 TEST_F(SaveRecordTest, UnsetFieldsAreAbsentFromTheFile) {

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <set>
 #include <string_view>
 
@@ -174,8 +175,8 @@ class Reader {
     if (!text("name", member->name) || !text("img", member->img)) return nullptr;
     text("position", member->position);
     const double inf = std::numeric_limits<double>::infinity();
-    if (v.contains("cost")) toNumber(v["cost"], member->cost, 0, inf);
-    if (v.contains("xPos")) toNumber(v["xPos"], member->xPos, -inf, inf);
+    if (v.contains("cost")) toNumber(v["cost"], member->cost, 0, 1e15);
+    if (v.contains("xPos")) toNumber(v["xPos"], member->xPos, -1e6, 1e6);
     // Skills index the level tables: out-of-range ones are brought back to 1 to 5.
     for (auto [k, skill] :
          {std::pair{"aSkill", &member->aSkill}, std::pair{"eSkill", &member->eSkill},
@@ -375,6 +376,32 @@ void shareCrew(SavedData& d) {
   }
 }
 
+// Fields that must agree with each other, made to: what the hold holds is the goods, a member
+// stands at one station, the boost never sits below its floor.
+void reconcile(SavedData& d) {
+  const long long held = std::accumulate(d.goodsHave.begin(), d.goodsHave.end(), 0LL);
+  if (d.cargoRoom != held) {
+    eng::report("savedData.txt: cargoRoom: not the goods held; set to " + std::to_string(held));
+    d.cargoRoom = held;
+  }
+  if (d.cargoRoom > d.cargoSpace) {
+    eng::report("savedData.txt: cargoSpace: less than the goods held; raised to hold them");
+    d.cargoSpace = d.cargoRoom;
+  }
+  if (d.boostLevel < d.minimumBoostLevel) {
+    eng::report("savedData.txt: boostLevel: below minimumBoostLevel; raised to it");
+    d.boostLevel = d.minimumBoostLevel;
+  }
+  CrewMember* slots[] = {&d.crewCook, &d.crewTactical, &d.crewEngineer};
+  for (std::size_t a = 0; a < std::size(slots); ++a)
+    for (std::size_t b = a + 1; b < std::size(slots); ++b)
+      if (*slots[a] && *slots[b] == *slots[a]) {
+        eng::report("savedData.txt: " + (*slots[a])->name +
+                    " stands at two stations; kept at the first");
+        slots[b]->reset();
+      }
+}
+
 }  // namespace
 
 void newGameValues(SavedData& d) {
@@ -435,28 +462,27 @@ SavedData fromJson(const json& j) {
   d.playerUniform = d.uniformData.size() >= 2 ? d.uniformData[1] : OutfitRecord{};
   if (!j.is_object()) return d;
   Reader r(j);
-  const double inf = std::numeric_limits<double>::infinity();
+  // Far beyond what play reaches, and small enough that every sum and cast of them is exact.
+  constexpr double most = 1e15;
+  double roadEnd = 0;
+  for (const auto& l : tables.locData) roadEnd = std::max(roadEnd, l.xPos);
   r.boolean("newGame", d.newGame);
-  r.number("money", d.money, 0, inf);
-  r.number("debtMoney", d.debtMoney, -inf, inf);
+  r.number("money", d.money, 0, most);
+  r.number("debtMoney", d.debtMoney, -most, most);
   r.number("cargoSpace", d.cargoSpace, 0, 1e9);
   r.number("cargoRoom", d.cargoRoom, 0, 1e9);
-  if (d.cargoRoom > d.cargoSpace) {
-    eng::report("savedData.txt: cargoRoom: more than cargoSpace; the hold counts as full");
-    d.cargoRoom = d.cargoSpace;
-  }
   r.list("goodsHave", d.goodsHave, 0, 1e9);
   r.number("shipHealth", d.shipHealth, 0, 100);
-  r.number("shipXPos", d.shipXPos, -inf, inf);
-  r.number("shipSpeed", d.shipSpeed, 0, inf);
+  r.number("shipXPos", d.shipXPos, 0, roadEnd);
+  r.number("shipSpeed", d.shipSpeed, 0, 1);
   r.list("upgradeLevels", d.upgradeLevels, 0, 3);
-  r.number("boost", d.boost, -inf, inf);
+  r.number("boost", d.boost, -most, most);
   r.number("boostLevel", d.boostLevel, 1, 11);
   r.number("minimumBoostLevel", d.minimumBoostLevel, 1, 11);
-  r.number("boostStrength", d.boostStrength, -inf, inf);
-  r.number("mealStrength", d.mealStrength, -inf, inf);
-  r.number("foodPallet", d.foodPallet, -inf, inf);
-  r.number("mealPreperationNum", d.mealPreperationNum, -inf, inf);
+  r.number("boostStrength", d.boostStrength, -most, most);
+  r.number("mealStrength", d.mealStrength, -most, most);
+  r.number("foodPallet", d.foodPallet, -most, most);
+  r.number("mealPreperationNum", d.mealPreperationNum, -most, most);
   r.location("currentLoc", d.currentLoc, 1, true);
   r.location("travelDest", d.travelDest, 2);
   r.number("statDaysPassed", d.statDaysPassed, 0, 9e15);
@@ -478,12 +504,13 @@ SavedData fromJson(const json& j) {
   r.number("eventTimer", d.eventTimer, 0, 9e15);
   r.list("statItemNumSold", d.statItemNumSold, 0, 9e15);
   r.number("statMealsMade", d.statMealsMade, 0, 9e15);
-  r.number("statGoodsTraded", d.statGoodsTraded, -inf, inf);
+  r.number("statGoodsTraded", d.statGoodsTraded, -most, most);
   r.number("statShipsDestroyed", d.statShipsDestroyed, 0, 9e15);
   r.number("statEngineBoosts", d.statEngineBoosts, 0, 9e15);
   r.number("statBlockadesRan", d.statBlockadesRan, 0, 9e15);
   r.ignore("crewArray");  // the figures are made anew by the play scene
   d.unknown = r.unknown();
+  reconcile(d);
   return d;
 }
 
