@@ -285,6 +285,22 @@ TEST_F(SaveRecordTest, ALoadedRecordIsMadeConsistentAndEachRepairIsSaid) {
   }
 }
 
+// A record that needed repairs is rewritten by the first save; the file as it was is kept
+// first, and a later one beside it, never over it.
+TEST_F(SaveRecordTest, TheBytesOfARepairedSaveAreKeptBeforeItsFirstRewrite) {
+  const std::string first = R"({"statDaysPassed":10,"boostLevel":1,"minimumBoostLevel":5})";
+  const std::string second = R"({"statDaysPassed":20,"money":"lots"})";
+  relaunchWith(first);
+  relaunchWith(second);
+  engine().files.flush();
+  EXPECT_EQ(test::readFile((fs::path(documents()) / "savedData.txt.before-repair").string()),
+            first);
+  EXPECT_EQ(test::readFile((fs::path(documents()) / "savedData.txt.before-repair.2").string()),
+            second);
+  EXPECT_NE(test::readFile(file().string()), second);
+  EXPECT_TRUE(showsText("CONTINUE GAME"));
+}
+
 TEST_F(SaveRecordTest, UnsetFieldsAreAbsentFromTheFile) {
   ASSERT_TRUE(tapText("NEW GAME"));
   runFrames(1);

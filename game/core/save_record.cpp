@@ -20,6 +20,14 @@ SavedData savedData;
 
 namespace {
 
+// Repairs made to loaded records so far; a load that made any keeps the file as it was.
+int repairs = 0;
+
+void repaired(const std::string& what) {
+  ++repairs;
+  eng::report("savedData.txt: " + what);
+}
+
 using nlohmann::json;
 
 // Reads the known fields of a decoded file into a record that starts at the new-game values.
@@ -149,7 +157,7 @@ class Reader {
   }
 
   void bad(const char* key, const std::string& why) {
-    eng::report("savedData.txt: " + std::string(key) + ": " + why + "; using the new-game value");
+    repaired(std::string(key) + ": " + why + "; using the new-game value");
   }
 
   template <typename T>
@@ -381,23 +389,22 @@ void shareCrew(SavedData& d) {
 void reconcile(SavedData& d) {
   const long long held = std::accumulate(d.goodsHave.begin(), d.goodsHave.end(), 0LL);
   if (d.cargoRoom != held) {
-    eng::report("savedData.txt: cargoRoom: not the goods held; set to " + std::to_string(held));
+    repaired("cargoRoom: not the goods held; set to " + std::to_string(held));
     d.cargoRoom = held;
   }
   if (d.cargoRoom > d.cargoSpace) {
-    eng::report("savedData.txt: cargoSpace: less than the goods held; raised to hold them");
+    repaired("cargoSpace: less than the goods held; raised to hold them");
     d.cargoSpace = d.cargoRoom;
   }
   if (d.boostLevel < d.minimumBoostLevel) {
-    eng::report("savedData.txt: boostLevel: below minimumBoostLevel; raised to it");
+    repaired("boostLevel: below minimumBoostLevel; raised to it");
     d.boostLevel = d.minimumBoostLevel;
   }
   CrewMember* slots[] = {&d.crewCook, &d.crewTactical, &d.crewEngineer};
   for (std::size_t a = 0; a < std::size(slots); ++a)
     for (std::size_t b = a + 1; b < std::size(slots); ++b)
       if (*slots[a] && *slots[b] == *slots[a]) {
-        eng::report("savedData.txt: " + (*slots[a])->name +
-                    " stands at two stations; kept at the first");
+        repaired((*slots[a])->name + " stands at two stations; kept at the first");
         slots[b]->reset();
       }
 }
@@ -533,15 +540,34 @@ std::optional<SavedData> readSave(std::string_view text) {
 
 namespace {
 
-// Moves a damaged save aside under the first free name, so an earlier kept copy is never
-// replaced; false when every name is taken or the move fails.
-bool keepAside(eng::Files& files, std::string& keptAs) {
+// The first of name, name.2 ... name.9 that no document has: kept copies are never replaced.
+std::optional<std::string> freeName(const eng::Files& files, const std::string& name) {
   constexpr int kCopies = 9;
   for (int n = 1; n <= kCopies; ++n) {
-    keptAs = "savedData.txt.corrupt" + (n == 1 ? std::string() : "." + std::to_string(n));
-    if (!files.documentExists(keptAs)) return files.renameDocument("savedData.txt", keptAs);
+    std::string candidate = name + (n == 1 ? std::string() : "." + std::to_string(n));
+    if (!files.documentExists(candidate)) return candidate;
   }
-  return false;
+  return std::nullopt;
+}
+
+// Moves a damaged save aside; false when every name is taken or the move fails.
+bool keepAside(eng::Files& files, std::string& keptAs) {
+  const auto name = freeName(files, "savedData.txt.corrupt");
+  if (!name) return false;
+  keptAs = *name;
+  return files.renameDocument("savedData.txt", keptAs);
+}
+
+// Keeps the bytes of a save that needed repairs before the first save rewrites them; with no
+// free name the game runs unsaved rather than lose them.
+void keepOriginal(eng::Files& files, const std::string& bytes) {
+  const auto name = freeName(files, "savedData.txt.before-repair");
+  if (name && files.writeDocument(*name, bytes)) {
+    eng::report("savedData.txt: the file as it was is kept as " + *name);
+    return;
+  }
+  files.protect("savedData.txt");
+  eng::report("savedData.txt: no room to keep the file as it was; the game runs unsaved");
 }
 
 }  // namespace
@@ -551,7 +577,9 @@ void load(eng::Files& files) {
   eng::DocumentRead how = eng::DocumentRead::Missing;
   const auto text = files.readDocument("savedData.txt", &how);
   if (text) {
+    const int repairsBefore = repairs;
     if (auto d = readSave(*text)) {
+      if (repairs != repairsBefore) keepOriginal(files, *text);
       savedData = std::move(*d);
       return;
     }
