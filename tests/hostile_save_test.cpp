@@ -2,12 +2,14 @@
 // or untouched where it cannot be read), and nothing outside the game's folders is read.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
 #include "game/core/save_record.hpp"
+#include "game/core/tables.hpp"
 #include "tests/harness.hpp"
 
 namespace {
@@ -81,19 +83,28 @@ TEST_F(HostileSaveTest, EachReachesTheTitleAndThePlayersFileIsKept) {
   }
 }
 
-// Pictures a save names by a path out of the resources are refused, and the game plays on.
+// Pictures a save names by a path out of the resources are taken from the tables instead, and
+// the game plays on.
 TEST_F(HostileSaveTest, PicturesNamedOutsideTheResourcesAreNeverOpened) {
   const std::string crewOut =
       R"({"statDaysPassed":5,"crewCook":{"name":"X","img":"../../../../etc/passwd"},)"
-      R"("crewHolderArray":[{"name":"X","img":"../../../../etc/passwd"}]})";
+      R"("crewHolderArray":[{"name":"X","img":"../../../../etc/passwd"}],)"
+      R"("uniformData":[{"img":"u1","lock":false,"msg":""},)"
+      R"({"img":"/dev/zero\u0000","lock":false,"msg":""}]})";
   testing::internal::CaptureStderr();
   restartGame([&] { write("savedData.txt", crewOut); });
   ASSERT_TRUE(tapText("CONTINUE GAME"));
   runFrames(5);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("images/../../../../etc/passwd.png refused: not a resource name"),
-            std::string::npos)
-      << err;
+  EXPECT_NE(err.find("img: not a picture name"), std::string::npos) << err;
+  EXPECT_EQ(err.find("passwd"), std::string::npos) << "never asked for: " << err;
+  EXPECT_EQ(err.find("zero"), std::string::npos) << "never asked for: " << err;
+  ASSERT_TRUE(game::savedData.crewCook);
+  const auto& crew = game::tables.crewData;
+  EXPECT_TRUE(std::any_of(crew.begin(), crew.end(), [](const game::CrewRecord& c) {
+    return c.img == game::savedData.crewCook->img;
+  })) << game::savedData.crewCook->img;
+  EXPECT_EQ(game::savedData.uniformData[1].img, game::tables.uniformData[1].img);
   EXPECT_TRUE(showsText("Welcome Back!"));
 }
 

@@ -2,6 +2,7 @@
 #include "game/core/save_record.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -112,7 +113,8 @@ class Reader {
   void outfit(const char* key, OutfitRecord& out) {
     const json* v = find(key);
     if (!v) return;
-    if (!outfitRecord(*v, out)) bad(key, "not an outfit");
+    if (!outfitRecord(*v, out)) return bad(key, "not an outfit");
+    pictureOrTables(out.img, tableOutfitPicture(1));
   }
 
   void outfits(const char* key, std::vector<OutfitRecord>& out) {
@@ -120,8 +122,10 @@ class Reader {
     if (!v) return;
     std::vector<OutfitRecord> rows;
     bool ok = v->is_array() && v->size() >= 2;
-    for (std::size_t i = 0; ok && i < v->size(); ++i)
+    for (std::size_t i = 0; ok && i < v->size(); ++i) {
       ok = outfitRecord((*v)[i], rows.emplace_back());
+      if (ok) pictureOrTables(rows.back().img, tableOutfitPicture(i));
+    }
     if (ok)
       out = std::move(rows);
     else
@@ -160,6 +164,23 @@ class Reader {
     repaired(std::string(key) + ": " + why + "; using the new-game value");
   }
 
+  // A picture's name becomes a file name: anything but a plain short word is replaced by the
+  // picture the tables give.
+  static void pictureOrTables(std::string& img, const std::string& fallback) {
+    const bool plain =
+        !img.empty() && img.size() <= 40 && std::all_of(img.begin(), img.end(), [](char c) {
+          return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+        });
+    if (plain) return;
+    repaired("img: not a picture name; using \"" + fallback + "\"");
+    img = fallback;
+  }
+
+  static std::string tableOutfitPicture(std::size_t row) {
+    return row < tables.uniformData.size() ? tables.uniformData[row].img
+                                           : "u" + std::to_string(row + 1);
+  }
+
   template <typename T>
   static bool toNumber(const json& v, T& out, double lo, double hi) {
     if (!v.is_number()) return false;
@@ -181,6 +202,11 @@ class Reader {
     };
     auto member = std::make_shared<CrewRecord>();
     if (!text("name", member->name) || !text("img", member->img)) return nullptr;
+    const auto row = std::find_if(tables.crewData.begin(), tables.crewData.end(),
+                                  [&](const CrewRecord& c) { return c.name == member->name; });
+    pictureOrTables(member->img, row != tables.crewData.end() ? row->img
+                                 : tables.crewData.empty()    ? std::string("c1")
+                                                              : tables.crewData.front().img);
     text("position", member->position);
     const double inf = std::numeric_limits<double>::infinity();
     if (v.contains("cost")) toNumber(v["cost"], member->cost, 0, 1e15);
