@@ -266,7 +266,11 @@ TEST_F(SaveRecordTest, ALoadedRecordIsMadeConsistentAndEachRepairIsSaid) {
          EXPECT_FALSE(d.crewEngineer);
        },
        "two stations"},
-      {"a road position far past the last city",
+      {"a road position past the last city",
+       {{"shipXPos", 13.5}},
+       [](const game::SavedData& d) { EXPECT_EQ(d.shipXPos, game::tables.locData.back().xPos); },
+       "shipXPos"},
+      {"a road position far beyond any number play reaches",
        {{"shipXPos", 1e300}},
        [](const game::SavedData& d) { EXPECT_EQ(d.shipXPos, 0); },
        "shipXPos"},

@@ -410,8 +410,8 @@ void shareCrew(SavedData& d) {
   }
 }
 
-// Fields that must agree with each other, made to: what the hold holds is the goods, a member
-// stands at one station, the boost never sits below its floor.
+// Fields that must agree with each other, made to: what the hold holds is the goods, the RV is
+// on the road, a member stands at one station, the boost never sits below its floor.
 void reconcile(SavedData& d) {
   const long long held = std::accumulate(d.goodsHave.begin(), d.goodsHave.end(), 0LL);
   if (d.cargoRoom != held) {
@@ -421,6 +421,12 @@ void reconcile(SavedData& d) {
   if (d.cargoRoom > d.cargoSpace) {
     repaired("cargoSpace: less than the goods held; raised to hold them");
     d.cargoSpace = d.cargoRoom;
+  }
+  double roadEnd = 0;
+  for (const auto& l : tables.locData) roadEnd = std::max(roadEnd, l.xPos);
+  if (d.shipXPos < 0 || d.shipXPos > roadEnd) {
+    repaired("shipXPos: off the road; brought to its nearer end");
+    d.shipXPos = std::clamp(d.shipXPos, 0.0, roadEnd);
   }
   if (d.boostLevel < d.minimumBoostLevel) {
     repaired("boostLevel: below minimumBoostLevel; raised to it");
@@ -497,8 +503,6 @@ SavedData fromJson(const json& j) {
   Reader r(j);
   // Far beyond what play reaches, and small enough that every sum and cast of them is exact.
   constexpr double most = 1e15;
-  double roadEnd = 0;
-  for (const auto& l : tables.locData) roadEnd = std::max(roadEnd, l.xPos);
   r.boolean("newGame", d.newGame);
   r.number("money", d.money, 0, most);
   r.number("debtMoney", d.debtMoney, -most, most);
@@ -506,7 +510,7 @@ SavedData fromJson(const json& j) {
   r.number("cargoRoom", d.cargoRoom, 0, 1e9);
   r.list("goodsHave", d.goodsHave, 0, 1e9);
   r.number("shipHealth", d.shipHealth, 0, 100);
-  r.number("shipXPos", d.shipXPos, 0, roadEnd);
+  r.number("shipXPos", d.shipXPos, -most, most);
   r.number("shipSpeed", d.shipSpeed, 0, 1);
   r.list("upgradeLevels", d.upgradeLevels, 0, 3);
   r.number("boost", d.boost, -most, most);
