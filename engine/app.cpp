@@ -75,23 +75,12 @@ namespace {
 // A script is a small regular file: a folder, a device or a pipe is refused before any read,
 // which could block or never end.
 std::optional<std::string> readScript(const std::string& path, std::string& why) {
-  constexpr std::uintmax_t kLargest = 1 << 20;
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) {
-    why = "no such file";
-    return std::nullopt;
-  }
-  if (!std::filesystem::is_regular_file(status)) {
-    why = "not a regular file";
-    return std::nullopt;
-  }
-  if (std::filesystem::file_size(path, ec) > kLargest || ec) {
-    why = "larger than 1 MB";
-    return std::nullopt;
-  }
-  auto text = readWholeFile(path);
-  if (!text) why = "unreadable";
+  FileRead how = FileRead::Missing;
+  auto text = readSmallFile(path, 1 << 20, how);
+  if (!text)
+    why = how == FileRead::Missing    ? "no such file"
+          : how == FileRead::TooLarge ? "larger than 1 MB"
+                                      : "not a regular file, or unreadable";
   return text;
 }
 

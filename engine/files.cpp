@@ -197,34 +197,38 @@ Files::Files(std::string documentsDir, std::string resourceDir, DocumentStore* s
 
 Files::~Files() = default;  // the writer makes and keeps what is pending before it joins
 
-std::optional<std::string> Files::readDocument(const std::string& name, DocumentRead* how) const {
-  DocumentRead ignored;
-  DocumentRead& result = how ? *how : ignored;
+std::optional<std::string> Files::readDocument(const std::string& name, FileRead* how) const {
+  FileRead ignored;
+  FileRead& result = how ? *how : ignored;
   if (store_) {
     auto stored = store_->read(name);
-    result = !stored                             ? DocumentRead::Missing
-             : stored->size() > kLargestDocument ? DocumentRead::TooLarge
-                                                 : DocumentRead::Read;
-    return result == DocumentRead::Read ? stored : std::nullopt;
+    result = !stored                             ? FileRead::Missing
+             : stored->size() > kLargestDocument ? FileRead::TooLarge
+                                                 : FileRead::Read;
+    return result == FileRead::Read ? stored : std::nullopt;
   }
+  return readSmallFile(documentPath(name), kLargestDocument, result);
+}
+
+std::optional<std::string> readSmallFile(const std::string& path, std::size_t largest,
+                                         FileRead& how) {
   std::error_code ec;
-  const fs::path path = documentPath(name);
   const auto status = fs::status(path, ec);
   if (!fs::exists(status)) {
-    result = ec && ec != std::errc::no_such_file_or_directory ? DocumentRead::Unreadable
-                                                              : DocumentRead::Missing;
+    how =
+        ec && ec != std::errc::no_such_file_or_directory ? FileRead::Unreadable : FileRead::Missing;
     return std::nullopt;
   }
   if (!fs::is_regular_file(status)) {
-    result = DocumentRead::Unreadable;
+    how = FileRead::Unreadable;
     return std::nullopt;
   }
-  if (fs::file_size(path, ec) > kLargestDocument && !ec) {
-    result = DocumentRead::TooLarge;
+  if (fs::file_size(path, ec) > largest && !ec) {
+    how = FileRead::TooLarge;
     return std::nullopt;
   }
-  auto text = readWholeFile(path.string());
-  result = text ? DocumentRead::Read : DocumentRead::Unreadable;
+  auto text = readWholeFile(path);
+  how = text ? FileRead::Read : FileRead::Unreadable;
   return text;
 }
 

@@ -22,8 +22,8 @@ class DocumentStore {
   virtual bool rename(const std::string& from, const std::string& to) = 0;
 };
 
-// How a document read went when it gave no bytes.
-enum class DocumentRead { Read, Missing, Unreadable, TooLarge };
+// How a read of a document (or of any small file) went when it gave no bytes.
+enum class FileRead { Read, Missing, Unreadable, TooLarge };
 
 class Files {
  public:
@@ -45,8 +45,7 @@ class Files {
   // refused, see resourceFile).
   // A document is read only when it is a regular file of at most kLargestDocument bytes: a pipe
   // or a device is never opened, so a read never blocks. how says why nothing came.
-  std::optional<std::string> readDocument(const std::string& name,
-                                          DocumentRead* how = nullptr) const;
+  std::optional<std::string> readDocument(const std::string& name, FileRead* how = nullptr) const;
   bool documentExists(const std::string& name) const;
   // Later writes of the document are skipped: a file the game could not read stays as it is.
   void protect(const std::string& name);
@@ -88,6 +87,10 @@ class Files {
 };
 
 std::optional<std::string> readWholeFile(const std::string& path);
+// Reads a regular file of at most `largest` bytes: a pipe, a device or a folder is never opened,
+// so the read never blocks. how says why nothing came.
+std::optional<std::string> readSmallFile(const std::string& path, std::size_t largest,
+                                         FileRead& how);
 
 // Where a resource lives: its name is relative, made of segments of letters, digits, '_', '-'
 // and '.' (no "." or ".." segment), and it is a regular file inside dir once links are

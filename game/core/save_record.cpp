@@ -604,7 +604,7 @@ void keepOriginal(eng::Files& files, const std::string& bytes) {
 
 void load(eng::Files& files) {
   files.removeLeftovers("savedData.txt");
-  eng::DocumentRead how = eng::DocumentRead::Missing;
+  eng::FileRead how = eng::FileRead::Missing;
   const auto text = files.readDocument("savedData.txt", &how);
   if (text) {
     const int repairsBefore = repairs;
@@ -614,14 +614,14 @@ void load(eng::Files& files) {
       return;
     }
   }
-  if (text || how == eng::DocumentRead::TooLarge) {
+  if (text || how == eng::FileRead::TooLarge) {
     std::string keptAs;
     const bool kept = keepAside(files, keptAs);
     if (!kept) files.protect("savedData.txt");
     eng::report(std::string("savedData.txt is not a saved game; ") +
                 (kept ? "kept as " + keptAs : "left where it is, and the game runs unsaved") +
                 ", starting from the default");
-  } else if (how == eng::DocumentRead::Unreadable) {
+  } else if (how == eng::FileRead::Unreadable) {
     files.protect("savedData.txt");
     eng::report(
         "savedData.txt cannot be read; it is left untouched, and the game runs unsaved from the "
