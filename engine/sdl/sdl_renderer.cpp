@@ -23,7 +23,6 @@ SdlRenderer::SdlRenderer(SDL_Window* window) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info;
   const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
-  vsync_ = known && (info.flags & SDL_RENDERER_PRESENTVSYNC);
   software_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 

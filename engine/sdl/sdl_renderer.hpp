@@ -21,8 +21,6 @@ class SdlRenderer : public Renderer {
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   bool ok() const { return renderer_ != nullptr; }
-  // True when presenting waits for the display, so a loop needs no pacing of its own.
-  bool vsync() const { return vsync_; }
 
   bool decodeImage(const std::string& path, DecodedImage& image) override;
   TextureId createTexture(int width, int height) override;
@@ -40,7 +38,6 @@ class SdlRenderer : public Renderer {
   SDL_Texture* texture(TextureId id) const;
 
   SDL_Renderer* renderer_ = nullptr;
-  bool vsync_ = false;
   bool software_ = false;
   std::vector<SDL_Texture*> textures_;  // id n is textures_[n - 1]
   std::vector<std::uint8_t> scratch_;   // pixels in the texture's layout for an upload
