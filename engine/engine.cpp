@@ -414,15 +414,15 @@ void Engine::emitText(const Node& n, const Affine& m, float alpha) {
   if (pixelSize <= 0) return;
   const float toContent = n.layoutSize_ / static_cast<float>(pixelSize);
   const float ascent = fonts.ascent(n.font_, n.layoutSize_);
-  const auto glyphs = [&](const Color& color, float dx, float dy) {
-    float lineTop = n.boxTop() + dy;
+  const auto glyphs = [&](const Color& color, float outline) {
+    float lineTop = n.boxTop();
     for (const auto& line : n.lines_) {
-      float pen = n.boxLeft() + dx;
+      float pen = n.boxLeft();
       if (n.align_ == Align::Center) pen += (n.width - line.width) / 2;
       if (n.align_ == Align::Right) pen += n.width - line.width;
       const float baseline = lineTop + ascent;
       for (const PlacedGlyph& placed : line.glyphs) {
-        const Fonts::Glyph& g = fonts.glyph(atlas_, n.font_, pixelSize, placed);
+        const Fonts::Glyph& g = fonts.glyph(atlas_, n.font_, pixelSize, placed, outline);
         if (g.empty) continue;
         const Quad q = Quad::of(m, pen + placed.x + g.x0 * toContent, baseline + g.y0 * toContent,
                                 (g.x1 - g.x0) * toContent, (g.y1 - g.y0) * toContent);
@@ -431,16 +431,11 @@ void Engine::emitText(const Node& n, const Affine& m, float alpha) {
       lineTop += n.lineHeight_;
     }
   };
-  // The outline is the glyphs drawn in the stroke colour at eight offsets around them.
+  // The outline is the glyphs at eight offsets around them, each glyph's eight in one picture.
   Color outline = n.strokeColor;
   outline.a *= alpha;
-  if (n.strokeWidth > 0 && outline.a > 0) {
-    const float w = n.strokeWidth, d = n.strokeWidth * 0.7071f;
-    const float offsets[8][2] = {{w, 0}, {-w, 0}, {0, w},  {0, -w},
-                                 {d, d}, {-d, d}, {d, -d}, {-d, -d}};
-    for (const auto& o : offsets) glyphs(outline, o[0], o[1]);
-  }
-  glyphs(c, 0, 0);
+  if (n.strokeWidth > 0 && outline.a > 0) glyphs(outline, n.strokeWidth / toContent);
+  glyphs(c, 0);
 }
 
 namespace {

@@ -225,8 +225,52 @@ std::vector<TextLine> Fonts::wrap(const std::string& font, float size, std::stri
   return lines;
 }
 
+namespace {
+
+// Coverage of a w x h glyph picture, smoothly sampled at a point in texel units (texel k's
+// centre at k), as a quad exactly the picture's size draws it: nothing outside the quad, the
+// edge texels stretched to its border.
+float sampleCoverage(const std::uint8_t* coverage, int w, int h, float u, float v) {
+  if (u < -0.5f || v < -0.5f || u >= static_cast<float>(w) - 0.5f ||
+      v >= static_cast<float>(h) - 0.5f)
+    return 0;
+  const float fu = std::floor(u), fv = std::floor(v);
+  const float tu = u - fu, tv = v - fv;
+  const int iu = static_cast<int>(fu), iv = static_cast<int>(fv);
+  const auto at = [&](int x, int y) {
+    return static_cast<float>(coverage[static_cast<std::ptrdiff_t>(std::clamp(y, 0, h - 1)) * w +
+                                       std::clamp(x, 0, w - 1)]);
+  };
+  const float top = at(iu, iv) + (at(iu + 1, iv) - at(iu, iv)) * tu;
+  const float bottom = at(iu, iv + 1) + (at(iu + 1, iv + 1) - at(iu, iv + 1)) * tu;
+  return (top + (bottom - top) * tv) / 255.0f;
+}
+
+// The outline of a glyph: its coverage at the eight offsets of the given reach, composed as
+// eight blends of one colour would compose them (the alphas' union, 1 - product of 1 - a), in a
+// picture widened by pad on every side.
+void outlineCoverage(const std::vector<std::uint8_t>& coverage, int w, int h, float reach, int pad,
+                     std::vector<std::uint8_t>& out) {
+  const int ow = w + 2 * pad, oh = h + 2 * pad;
+  out.assign(static_cast<std::size_t>(ow) * oh, 0);
+  const float d = reach * 0.7071f;
+  const float offsets[8][2] = {{reach, 0}, {-reach, 0}, {0, reach}, {0, -reach},
+                               {d, d},     {-d, d},     {d, -d},    {-d, -d}};
+  for (int y = 0; y < oh; ++y)
+    for (int x = 0; x < ow; ++x) {
+      float clear = 1;
+      for (const auto& o : offsets)
+        clear *= 1 - sampleCoverage(coverage.data(), w, h, static_cast<float>(x - pad) - o[0],
+                                    static_cast<float>(y - pad) - o[1]);
+      out[static_cast<std::size_t>(y) * ow + x] =
+          static_cast<std::uint8_t>(std::lround((1 - clear) * 255.0f));
+    }
+}
+
+}  // namespace
+
 const Fonts::Glyph& Fonts::glyph(Atlas& atlas, const std::string& font, int pixelSize,
-                                 const PlacedGlyph& placed) {
+                                 const PlacedGlyph& placed, float outline) {
   static const Glyph kNone;
   const std::uint32_t cp = placed.codepoint;
   Face* f = face(font);
@@ -236,8 +280,11 @@ const Fonts::Glyph& Fonts::glyph(Atlas& atlas, const std::string& font, int pixe
     atlas_ = &atlas;
     glyphs_.clear();
   }
+  // Code points take 21 bits; the outline's eighths of a pixel the 11 above them.
+  const std::uint64_t eighths = std::clamp<long>(std::lround(outline * 8), 0, 2047);
   const std::uint64_t key = (static_cast<std::uint64_t>(f->id) << 48) |
-                            (static_cast<std::uint64_t>(pixelSize & 0xFFFF) << 32) | cp;
+                            (static_cast<std::uint64_t>(pixelSize & 0xFFFF) << 32) |
+                            (eighths << 21) | cp;
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return it->second;
 
@@ -246,11 +293,24 @@ const Fonts::Glyph& Fonts::glyph(Atlas& atlas, const std::string& font, int pixe
   int x0, y0, x1, y1;
   const int index = f->indexOf(cp);
   stbtt_GetGlyphBitmapBox(&f->info, index, scale, scale, &x0, &y0, &x1, &y1);
-  const int w = x1 - x0, h = y1 - y0;
+  int w = x1 - x0, h = y1 - y0;
   if (w > 0 && h > 0) {
     coverage_.resize(static_cast<std::size_t>(w) * h);
     stbtt_MakeGlyphBitmap(&f->info, coverage_.data(), w, h, w, scale, scale, index);
-    coverageToRgba(coverage_.data(), w, w, h, rgba_);
+    const std::vector<std::uint8_t>* ink = &coverage_;
+    if (eighths > 0) {
+      const float reach = static_cast<float>(eighths) / 8;
+      const int pad = static_cast<int>(std::ceil(reach)) + 1;
+      outlineCoverage(coverage_, w, h, reach, pad, outline_);
+      ink = &outline_;
+      x0 -= pad;
+      y0 -= pad;
+      x1 += pad;
+      y1 += pad;
+      w += 2 * pad;
+      h += 2 * pad;
+    }
+    coverageToRgba(ink->data(), w, w, h, rgba_);
     const AtlasRegion r = atlas.add(w, h, rgba_.data());
     g.texture = r.texture;
     g.u0 = r.u0;

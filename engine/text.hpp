@@ -60,9 +60,11 @@ class Fonts {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty = true;
   };
-  // Rasterizes (once) a code point at a pixel size into the given atlas.
+  // Rasterizes (once) a code point at a pixel size into the given atlas. With an outline reach
+  // (in pixels) it is the glyph's outline instead: the glyph drawn at eight offsets that far
+  // around it, in one picture, so an outlined text costs two quads a glyph rather than nine.
   const Glyph& glyph(Atlas& atlas, const std::string& font, int pixelSize,
-                     const PlacedGlyph& placed);
+                     const PlacedGlyph& placed, float outline = 0);
   // Places the glyphs of one line and returns its width; glyphs may be null.
   float layoutLine(const std::string& font, float size, std::string_view text,
                    std::vector<PlacedGlyph>* glyphs);
@@ -74,9 +76,10 @@ class Fonts {
   Face* faceFor(Face* font, std::uint32_t codepoint, int& index);
 
   std::unordered_map<std::string, std::unique_ptr<Face>> faces_;
-  const Atlas* atlas_ = nullptr;                     // the one the glyphs below are in
-  std::unordered_map<std::uint64_t, Glyph> glyphs_;  // by face id, pixel size and code point
-  std::vector<std::uint8_t> coverage_, rgba_;        // one glyph on its way into the atlas
+  const Atlas* atlas_ = nullptr;  // the one the glyphs below are in
+  // By face id, pixel size, outline reach in eighths of a pixel and code point.
+  std::unordered_map<std::uint64_t, Glyph> glyphs_;
+  std::vector<std::uint8_t> coverage_, outline_, rgba_;  // one glyph on its way into the atlas
 };
 
 }  // namespace eng

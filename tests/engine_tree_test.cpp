@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/headless/null_backend.hpp"
 #include "engine/viewport.hpp"
 #include "game/core/palette.hpp"
 
@@ -190,6 +191,27 @@ TEST_F(EngineTest, OutlinedShapesDrawTheirStroke) {
   bubble->strokeColor = {0, 0, 0, 1};
   engine().draw();
   EXPECT_EQ(renderer().trianglesDrawn() - before - 2 * fill, 2 * (fill + 2));
+}
+
+TEST_F(EngineTest, AnOutlinedTextDrawsTwoQuadsAGlyph) {
+  // The outline's eight offset copies of a glyph come baked into one picture.
+  auto label = engine().newText(nullptr, {.text = "AB", .font = game::mainFont, .fontSize = 30});
+  engine().draw();
+  const long long plain = renderer().trianglesDrawn();
+  EXPECT_EQ(plain, 2 * 2);
+  label->strokeWidth = 3;
+  label->strokeColor = {0, 0, 0, 1};
+  engine().draw();
+  EXPECT_EQ(renderer().trianglesDrawn() - plain, 2 * 2 * 2);
+  // The outline's picture reaches a pixel past the stroke on every side of the glyph's.
+  eng::NullRenderer pages;
+  eng::Atlas atlas(pages);
+  const eng::PlacedGlyph a{'A', 0};
+  const auto fill = engine().fonts.glyph(atlas, game::mainFont, 30, a);
+  const auto ring = engine().fonts.glyph(atlas, game::mainFont, 30, a, 3);
+  EXPECT_EQ(fill.x0 - ring.x0, 4);
+  EXPECT_EQ(ring.y1 - fill.y1, 4);
+  EXPECT_NE(fill.u0, ring.u0);
 }
 
 }  // namespace
