@@ -348,17 +348,50 @@ void Engine::emitQuad(TextureId texture, const Quad& q, const Color& c, float u0
   for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
 }
 
-void Engine::emitImage(const Node& n, const Affine& m, float alpha) {
-  if (!n.image_ || !n.image_->ok || n.width == 0 || n.height == 0) return;
-  Color c = n.fillColor;
-  c.a *= alpha;
-  const AtlasRegion& r = n.image_->region;
-  emitQuad(r.texture, Quad::of(m, n.boxLeft(), n.boxTop(), n.width, n.height), c, r.u0, r.v0, r.u1,
-           r.v1);
+namespace {
+
+// The part of a node's box that its draw item still shows, in the node's own units: all of it,
+// less the sides cut where an opaque object in front begins (an upright item's, so each side
+// maps back on its own).
+void shownBox(const Node& n, const Affine& m, float x0, float y0, float x1, float y1,
+              std::uint8_t cutSides, float& left, float& top, float& right, float& bottom) {
+  left = n.boxLeft();
+  top = n.boxTop();
+  right = left + n.width;
+  bottom = top + n.height;
+  if (cutSides == 0) return;
+  // Output edges back to the node's units; a mirroring scale swaps which side is which.
+  const float ax = (x0 - m.tx) / m.a, bx = (x1 - m.tx) / m.a;
+  const float ay = (y0 - m.ty) / m.d, by = (y1 - m.ty) / m.d;
+  const bool flipX = m.a < 0, flipY = m.d < 0;
+  if (cutSides & 1) (flipX ? right : left) = ax;
+  if (cutSides & 4) (flipX ? left : right) = bx;
+  if (cutSides & 2) (flipY ? bottom : top) = ay;
+  if (cutSides & 8) (flipY ? top : bottom) = by;
 }
 
-void Engine::emitShape(const Node& n, const Affine& m, float alpha) {
+}  // namespace
+
+void Engine::emitImage(const DrawItem& item) {
+  const Node& n = *item.node;
+  if (!n.image_ || !n.image_->ok || n.width == 0 || n.height == 0) return;
+  Color c = n.fillColor;
+  c.a *= item.alpha;
+  const AtlasRegion& r = n.image_->region;
+  float left, top, right, bottom;
+  shownBox(n, item.m, item.x0, item.y0, item.x1, item.y1, item.cutSides, left, top, right, bottom);
+  if (right <= left || bottom <= top) return;
+  const auto u = [&](float x) { return r.u0 + (x - n.boxLeft()) / n.width * (r.u1 - r.u0); };
+  const auto v = [&](float y) { return r.v0 + (y - n.boxTop()) / n.height * (r.v1 - r.v0); };
+  emitQuad(r.texture, Quad::of(item.m, left, top, right - left, bottom - top), c, u(left), v(top),
+           u(right), v(bottom));
+}
+
+void Engine::emitShape(const DrawItem& item) {
   static thread_local std::vector<float> ox, oy, ix, iy;
+  const Node& n = *item.node;
+  const Affine& m = item.m;
+  const float alpha = item.alpha;
   const float radius = n.kind() == Kind::Circle        ? std::max(n.width, n.height)
                        : n.kind() == Kind::RoundedRect ? n.cornerRadius
                                                        : 0;
@@ -392,8 +425,9 @@ void Engine::emitShape(const Node& n, const Affine& m, float alpha) {
         indices_.push_back(k);
     }
   };
-  const float l = n.boxLeft(), t = n.boxTop();
-  outline(l, t, n.width, n.height, radius, 0, ox, oy);
+  float l, t, right, bottom;
+  shownBox(n, m, item.x0, item.y0, item.x1, item.y1, item.cutSides, l, t, right, bottom);
+  outline(l, t, right - l, bottom - t, radius, 0, ox, oy);
   emitPolygon(n.fillColor, false);
   if (n.strokeWidth > 0) {
     const float half = n.strokeWidth / 2;
@@ -485,7 +519,36 @@ void Engine::collect(const Node& n, const Affine& parent, float parentAlpha, int
   x1 = std::min(x1, static_cast<float>(area.x + area.w));
   y1 = std::min(y1, static_cast<float>(area.y + area.h));
   if (x0 >= x1 || y0 >= y1) return;  // all of it outside the output or its clip
-  items_.push_back({&n, m, alpha, clip, x0, y0, x1, y1, false});
+  items_.push_back({&n, m, alpha, clip, x0, y0, x1, y1, false, 0});
+}
+
+// An upright picture or plain rectangle is a box on the output: where an opaque object in front
+// spans it from side to side, the box ends where that object begins.
+void Engine::cutByCovers(DrawItem& item) const {
+  for (bool moved = true; moved && !item.hidden;) {
+    moved = false;
+    for (const IntRect& c : covers_) {
+      const float cx0 = static_cast<float>(c.x), cy0 = static_cast<float>(c.y);
+      const float cx1 = static_cast<float>(c.x + c.w), cy1 = static_cast<float>(c.y + c.h);
+      const auto cut = [&](float& edge, float to, std::uint8_t side) {
+        edge = to;
+        item.cutSides |= side;
+        moved = true;
+      };
+      if (cx0 <= item.x0 && cx1 >= item.x1) {
+        if (cy0 <= item.y0 && cy1 > item.y0) cut(item.y0, cy1, 2);
+        if (cy1 >= item.y1 && cy0 < item.y1) cut(item.y1, cy0, 8);
+      }
+      if (cy0 <= item.y0 && cy1 >= item.y1) {
+        if (cx0 <= item.x0 && cx1 > item.x0) cut(item.x0, cx1, 1);
+        if (cx1 >= item.x1 && cx0 < item.x1) cut(item.x1, cx0, 4);
+      }
+      if (item.x0 >= item.x1 || item.y0 >= item.y1) {
+        item.hidden = true;
+        break;
+      }
+    }
+  }
 }
 
 void Engine::hideCovered() {
@@ -499,9 +562,10 @@ void Engine::hideCovered() {
         break;
       }
     const Node& n = *item.node;
-    const bool opaque = (n.kind() == Kind::Rect && n.strokeWidth <= 0) ||
-                        (n.kind() == Kind::Image && n.image_ && n.image_->opaque);
+    const bool box = n.kind() == Kind::Image || (n.kind() == Kind::Rect && n.strokeWidth <= 0);
+    const bool opaque = box && (n.kind() == Kind::Rect || (n.image_ && n.image_->opaque));
     const bool upright = std::fabs(item.m.b) < 1e-6f && std::fabs(item.m.c) < 1e-6f;
+    if (!item.hidden && box && upright) cutByCovers(item);
     if (item.hidden || !opaque || !upright || item.alpha < 1 || n.fillColor.a < 1) continue;
     // The whole pixels inside, less the row and column its edge may blend into; an edge on the
     // output's border blends with nothing.
@@ -538,11 +602,11 @@ void Engine::drawScene() {
     }
     const Node& n = *item.node;
     if (n.kind() == Kind::Image)
-      emitImage(n, item.m, item.alpha);
+      emitImage(item);
     else if (n.kind() == Kind::Text)
       emitText(n, item.m, item.alpha);
     else
-      emitShape(n, item.m, item.alpha);
+      emitShape(item);
   }
   flush();
   if (clip >= 0) renderer_->setClip(nullptr);

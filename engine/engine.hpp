@@ -143,6 +143,9 @@ class Engine {
     int clip;              // index into clips_, -1 for none
     float x0, y0, x1, y1;  // output pixels it may touch, within its clip
     bool hidden;           // wholly behind an opaque object in front of it
+    // Sides of the box above moved in to where an opaque object in front begins (left, top,
+    // right, bottom: bits 0 to 3), so that what it hides is not filled first.
+    std::uint8_t cutSides;
   };
   void drawScene();
   void collect(const Node& node, const Affine& parentTransform, float parentAlpha, int clip);
@@ -151,9 +154,10 @@ class Engine {
   void batchOn(TextureId texture);
   void emitQuad(TextureId texture, const Quad& quad, const Color& c, float u0, float v0, float u1,
                 float v1);
-  void emitShape(const Node& node, const Affine& m, float alpha);
+  void cutByCovers(DrawItem& item) const;
+  void emitShape(const DrawItem& item);
   void emitText(const Node& node, const Affine& m, float alpha);
-  void emitImage(const Node& node, const Affine& m, float alpha);
+  void emitImage(const DrawItem& item);
 
   Renderer* renderer_;
   Atlas atlas_;

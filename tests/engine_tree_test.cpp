@@ -3,6 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/headless/null_backend.hpp"
 #include "engine/viewport.hpp"
 #include "game/core/palette.hpp"
@@ -212,6 +216,70 @@ TEST_F(EngineTest, AnOutlinedTextDrawsTwoQuadsAGlyph) {
   EXPECT_EQ(fill.x0 - ring.x0, 4);
   EXPECT_EQ(ring.y1 - fill.y1, 4);
   EXPECT_NE(fill.u0, ring.u0);
+}
+
+// Keeps the textured vertices of the last frame and the area of everything drawn.
+class PictureRecorder : public eng::NullRenderer {
+ public:
+  std::vector<eng::Vertex> textured;
+  double area = 0;
+  void beginFrame() override {
+    textured.clear();
+    area = 0;
+  }
+  void drawTriangles(eng::TextureId texture, const eng::Vertex* v, int vertexCount,
+                     const int* indices, int indexCount) override {
+    for (int i = 0; i + 2 < indexCount; i += 3) {
+      const eng::Vertex &a = v[indices[i]], &b = v[indices[i + 1]], &c = v[indices[i + 2]];
+      area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+      if (a.u != b.u || a.u != c.u || a.v != b.v)
+        for (const eng::Vertex* p : {&a, &b, &c}) textured.push_back(*p);
+    }
+    eng::NullRenderer::drawTriangles(texture, v, vertexCount, indices, indexCount);
+  }
+};
+
+TEST(DrawTest, APictureIsNotFilledWhereAnOpaqueRectangleInFrontHidesIt) {
+  struct Case {
+    const char* what;
+    float xScale, coverX, coverAlpha;
+    double area;  // of the picture and the cover together
+  };
+  // A 400 x 200 picture over x 100 to 500, and a 210 x 300 cover reaching past its left or right
+  // edge to its middle. The cover's own edge pixels may blend, so the picture keeps one column
+  // under them.
+  for (const Case& c :
+       {Case{"left half hidden", 1, 195, 1, 201 * 200 + 210 * 300},
+        Case{"mirrored, right half hidden", -1, 405, 1, 201 * 200 + 210 * 300},
+        Case{"a see-through cover hides nothing", 1, 195, 0.5f, 400 * 200 + 210 * 300}}) {
+    SCOPED_TRACE(c.what);
+    PictureRecorder renderer;
+    eng::NullMixer mixer;
+    eng::EngineConfig config;
+    config.renderer = &renderer;
+    config.mixer = &mixer;
+    config.resourceDir = RVH_RESOURCE_DIR;
+    eng::Engine engine(config);
+    engine.setOutputSize(960, 640);
+    auto picture = engine.newImageRect(nullptr, "images/rememberedBg.png", 400, 200);
+    picture->x = 300;
+    picture->y = 300;
+    picture->xScale = c.xScale;
+    engine.draw();
+    // Where each output x samples the picture, before anything covers it.
+    const std::vector<eng::Vertex> whole = renderer.textured;
+    ASSERT_FALSE(whole.empty());
+    const auto uAt = [&](float x) {
+      const auto [lo, hi] = std::minmax_element(
+          whole.begin(), whole.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+      return lo->u + (x - lo->x) / (hi->x - lo->x) * (hi->u - lo->u);
+    };
+    auto cover = engine.newRect(nullptr, c.coverX, 300, 210, 300);
+    cover->fillColor = {0.2f, 0.2f, 0.2f, c.coverAlpha};
+    engine.draw();
+    EXPECT_NEAR(renderer.area, c.area, 1);
+    for (const eng::Vertex& v : renderer.textured) EXPECT_NEAR(v.u, uAt(v.x), 1e-6);
+  }
 }
 
 }  // namespace
