@@ -350,27 +350,41 @@ void Engine::emitQuad(TextureId texture, const Quad& q, const Color& c, float u0
 
 namespace {
 
-// The part of a node's box that its draw item still shows, in the node's own units: all of it,
-// less the sides cut where an opaque object in front begins (an upright item's, so each side
-// maps back on its own).
-void shownBox(const Node& n, const Affine& m, float x0, float y0, float x1, float y1,
-              std::uint8_t cutSides, float& left, float& top, float& right, float& bottom) {
+// The part of a node's box that one piece of an upright draw item shows, in the node's units.
+// A piece's side that is the item's own keeps the box's exact edge.
+void pieceInBox(const Node& n, const Affine& m, float itemX0, float itemY0, float itemX1,
+                float itemY1, float x0, float y0, float x1, float y1, float& left, float& top,
+                float& right, float& bottom) {
   left = n.boxLeft();
   top = n.boxTop();
   right = left + n.width;
   bottom = top + n.height;
-  if (cutSides == 0) return;
-  // Output edges back to the node's units; a mirroring scale swaps which side is which.
-  const float ax = (x0 - m.tx) / m.a, bx = (x1 - m.tx) / m.a;
-  const float ay = (y0 - m.ty) / m.d, by = (y1 - m.ty) / m.d;
-  const bool flipX = m.a < 0, flipY = m.d < 0;
-  if (cutSides & 1) (flipX ? right : left) = ax;
-  if (cutSides & 4) (flipX ? left : right) = bx;
-  if (cutSides & 2) (flipY ? bottom : top) = ay;
-  if (cutSides & 8) (flipY ? top : bottom) = by;
+  // A mirroring scale swaps which side of the box each output side is.
+  float& fromLeft = m.a < 0 ? right : left;
+  float& fromRight = m.a < 0 ? left : right;
+  float& fromTop = m.d < 0 ? bottom : top;
+  float& fromBottom = m.d < 0 ? top : bottom;
+  if (x0 != itemX0) fromLeft = (x0 - m.tx) / m.a;
+  if (x1 != itemX1) fromRight = (x1 - m.tx) / m.a;
+  if (y0 != itemY0) fromTop = (y0 - m.ty) / m.d;
+  if (y1 != itemY1) fromBottom = (y1 - m.ty) / m.d;
 }
 
 }  // namespace
+
+// Calls draw with each box of the node's own units that the item shows.
+template <typename Draw>
+void Engine::forEachPiece(const DrawItem& item, Draw draw) const {
+  const Node& n = *item.node;
+  if (item.pieceCount < 0) return draw(n.boxLeft(), n.boxTop(), n.width, n.height);
+  for (int i = 0; i < item.pieceCount; ++i) {
+    const Box& p = pieces_[static_cast<std::size_t>(item.firstPiece + i)];
+    float left, top, right, bottom;
+    pieceInBox(n, item.m, item.x0, item.y0, item.x1, item.y1, p.x0, p.y0, p.x1, p.y1, left, top,
+               right, bottom);
+    if (right > left && bottom > top) draw(left, top, right - left, bottom - top);
+  }
+}
 
 void Engine::emitImage(const DrawItem& item) {
   const Node& n = *item.node;
@@ -378,13 +392,12 @@ void Engine::emitImage(const DrawItem& item) {
   Color c = n.fillColor;
   c.a *= item.alpha;
   const AtlasRegion& r = n.image_->region;
-  float left, top, right, bottom;
-  shownBox(n, item.m, item.x0, item.y0, item.x1, item.y1, item.cutSides, left, top, right, bottom);
-  if (right <= left || bottom <= top) return;
   const auto u = [&](float x) { return r.u0 + (x - n.boxLeft()) / n.width * (r.u1 - r.u0); };
   const auto v = [&](float y) { return r.v0 + (y - n.boxTop()) / n.height * (r.v1 - r.v0); };
-  emitQuad(r.texture, Quad::of(item.m, left, top, right - left, bottom - top), c, u(left), v(top),
-           u(right), v(bottom));
+  forEachPiece(item, [&](float left, float top, float width, float height) {
+    emitQuad(r.texture, Quad::of(item.m, left, top, width, height), c, u(left), v(top),
+             u(left + width), v(top + height));
+  });
 }
 
 void Engine::emitShape(const DrawItem& item) {
@@ -425,10 +438,11 @@ void Engine::emitShape(const DrawItem& item) {
         indices_.push_back(k);
     }
   };
-  float l, t, right, bottom;
-  shownBox(n, m, item.x0, item.y0, item.x1, item.y1, item.cutSides, l, t, right, bottom);
-  outline(l, t, right - l, bottom - t, radius, 0, ox, oy);
-  emitPolygon(n.fillColor, false);
+  const float l = n.boxLeft(), t = n.boxTop();
+  forEachPiece(item, [&](float left, float top, float width, float height) {
+    outline(left, top, width, height, radius, 0, ox, oy);
+    emitPolygon(n.fillColor, false);
+  });
   if (n.strokeWidth > 0) {
     const float half = n.strokeWidth / 2;
     outline(l, t, n.width, n.height, radius, -half, ox, oy);
@@ -519,40 +533,56 @@ void Engine::collect(const Node& n, const Affine& parent, float parentAlpha, int
   x1 = std::min(x1, static_cast<float>(area.x + area.w));
   y1 = std::min(y1, static_cast<float>(area.y + area.h));
   if (x0 >= x1 || y0 >= y1) return;  // all of it outside the output or its clip
-  items_.push_back({&n, m, alpha, clip, x0, y0, x1, y1, false, 0});
+  items_.push_back({&n, m, alpha, clip, x0, y0, x1, y1, false, 0, -1});
 }
 
-// An upright picture or plain rectangle is a box on the output: where an opaque object in front
-// spans it from side to side, the box ends where that object begins.
-void Engine::cutByCovers(DrawItem& item) const {
-  for (bool moved = true; moved && !item.hidden;) {
-    moved = false;
-    for (const IntRect& c : covers_) {
-      const float cx0 = static_cast<float>(c.x), cy0 = static_cast<float>(c.y);
-      const float cx1 = static_cast<float>(c.x + c.w), cy1 = static_cast<float>(c.y + c.h);
-      const auto cut = [&](float& edge, float to, std::uint8_t side) {
-        edge = to;
-        item.cutSides |= side;
-        moved = true;
-      };
-      if (cx0 <= item.x0 && cx1 >= item.x1) {
-        if (cy0 <= item.y0 && cy1 > item.y0) cut(item.y0, cy1, 2);
-        if (cy1 >= item.y1 && cy0 < item.y1) cut(item.y1, cy0, 8);
+// An upright picture or plain rectangle is a box on the output: what the opaque objects in front
+// hide of it is cut away, leaving up to kMostPieces boxes. Past that it stops cutting, as what is
+// left still holds everything that shows.
+void Engine::cutByCovers(DrawItem& item) {
+  constexpr int kMostPieces = 64;
+  const std::size_t first = pieces_.size();
+  pieces_.push_back({item.x0, item.y0, item.x1, item.y1});
+  bool cut = false;
+  for (const IntRect& c : covers_) {
+    const float cx0 = static_cast<float>(c.x), cy0 = static_cast<float>(c.y);
+    const float cx1 = static_cast<float>(c.x + c.w), cy1 = static_cast<float>(c.y + c.h);
+    if (cx0 >= item.x1 || cx1 <= item.x0 || cy0 >= item.y1 || cy1 <= item.y0) continue;
+    const std::size_t end = pieces_.size();
+    for (std::size_t i = first; i < end; ++i) {
+      const Box p = pieces_[i];
+      if (cx0 >= p.x1 || cx1 <= p.x0 || cy0 >= p.y1 || cy1 <= p.y0) {
+        pieces_.push_back(p);
+        continue;
       }
-      if (cy0 <= item.y0 && cy1 >= item.y1) {
-        if (cx0 <= item.x0 && cx1 > item.x0) cut(item.x0, cx1, 1);
-        if (cx1 >= item.x1 && cx0 < item.x1) cut(item.x1, cx0, 4);
-      }
-      if (item.x0 >= item.x1 || item.y0 >= item.y1) {
-        item.hidden = true;
-        break;
-      }
+      cut = true;
+      // Above and below the cover across the piece's width, then left and right beside it.
+      const float my0 = std::max(p.y0, cy0), my1 = std::min(p.y1, cy1);
+      for (const Box& b :
+           {Box{p.x0, p.y0, p.x1, my0}, Box{p.x0, my1, p.x1, p.y1},
+            Box{p.x0, my0, std::max(p.x0, cx0), my1}, Box{std::min(p.x1, cx1), my0, p.x1, my1}})
+        if (b.x1 > b.x0 && b.y1 > b.y0) pieces_.push_back(b);
     }
+    pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(first),
+                  pieces_.begin() + static_cast<std::ptrdiff_t>(end));
+    const int count = static_cast<int>(pieces_.size() - first);
+    if (count == 0) {
+      item.hidden = true;
+      break;
+    }
+    if (count >= kMostPieces) break;
   }
+  if (!cut) {
+    pieces_.resize(first);
+    return;
+  }
+  item.firstPiece = static_cast<int>(first);
+  item.pieceCount = static_cast<int>(pieces_.size() - first);
 }
 
 void Engine::hideCovered() {
   covers_.clear();
+  pieces_.clear();
   for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
     DrawItem& item = *it;
     for (const IntRect& c : covers_)

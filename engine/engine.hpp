@@ -143,9 +143,11 @@ class Engine {
     int clip;              // index into clips_, -1 for none
     float x0, y0, x1, y1;  // output pixels it may touch, within its clip
     bool hidden;           // wholly behind an opaque object in front of it
-    // Sides of the box above moved in to where an opaque object in front begins (left, top,
-    // right, bottom: bits 0 to 3), so that what it hides is not filled first.
-    std::uint8_t cutSides;
+    // The boxes of it that no opaque object in front hides, in pieces_; -1: the whole of it.
+    int firstPiece, pieceCount;
+  };
+  struct Box {
+    float x0, y0, x1, y1;
   };
   void drawScene();
   void collect(const Node& node, const Affine& parentTransform, float parentAlpha, int clip);
@@ -154,7 +156,9 @@ class Engine {
   void batchOn(TextureId texture);
   void emitQuad(TextureId texture, const Quad& quad, const Color& c, float u0, float v0, float u1,
                 float v1);
-  void cutByCovers(DrawItem& item) const;
+  void cutByCovers(DrawItem& item);
+  template <typename Draw>
+  void forEachPiece(const DrawItem& item, Draw draw) const;
   void emitShape(const DrawItem& item);
   void emitText(const Node& node, const Affine& m, float alpha);
   void emitImage(const DrawItem& item);
@@ -180,6 +184,7 @@ class Engine {
   std::vector<IntRect> clips_;
   std::vector<DrawItem> items_;
   std::vector<IntRect> covers_;  // opaque areas in front of the item looked at
+  std::vector<Box> pieces_;
   IntRect outputArea_{0, 0, 960, 640};
 };
 

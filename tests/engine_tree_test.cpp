@@ -242,16 +242,19 @@ class PictureRecorder : public eng::NullRenderer {
 TEST(DrawTest, APictureIsNotFilledWhereAnOpaqueRectangleInFrontHidesIt) {
   struct Case {
     const char* what;
-    float xScale, coverX, coverAlpha;
+    float xScale;
+    float coverX, coverY, coverW, coverH, coverAlpha;
     double area;  // of the picture and the cover together
   };
-  // A 400 x 200 picture over x 100 to 500, and a 210 x 300 cover reaching past its left or right
-  // edge to its middle. The cover's own edge pixels may blend, so the picture keeps one column
-  // under them.
-  for (const Case& c :
-       {Case{"left half hidden", 1, 195, 1, 201 * 200 + 210 * 300},
-        Case{"mirrored, right half hidden", -1, 405, 1, 201 * 200 + 210 * 300},
-        Case{"a see-through cover hides nothing", 1, 195, 0.5f, 400 * 200 + 210 * 300}}) {
+  // A 400 x 200 picture over x 100 to 500 and y 200 to 400. A cover's own edge pixels may blend,
+  // so the picture keeps what lies under them.
+  for (const Case& c : {
+           Case{"left half hidden", 1, 195, 300, 210, 300, 1, 201 * 200 + 210 * 300},
+           Case{"mirrored, right half hidden", -1, 405, 300, 210, 300, 1, 201 * 200 + 210 * 300},
+           Case{"a hole in the middle", 1, 300, 300, 100, 50, 1, 400 * 200 - 98 * 48 + 100 * 50},
+           Case{"a see-through cover hides nothing", 1, 195, 300, 210, 300, 0.5f,
+                400 * 200 + 210 * 300},
+       }) {
     SCOPED_TRACE(c.what);
     PictureRecorder renderer;
     eng::NullMixer mixer;
@@ -266,19 +269,24 @@ TEST(DrawTest, APictureIsNotFilledWhereAnOpaqueRectangleInFrontHidesIt) {
     picture->y = 300;
     picture->xScale = c.xScale;
     engine.draw();
-    // Where each output x samples the picture, before anything covers it.
+    // Where each output x and y sample the picture, before anything covers it.
     const std::vector<eng::Vertex> whole = renderer.textured;
     ASSERT_FALSE(whole.empty());
-    const auto uAt = [&](float x) {
-      const auto [lo, hi] = std::minmax_element(
-          whole.begin(), whole.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
-      return lo->u + (x - lo->x) / (hi->x - lo->x) * (hi->u - lo->u);
+    const auto sampled = [&](float eng::Vertex::*place, float eng::Vertex::*texel, float at) {
+      const auto [lo, hi] =
+          std::minmax_element(whole.begin(), whole.end(),
+                              [&](const auto& a, const auto& b) { return a.*place < b.*place; });
+      return (*lo).*texel +
+             (at - (*lo).*place) / ((*hi).*place - (*lo).*place) * ((*hi).*texel - (*lo).*texel);
     };
-    auto cover = engine.newRect(nullptr, c.coverX, 300, 210, 300);
+    auto cover = engine.newRect(nullptr, c.coverX, c.coverY, c.coverW, c.coverH);
     cover->fillColor = {0.2f, 0.2f, 0.2f, c.coverAlpha};
     engine.draw();
     EXPECT_NEAR(renderer.area, c.area, 1);
-    for (const eng::Vertex& v : renderer.textured) EXPECT_NEAR(v.u, uAt(v.x), 1e-6);
+    for (const eng::Vertex& v : renderer.textured) {
+      EXPECT_NEAR(v.u, sampled(&eng::Vertex::x, &eng::Vertex::u, v.x), 1e-6);
+      EXPECT_NEAR(v.v, sampled(&eng::Vertex::y, &eng::Vertex::v, v.y), 1e-6);
+    }
   }
 }
 
