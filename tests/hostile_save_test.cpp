@@ -72,6 +72,12 @@ const std::vector<HostileSave>& hostileSaves() {
       {"a link to a device",
        [](const Folders& f) { fs::create_symlink("/dev/zero", f.docs / "savedData.txt"); }, "",
        "cannot be read"},
+      {"a link to a save outside the documents",
+       [](const Folders& f) {
+         put(f.outside / "theirs.txt", gameWith(R"("money":7)"));
+         fs::create_symlink(f.outside / "theirs.txt", f.docs / "savedData.txt");
+       },
+       "", "cannot be read"},
       {"a picture named by a traversal",
        saving(gameWith(R"("crewCook":{"name":"X","img":"../../../../etc/passwd"})")),
        "savedData.txt.before-repair", "img: not a picture name"},
@@ -100,6 +106,14 @@ const std::vector<HostileSave>& hostileSaves() {
       {"null for the whole save", saving("null"), "savedData.txt.corrupt", "not a saved game"},
       {"a list for the whole save", saving(R"([{"statDaysPassed":10}])"), "savedData.txt.corrupt",
        "not a saved game"},
+      {"leftover temporary files that link outside the documents",
+       [](const Folders& f) {
+         put(f.outside / "victim", "not the game's");
+         fs::create_symlink(f.outside / "victim", f.docs / "savedData.txt.tmp");
+         fs::create_symlink(f.outside / "victim", f.docs / "savedData.txt.before-repair.tmp");
+         put(f.docs / "savedData.txt", gameWith(R"("money":"lots")"));
+       },
+       "savedData.txt.before-repair", "kept as savedData.txt.before-repair"},
   };
   return saves;
 }
