@@ -12,14 +12,23 @@
 
 namespace {
 
+template <typename F>
+F next(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+using OpenFn = int (*)(const char*, int, ...);
+using OpenAtFn = int (*)(int, const char*, int, ...);
+using FopenFn = FILE* (*)(const char*, const char*);
+using FreopenFn = FILE* (*)(const char*, const char*, FILE*);
+
 // A line goes out in one write() so the game's threads never interleave their lines; the path
 // is cut at the buffer, which no path the game uses comes near.
 void logLine(const char* path) {
   static const int fd = [] {
     const char* file = std::getenv("RVH_OPEN_LOG");
-    using Open = int (*)(const char*, int, ...);
-    static const auto realOpen = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open"));
-    return file && realOpen ? realOpen(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
+    const auto real = next<OpenFn>("open");
+    return file && real ? real(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
   }();
   if (fd < 0 || !path) return;
   char line[4096];
@@ -57,51 +66,26 @@ void logOpened(int fd) {
   logLine(target);
 }
 
-template <typename F>
-F next(const char* name) {
-  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
-
-bool takesMode(int flags) {
-  return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
-}
-
-int openAt(const char* name, int dirfd, const char* path, int flags, mode_t mode) {
-  using F = int (*)(int, const char*, int, ...);
-  static const F real = next<F>(name);
+// Logs the path asked for, opens it as the real call does, and logs where the result leads.
+template <typename Open>
+int logged(int dirfd, const char* path, Open open) {
   logAsked(dirfd, path);
-  const int fd = real(dirfd, path, flags, mode);
+  const int fd = open();
   logOpened(fd);
   return fd;
 }
 
-int openPath(const char* name, const char* path, int flags, mode_t mode) {
-  using F = int (*)(const char*, int, ...);
-  static const F real = next<F>(name);
+template <typename Open>
+FILE* loggedStream(const char* path, Open open) {
   logAsked(AT_FDCWD, path);
-  const int fd = real(path, flags, mode);
-  logOpened(fd);
-  return fd;
-}
-
-FILE* openStream(const char* name, const char* path, const char* how, FILE* reused = nullptr) {
-  logAsked(AT_FDCWD, path);
-  FILE* f = nullptr;
-  if (reused) {
-    using F = FILE* (*)(const char*, const char*, FILE*);
-    static const F real = next<F>(name);
-    f = real(path, how, reused);
-  } else {
-    using F = FILE* (*)(const char*, const char*);
-    static const F real = next<F>(name);
-    f = real(path, how);
-  }
+  FILE* f = open();
   if (f) logOpened(::fileno(f));
   return f;
 }
 
 mode_t modeArgument(int flags, va_list args) {
-  return takesMode(flags) ? static_cast<mode_t>(va_arg(args, int)) : 0;
+  const bool takesMode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+  return takesMode ? static_cast<mode_t>(va_arg(args, int)) : 0;
 }
 
 }  // namespace
@@ -109,75 +93,95 @@ mode_t modeArgument(int flags, va_list args) {
 extern "C" {
 
 int open(const char* path, int flags, ...) {
+  static const auto real = next<OpenFn>("open");
   va_list args;
   va_start(args, flags);
   const mode_t mode = modeArgument(flags, args);
   va_end(args);
-  return openPath("open", path, flags, mode);
+  return logged(AT_FDCWD, path, [&] { return real(path, flags, mode); });
 }
 
 int open64(const char* path, int flags, ...) {
+  static const auto real = next<OpenFn>("open64");
   va_list args;
   va_start(args, flags);
   const mode_t mode = modeArgument(flags, args);
   va_end(args);
-  return openPath("open64", path, flags, mode);
+  return logged(AT_FDCWD, path, [&] { return real(path, flags, mode); });
 }
 
 int openat(int dirfd, const char* path, int flags, ...) {
+  static const auto real = next<OpenAtFn>("openat");
   va_list args;
   va_start(args, flags);
   const mode_t mode = modeArgument(flags, args);
   va_end(args);
-  return openAt("openat", dirfd, path, flags, mode);
+  return logged(dirfd, path, [&] { return real(dirfd, path, flags, mode); });
 }
 
 int openat64(int dirfd, const char* path, int flags, ...) {
+  static const auto real = next<OpenAtFn>("openat64");
   va_list args;
   va_start(args, flags);
   const mode_t mode = modeArgument(flags, args);
   va_end(args);
-  return openAt("openat64", dirfd, path, flags, mode);
+  return logged(dirfd, path, [&] { return real(dirfd, path, flags, mode); });
 }
 
-// The checked forms _FORTIFY_SOURCE builds call.
+// The checked forms that _FORTIFY_SOURCE builds call.
 int __open_2(const char* path, int flags) {
-  return openPath("open", path, flags, 0);
+  static const auto real = next<int (*)(const char*, int)>("__open_2");
+  return logged(AT_FDCWD, path, [&] { return real(path, flags); });
 }
+
 int __open64_2(const char* path, int flags) {
-  return openPath("open64", path, flags, 0);
+  static const auto real = next<int (*)(const char*, int)>("__open64_2");
+  return logged(AT_FDCWD, path, [&] { return real(path, flags); });
 }
+
 int __openat_2(int dirfd, const char* path, int flags) {
-  return openAt("openat", dirfd, path, flags, 0);
+  static const auto real = next<int (*)(int, const char*, int)>("__openat_2");
+  return logged(dirfd, path, [&] { return real(dirfd, path, flags); });
 }
+
 int __openat64_2(int dirfd, const char* path, int flags) {
-  return openAt("openat64", dirfd, path, flags, 0);
+  static const auto real = next<int (*)(int, const char*, int)>("__openat64_2");
+  return logged(dirfd, path, [&] { return real(dirfd, path, flags); });
 }
 
 int creat(const char* path, mode_t mode) {
-  return openPath("open", path, O_WRONLY | O_CREAT | O_TRUNC, mode);
+  static const auto real = next<int (*)(const char*, mode_t)>("creat");
+  return logged(AT_FDCWD, path, [&] { return real(path, mode); });
 }
+
 int creat64(const char* path, mode_t mode) {
-  return openPath("open64", path, O_WRONLY | O_CREAT | O_TRUNC, mode);
+  static const auto real = next<int (*)(const char*, mode_t)>("creat64");
+  return logged(AT_FDCWD, path, [&] { return real(path, mode); });
 }
 
 FILE* fopen(const char* path, const char* how) {
-  return openStream("fopen", path, how);
+  static const auto real = next<FopenFn>("fopen");
+  return loggedStream(path, [&] { return real(path, how); });
 }
+
 FILE* fopen64(const char* path, const char* how) {
-  return openStream("fopen64", path, how);
+  static const auto real = next<FopenFn>("fopen64");
+  return loggedStream(path, [&] { return real(path, how); });
 }
+
 FILE* freopen(const char* path, const char* how, FILE* f) {
-  return openStream("freopen", path, how, f);
+  static const auto real = next<FreopenFn>("freopen");
+  return loggedStream(path, [&] { return real(path, how, f); });
 }
+
 FILE* freopen64(const char* path, const char* how, FILE* f) {
-  return openStream("freopen64", path, how, f);
+  static const auto real = next<FreopenFn>("freopen64");
+  return loggedStream(path, [&] { return real(path, how, f); });
 }
 
 // glibc opens a folder without going through open(), so a folder read is logged here.
 DIR* opendir(const char* path) {
-  using F = DIR* (*)(const char*);
-  static const F real = next<F>("opendir");
+  static const auto real = next<DIR* (*)(const char*)>("opendir");
   logAsked(AT_FDCWD, path);
   DIR* d = real(path);
   if (d) logOpened(::dirfd(d));
