@@ -52,7 +52,9 @@ void syncPath(const std::string& path, int flags) {
 // Writes bytes to temp, on disk first when durable, then renames temp over path.
 bool writeFileAtomically(const std::string& path, const std::string& temp, const std::string& bytes,
                          bool durable, std::string& error) {
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Made afresh: a leftover of that name, a link among them, is never written through.
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = std::strerror(errno);
     return false;
@@ -82,6 +84,18 @@ bool writeFileAtomically(const std::string& path, const std::string& temp, const
   }
   if (!ok) ::unlink(temp.c_str());
   return ok;
+}
+
+// Where name leads from dir once every link is followed; nullopt when that is outside dir.
+std::optional<fs::path> resolvedInside(const std::string& dir, std::string_view name) {
+  std::error_code ec;
+  fs::path base = fs::weakly_canonical(dir.empty() ? "." : dir, ec);
+  if (ec) return std::nullopt;
+  if (!base.has_filename()) base = base.parent_path();  // a folder not made yet, named with a '/'
+  const fs::path file = fs::weakly_canonical(base / fs::path(name), ec);
+  if (ec || std::mismatch(base.begin(), base.end(), file.begin(), file.end()).first != base.end())
+    return std::nullopt;
+  return file;
 }
 
 }  // namespace
@@ -207,7 +221,13 @@ std::optional<std::string> Files::readDocument(const std::string& name, FileRead
                                                  : FileRead::Read;
     return result == FileRead::Read ? stored : std::nullopt;
   }
-  return readSmallFile(documentPath(name), kLargestDocument, result);
+  // Only the folder is the game's: a document that is a link out of it is never opened.
+  const auto path = resolvedInside(documentsDir_, name);
+  if (!path) {
+    result = FileRead::Unreadable;
+    return std::nullopt;
+  }
+  return readSmallFile(path->string(), kLargestDocument, result);
 }
 
 std::optional<std::string> readSmallFile(const std::string& path, std::size_t largest,
@@ -277,19 +297,18 @@ std::optional<std::string> resourceFile(const std::string& dir, std::string_view
     why = "not a resource name";
     return std::nullopt;
   }
-  std::error_code ec;
-  const fs::path base = fs::weakly_canonical(dir.empty() ? "." : dir, ec);
-  const fs::path file = fs::weakly_canonical(base / fs::path(name), ec);
-  if (ec || std::mismatch(base.begin(), base.end(), file.begin(), file.end()).first != base.end()) {
+  const auto file = resolvedInside(dir, name);
+  if (!file) {
     why = "outside the resource folder";
     return std::nullopt;
   }
-  const auto status = fs::status(file, ec);
+  std::error_code ec;
+  const auto status = fs::status(*file, ec);
   if (ec || !fs::is_regular_file(status)) {
     why = fs::exists(status) ? "not a regular file" : "no such file";
     return std::nullopt;
   }
-  return file.string();
+  return file->string();
 }
 
 void Files::reportFailure(const std::string& failure) {

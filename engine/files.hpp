@@ -43,8 +43,9 @@ class Files {
 
   // Whole-file reads; nullopt when the file cannot be read (a resource also when its name is
   // refused, see resourceFile).
-  // A document is read only when it is a regular file of at most kLargestDocument bytes: a pipe
-  // or a device is never opened, so a read never blocks. how says why nothing came.
+  // A document is read only when it is a regular file of at most kLargestDocument bytes inside
+  // the documents folder once links are followed: a pipe, a device or a file elsewhere is never
+  // opened, so a read never blocks. how says why nothing came.
   std::optional<std::string> readDocument(const std::string& name, FileRead* how = nullptr) const;
   bool documentExists(const std::string& name) const;
   // Later writes of the document are skipped: a file the game could not read stays as it is.

@@ -77,6 +77,42 @@ TEST(Files, UnwritableDocumentsFolderIsReportedAndTheGameGoesOn) {
   fs::remove(blocker);
 }
 
+// A document is read where it lies inside the documents folder, however the folder is named;
+// one that is a link out of it is never opened.
+TEST(Files, ADocumentIsReadOnlyFromInsideTheDocumentsFolder) {
+  const fs::path dir = fs::temp_directory_path() / "rvhustle-document-reads";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "docs");
+  std::ofstream(dir / "docs/save.txt") << "ours";
+  std::ofstream(dir / "theirs.txt") << "not ours";
+  fs::create_symlink("save.txt", dir / "docs/within.txt");
+  fs::create_symlink(dir / "theirs.txt", dir / "docs/out.txt");
+  fs::create_symlink(dir / "docs", dir / "linked");
+  struct Case {
+    std::string folder, name;
+    eng::FileRead how;
+  };
+  const Case cases[] = {
+      {"docs", "save.txt", eng::FileRead::Read},
+      {"docs/", "save.txt", eng::FileRead::Read},
+      {"linked", "save.txt", eng::FileRead::Read},
+      {"docs", "within.txt", eng::FileRead::Read},
+      {"docs", "out.txt", eng::FileRead::Unreadable},
+      {"linked", "out.txt", eng::FileRead::Unreadable},
+      {"docs", "gone.txt", eng::FileRead::Missing},
+      {"not made yet/", "save.txt", eng::FileRead::Missing},
+  };
+  for (const Case& c : cases) {
+    const eng::Files files((dir / c.folder).string(), ".");
+    eng::FileRead how = eng::FileRead::Read;
+    const auto text = files.readDocument(c.name, &how);
+    EXPECT_EQ(how, c.how) << c.folder << " " << c.name;
+    EXPECT_EQ(text, how == eng::FileRead::Read ? std::optional<std::string>("ours") : std::nullopt)
+        << c.folder << " " << c.name;
+  }
+  fs::remove_all(dir);
+}
+
 // A store as the browser's: documents in memory, refusing writes while full.
 struct MemoryStore : eng::DocumentStore {
   std::map<std::string, std::string> documents;
