@@ -2,6 +2,7 @@
 #include "engine/files.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -232,23 +233,32 @@ std::optional<std::string> Files::readDocument(const std::string& name, FileRead
 
 std::optional<std::string> readSmallFile(const std::string& path, std::size_t largest,
                                          FileRead& how) {
-  std::error_code ec;
-  const auto status = fs::status(path, ec);
-  if (!fs::exists(status)) {
-    how =
-        ec && ec != std::errc::no_such_file_or_directory ? FileRead::Unreadable : FileRead::Missing;
+  // What is judged is what was opened, so a file swapped for a pipe after a look at its name
+  // cannot block the read; opening without blocking or taking a terminal has no effect of its own.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    how = errno == ENOENT ? FileRead::Missing : FileRead::Unreadable;
     return std::nullopt;
   }
-  if (!fs::is_regular_file(status)) {
+  struct stat info {};
+  std::optional<std::string> text;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     how = FileRead::Unreadable;
-    return std::nullopt;
-  }
-  if (fs::file_size(path, ec) > largest && !ec) {
+  } else if (static_cast<std::uintmax_t>(info.st_size) > largest) {
     how = FileRead::TooLarge;
-    return std::nullopt;
+  } else {
+    text.emplace(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t got = 0;
+    while (got < text->size()) {
+      const ssize_t n = ::read(fd, text->data() + got, text->size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    how = got == text->size() ? FileRead::Read : FileRead::Unreadable;
+    if (how != FileRead::Read) text.reset();
   }
-  auto text = readWholeFile(path);
-  how = text ? FileRead::Read : FileRead::Unreadable;
+  ::close(fd);
   return text;
 }
 
