@@ -11,7 +11,9 @@ namespace eng {
 
 namespace {
 
-constexpr std::int64_t kGrid = 256;  // corners snap to it, so that shared edges are exact
+// Corners are truncated to whole pixels, as SDL's software renderer has them, so that pictures
+// stay where they were; coverage is decided at pixel centres, in half pixels.
+constexpr std::int64_t kGrid = 2;
 constexpr std::int64_t kHalf = kGrid / 2;
 // Corners farther off are bad input; the bound keeps the edge products well inside 64 bits.
 constexpr float kFarthest = 1 << 20;
@@ -33,18 +35,19 @@ std::uint32_t div255(std::uint32_t x) {
   return ((x + ((x >> 8) & kPairs)) >> 8) & kPairs;
 }
 
-// Premultiplied RGBA in our pixel layout.
-std::uint32_t premultiplied(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
-  return div255((r << 16 | b) * a) | div255((255u << 16 | g) * a) << 8;
+std::uint32_t packed(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+  return a << 24 | r << 16 | g << 8 | b;
 }
 
-// A premultiplied source over an opaque destination: the destination stays opaque.
+// A source with straight alpha over an opaque destination, which stays opaque.
 std::uint32_t over(std::uint32_t s, std::uint32_t d) {
-  const std::uint32_t k = 255 - (s >> 24);
-  return s + div255((d & kPairs) * k) + (div255((d >> 8 & kPairs) * k) << 8);
+  const std::uint32_t a = s >> 24, k = 255 - a;
+  const std::uint32_t rb = div255((s & kPairs) * a + (d & kPairs) * k);
+  const std::uint32_t g = div255((s >> 8 & 255) * a + (d >> 8 & 255) * k);
+  return kBlack | rb | g << 8;
 }
 
-// Two premultiplied colours multiplied channel by channel: a texel tinted.
+// Two colours multiplied channel by channel: a texel tinted.
 std::uint32_t times(std::uint32_t s, std::uint32_t m) {
   const auto lanes = [&](int shift) {
     return (s >> shift & 255) * (m >> shift & 255) |
@@ -116,6 +119,7 @@ void Canvas::resize(int width, int height) {
 
 TextureId Canvas::createTexture(int width, int height) {
   if (width <= 0 || height <= 0 || width > kLargestTexture || height > kLargestTexture) return 0;
+  if (mix_.size() < static_cast<std::size_t>(width)) mix_.resize(static_cast<std::size_t>(width));
   textures_.push_back(
       {width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)});
   return static_cast<TextureId>(textures_.size());
@@ -131,7 +135,7 @@ void Canvas::updateTexture(TextureId id, const IntRect& area, const std::uint8_t
     const std::uint8_t* in = rgba + static_cast<std::ptrdiff_t>(y - area.y) * pitch +
                              static_cast<std::ptrdiff_t>(x0 - area.x) * 4;
     std::uint32_t* out = t.texels.data() + static_cast<std::ptrdiff_t>(y) * t.width;
-    for (int x = x0; x < x1; ++x, in += 4) out[x] = premultiplied(in[0], in[1], in[2], in[3]);
+    for (int x = x0; x < x1; ++x, in += 4) out[x] = packed(in[0], in[1], in[2], in[3]);
   }
 }
 
@@ -174,8 +178,7 @@ bool Canvas::snap(const Vertex* vertices, int count, const int* index, Corner (&
     if (k < 0 || k >= count) return false;
     const Vertex& v = vertices[k];
     if (!(std::fabs(v.x) <= kFarthest && std::fabs(v.y) <= kFarthest)) return false;
-    out[i] = {std::llround(static_cast<double>(v.x) * kGrid),
-              std::llround(static_cast<double>(v.y) * kGrid), &v};
+    out[i] = {static_cast<std::int64_t>(v.x) * kGrid, static_cast<std::int64_t>(v.y) * kGrid, &v};
   }
   return true;
 }
@@ -235,47 +238,64 @@ bool Canvas::drawRect(const Texture* texture, const Corner (&a)[3], const Corner
       !sameColour(*at[0], *at[3]))
     return false;
 
-  // The pixels whose centres are inside: left and top sides in, right and bottom out.
-  const auto first = [](std::int64_t edge, int lo, int hi) {
-    return static_cast<int>(std::clamp<std::int64_t>(ceilDiv(edge - kHalf, kGrid), lo, hi));
-  };
-  const int px0 = first(x0, clip.x0, clip.x1), px1 = first(x1, clip.x0, clip.x1);
-  const int py0 = first(y0, clip.y0, clip.y1), py1 = first(y1, clip.y0, clip.y1);
+  // Placed on whole pixels as SDL's software renderer places a rectangle: its corner truncated,
+  // its size too, a solid one at least a pixel wide; screenshots stay where they were.
   const Vertex& corner = *at[0];
-  const std::uint32_t colour = premultiplied(corner.r, corner.g, corner.b, corner.a);
+  const bool solid = !texture || (corner.u == at[1]->u && corner.v == at[2]->v);
+  const auto side = [&](float from, float to) {
+    const auto size = static_cast<std::int64_t>(to - from);
+    return solid ? std::max<std::int64_t>(size, 1) : size;
+  };
+  const auto left = static_cast<std::int64_t>(corner.x), top = static_cast<std::int64_t>(corner.y);
+  const std::int64_t width = side(corner.x, at[3]->x), height = side(corner.y, at[3]->y);
+  const auto within = [](std::int64_t v, int lo, int hi) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, lo, hi));
+  };
+  const int px0 = within(left, clip.x0, clip.x1), px1 = within(left + width, clip.x0, clip.x1);
+  const int py0 = within(top, clip.y0, clip.y1), py1 = within(top + height, clip.y0, clip.y1);
+  const std::uint32_t colour = packed(corner.r, corner.g, corner.b, corner.a);
   if (px0 >= px1 || py0 >= py1 || colour >> 24 == 0) return true;
   const int n = px1 - px0;
   std::uint32_t* dst = frame_.data() + static_cast<std::ptrdiff_t>(py0) * width_ + px0;
-  if (!texture || (at[0]->u == at[1]->u && at[0]->v == at[2]->v)) {
+  if (solid) {
     for (int y = py0; y < py1; ++y, dst += width_) fillSpan(dst, n, colour);
     return true;
   }
 
-  const double left = static_cast<double>(x0) / kGrid, top = static_cast<double>(y0) / kGrid;
-  const double u0 = corner.u, du = (at[1]->u - u0) / (static_cast<double>(x1 - x0) / kGrid);
-  const double v0 = corner.v, dv = (at[2]->v - v0) / (static_cast<double>(y1 - y0) / kGrid);
-  // Whole texels side by side: each row is a run of the texture as it stands.
+  // Texture coordinates at pixel centres. SDL mirrors a picture one texel over; so do we, for
+  // the same reason.
+  const double du = (at[1]->u - corner.u) / static_cast<double>(width);
+  const double u0 = corner.u + (du < 0 ? -1.0 / texture->width : 0.0);
+  const double v0 = corner.v, dv = (at[2]->v - v0) / static_cast<double>(height);
+  // Each row is mixed from its two texture rows over the columns the taps reach, then each pixel
+  // takes its two columns; whole texels side by side are the mixed row as it stands.
+  int first = texture->width - 1, last = 0;
   bool straight = true;
   for (int i = 0; i < n; ++i) {
-    columns_[i] = tap(texel(u0 + (px0 + i + 0.5 - left) * du, texture->width), texture->width);
-    straight = straight && columns_[i].weight == 0 && columns_[i].at == columns_[0].at + i;
+    const Tap c = tap(texel(u0 + (static_cast<double>(px0 - left) + i + 0.5) * du, texture->width),
+                      texture->width);
+    columns_[i] = c;
+    first = std::min(first, c.at);
+    last = std::max(last, c.next);
+    straight = straight && c.weight == 0 && c.at == columns_[0].at + i;
   }
   const std::uint32_t* texels = texture->texels.data();
   for (int y = py0; y < py1; ++y, dst += width_) {
-    const Tap down = tap(texel(v0 + (y + 0.5 - top) * dv, texture->height), texture->height);
-    const std::uint32_t* row0 = texels + static_cast<std::ptrdiff_t>(down.at) * texture->width;
-    const std::uint32_t* row1 = texels + static_cast<std::ptrdiff_t>(down.next) * texture->width;
-    const std::uint32_t* src = row_.data();
-    if (straight && down.weight == 0) {
-      src = row0 + columns_[0].at;
-    } else if (straight) {
-      lerpSpan(row_.data(), row0 + columns_[0].at, row1 + columns_[0].at, n, down.weight);
-    } else {
+    const Tap down = tap(texel(v0 + (static_cast<double>(y - top) + 0.5) * dv, texture->height),
+                         texture->height);
+    const std::uint32_t* mixed = texels + static_cast<std::ptrdiff_t>(down.at) * texture->width;
+    if (down.weight != 0) {
+      const std::uint32_t* below = texels + static_cast<std::ptrdiff_t>(down.next) * texture->width;
+      lerpSpan(mix_.data() + first, mixed + first, below + first, last - first + 1, down.weight);
+      mixed = mix_.data();
+    }
+    const std::uint32_t* src = mixed + columns_[0].at;
+    if (!straight) {
       for (int i = 0; i < n; ++i) {
         const Tap& c = columns_[i];
-        row_[i] = lerp(lerp(row0[c.at], row0[c.next], c.weight),
-                       lerp(row1[c.at], row1[c.next], c.weight), down.weight);
+        row_[i] = lerp(mixed[c.at], mixed[c.next], c.weight);
       }
+      src = row_.data();
     }
     if (colour != kWhite) {
       tintSpan(row_.data(), src, n, colour);
@@ -312,7 +332,7 @@ void Canvas::drawTriangle(const Texture* texture, const Corner (&corners)[3], co
   const Vertex &v0 = *c[0].v, &v1 = *c[1].v, &v2 = *c[2].v;
   const bool flat = sameColour(v0, v1) && sameColour(v0, v2);
   const bool solid = !texture || (v0.u == v1.u && v0.u == v2.u && v0.v == v1.v && v0.v == v2.v);
-  const std::uint32_t colour = premultiplied(v0.r, v0.g, v0.b, v0.a);
+  const std::uint32_t colour = packed(v0.r, v0.g, v0.b, v0.a);
   if (flat && colour >> 24 == 0) return;
   const double ox = static_cast<double>(c[0].x) / kGrid, oy = static_cast<double>(c[0].y) / kGrid;
   const double e1x = static_cast<double>(c[1].x - c[0].x) / kGrid,
@@ -356,8 +376,8 @@ void Canvas::drawTriangle(const Texture* texture, const Corner (&corners)[3], co
         s = bilinear(*texture, texel(u.value(dx + i, dy), texture->width),
                      texel(v.value(dx + i, dy), texture->height));
       if (!flat)
-        s = times(s, premultiplied(channel(r.value(dx + i, dy)), channel(g.value(dx + i, dy)),
-                                   channel(b.value(dx + i, dy)), channel(a.value(dx + i, dy))));
+        s = times(s, packed(channel(r.value(dx + i, dy)), channel(g.value(dx + i, dy)),
+                            channel(b.value(dx + i, dy)), channel(a.value(dx + i, dy))));
       row_[static_cast<std::size_t>(i)] = s;
     }
     if (flat && colour != kWhite) tintSpan(row_.data(), row_.data(), n, colour);

@@ -9,8 +9,8 @@
 
 namespace eng {
 
-// Pixels are 0xAARRGGBB words; the frame stays opaque. Textures are kept premultiplied, so that
-// sampling and blending are a few multiplies a pixel.
+// Pixels are 0xAARRGGBB words; the frame stays opaque. Textures keep straight alpha, as SDL's
+// and GL's do, so that smooth sampling fringes an edge as theirs does.
 class Canvas {
  public:
   // The frame becomes width x height black pixels. With createTexture, the only call that
@@ -76,6 +76,7 @@ class Canvas {
   // nothing.
   std::vector<std::uint32_t> row_;
   std::vector<Tap> columns_;
+  std::vector<std::uint32_t> mix_;  // two texture rows mixed, as wide as the widest texture
 };
 
 }  // namespace eng
