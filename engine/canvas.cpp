@@ -206,13 +206,14 @@ void Canvas::drawTriangles(TextureId id, const Vertex* vertices, int vertexCount
 bool Canvas::drawRect(const Texture* texture, const Corner (&a)[3], const Corner (&b)[3],
                       const Box& clip) {
   const Corner* triangles[2] = {a, b};
-  std::int64_t x0 = a[0].x, x1 = a[0].x, y0 = a[0].y, y1 = a[0].y;
+  // Exact positions, not the grid's: nearly upright is not upright.
+  float x0 = a[0].v->x, x1 = x0, y0 = a[0].v->y, y1 = y0;
   for (const Corner* t : triangles)
     for (int i = 0; i < 3; ++i) {
-      x0 = std::min(x0, t[i].x);
-      x1 = std::max(x1, t[i].x);
-      y0 = std::min(y0, t[i].y);
-      y1 = std::max(y1, t[i].y);
+      x0 = std::min(x0, t[i].v->x);
+      x1 = std::max(x1, t[i].v->x);
+      y0 = std::min(y0, t[i].v->y);
+      y1 = std::max(y1, t[i].v->y);
     }
   if (x0 == x1 || y0 == y1) return false;
   // The box's corners, bit 0 right and bit 1 bottom, and which of them each triangle has.
@@ -220,14 +221,13 @@ bool Canvas::drawRect(const Texture* texture, const Corner (&a)[3], const Corner
   unsigned has[2] = {0, 0};
   for (int t = 0; t < 2; ++t)
     for (int i = 0; i < 3; ++i) {
-      const Corner& c = triangles[t][i];
+      const Vertex& c = *triangles[t][i].v;
       if ((c.x != x0 && c.x != x1) || (c.y != y0 && c.y != y1)) return false;
       const int k = (c.x == x1 ? 1 : 0) | (c.y == y1 ? 2 : 0);
       if (has[t] & 1u << k) return false;
       has[t] |= 1u << k;
-      if (at[k] && !(sameColour(*at[k], *c.v) && at[k]->u == c.v->u && at[k]->v == c.v->v))
-        return false;
-      at[k] = c.v;
+      if (at[k] && !(sameColour(*at[k], c) && at[k]->u == c.u && at[k]->v == c.v)) return false;
+      at[k] = &c;
     }
   // Each triangle leaves out one corner; leaving out opposite ones, they meet on a diagonal.
   const unsigned outA = 15 & ~has[0], outB = 15 & ~has[1];
