@@ -1,5 +1,5 @@
-// Canvas: coverage decided on a 1/256-pixel grid with the top-left rule and filled span by span;
-// an upright rectangle made of two triangles, most of what the engine draws, takes a shorter road.
+// Canvas: triangles filled span by span, covering pixel centres by the top-left rule; an upright
+// rectangle made of two triangles, most of what the engine draws, takes a shorter road.
 #include "engine/canvas.hpp"
 
 #include <algorithm>
@@ -88,8 +88,10 @@ void blendSpan(std::uint32_t* __restrict dst, const std::uint32_t* __restrict sr
   for (int i = 0; i < n; ++i) dst[i] = over(src[i], dst[i]);
 }
 
-void tintSpan(std::uint32_t* out, const std::uint32_t* src, int n, std::uint32_t colour) {
-  for (int i = 0; i < n; ++i) out[i] = times(src[i], colour);
+void blendSpan(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n,
+               std::uint32_t tint) {
+  if (tint == kWhite) return blendSpan(dst, src, n);
+  for (int i = 0; i < n; ++i) dst[i] = over(times(src[i], tint), dst[i]);
 }
 
 void lerpSpan(std::uint32_t* __restrict out, const std::uint32_t* __restrict a,
@@ -262,8 +264,8 @@ bool Canvas::drawRect(const Texture* texture, const Corner (&a)[3], const Corner
     return true;
   }
 
-  // Texture coordinates at pixel centres. SDL mirrors a picture one texel over; so do we, for
-  // the same reason.
+  // Texture coordinates at pixel centres. SDL's software renderer shows a mirrored picture one
+  // texel over; it stays there, so that screenshots stay comparable.
   const double du = (at[1]->u - corner.u) / static_cast<double>(width);
   const double u0 = corner.u + (du < 0 ? -1.0 / texture->width : 0.0);
   const double v0 = corner.v, dv = (at[2]->v - v0) / static_cast<double>(height);
@@ -297,11 +299,7 @@ bool Canvas::drawRect(const Texture* texture, const Corner (&a)[3], const Corner
       }
       src = row_.data();
     }
-    if (colour != kWhite) {
-      tintSpan(row_.data(), src, n, colour);
-      src = row_.data();
-    }
-    blendSpan(dst, src, n);
+    blendSpan(dst, src, n, colour);
   }
   return true;
 }
@@ -380,8 +378,7 @@ void Canvas::drawTriangle(const Texture* texture, const Corner (&corners)[3], co
                             channel(b.value(dx + i, dy)), channel(a.value(dx + i, dy))));
       row_[static_cast<std::size_t>(i)] = s;
     }
-    if (flat && colour != kWhite) tintSpan(row_.data(), row_.data(), n, colour);
-    blendSpan(dst, row_.data(), n);
+    blendSpan(dst, row_.data(), n, flat ? colour : kWhite);
   }
 }
 

@@ -30,9 +30,10 @@ class Canvas {
   void setClip(const IntRect* clip);  // output pixels; nullptr turns clipping off
   // Blends the triangles over the frame inside the clip, source over with straight alpha (as
   // SDL's blend mode), sampling the texture bilinearly and tinting it by the vertex colours.
-  // A pixel is drawn when its centre is inside, and an edge two triangles share belongs to one
-  // of them. A triangle with an index out of range or a corner not finite or absurdly far is
-  // left out; with an unknown texture the triangles are solid.
+  // Corners are placed on whole pixels as SDL's software renderer places them; a pixel is drawn
+  // when its centre is inside, and an edge two triangles share belongs to one of them. A
+  // triangle with an index out of range or a corner not finite or absurdly far is left out;
+  // with an unknown texture the triangles are solid.
   void drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount, const int* indices,
                      int indexCount);
 
