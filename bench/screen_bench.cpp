@@ -1,4 +1,4 @@
-// What drawing one frame of a busy screen costs with the real SDL software renderer, offscreen:
+// What drawing one frame of a busy screen costs with the renderer the game uses offscreen:
 // draw calls, overdraw, allocations and the draw time, each beside its target.
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -14,16 +14,26 @@ static_assert(offsetof(Vertex, x) == offsetof(SDL_Vertex, position));
 static_assert(offsetof(Vertex, r) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord));
 
-SdlRenderer::SdlRenderer(SDL_Window* window) {
+SdlRenderer::SdlRenderer(SDL_Window* window) : window_(window) {
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) return;
-  // Untextured triangles blend by the draw blend mode, which starts as "none".
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info;
-  const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
-  software_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+      (info.flags & SDL_RENDERER_SOFTWARE)) {
+    // SDL's software renderer makes a surface for every blended triangle; ours draws them in
+    // place.
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+  if (renderer_) {
+    // Untextured triangles blend by the draw blend mode, which starts as "none".
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return;
+  }
+  const SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface) return;
+  canvas_ = std::make_unique<Canvas>();
+  canvas_->resize(surface->w, surface->h);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -58,6 +68,7 @@ bool SdlRenderer::decodeImage(const std::string& path, DecodedImage& image) {
 constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
 
 TextureId SdlRenderer::createTexture(int width, int height) {
+  if (canvas_) return canvas_->createTexture(width, height);
   SDL_Texture* t =
       SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!t) return 0;
@@ -73,6 +84,7 @@ TextureId SdlRenderer::createTexture(int width, int height) {
 
 void SdlRenderer::updateTexture(TextureId id, const IntRect& area, const std::uint8_t* rgba,
                                 int pitch) {
+  if (canvas_) return canvas_->updateTexture(id, area, rgba, pitch);
   SDL_Texture* t = texture(id);
   if (!t || area.w <= 0 || area.h <= 0) return;
   scratch_.resize(static_cast<std::size_t>(area.w) * area.h * 4);
@@ -83,15 +95,30 @@ void SdlRenderer::updateTexture(TextureId id, const IntRect& area, const std::ui
 }
 
 void SdlRenderer::outputSize(int& width, int& height) {
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  if (!canvas_) {
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    return;
+  }
+  // The window's surface follows its size, made anew after a resize.
+  const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  width = surface ? surface->w : canvas_->width();
+  height = surface ? surface->h : canvas_->height();
 }
 
 void SdlRenderer::beginFrame() {
+  if (canvas_) {
+    int w = 0, h = 0;
+    outputSize(w, h);
+    if (w != canvas_->width() || h != canvas_->height()) canvas_->resize(w, h);
+    canvas_->clear();
+    return;
+  }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
 }
 
 void SdlRenderer::setClip(const IntRect* clip) {
+  if (canvas_) return canvas_->setClip(clip);
   if (!clip) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
@@ -102,42 +129,51 @@ void SdlRenderer::setClip(const IntRect* clip) {
 
 void SdlRenderer::drawTriangles(TextureId id, const Vertex* vertices, int vertexCount,
                                 const int* indices, int indexCount) {
-  const auto* v = reinterpret_cast<const SDL_Vertex*>(vertices);
-  if (!software_) {
-    SDL_RenderGeometry(renderer_, texture(id), v, vertexCount, indices, indexCount);
-    return;
-  }
-  // The software renderer fills untextured rectangles as rectangles, and blends textured
-  // triangles pixel by pixel: a run of solid triangles goes untextured.
-  const auto solid = [&](int i) {
-    const Vertex &a = vertices[indices[i]], &b = vertices[indices[i + 1]],
-                 &c = vertices[indices[i + 2]];
-    return a.u == b.u && a.u == c.u && a.v == b.v && a.v == c.v;
-  };
-  for (int start = 0; start < indexCount;) {
-    const bool run = solid(start);
-    int end = start + 3;
-    while (end < indexCount && solid(end) == run) end += 3;
-    SDL_RenderGeometry(renderer_, run ? nullptr : texture(id), v, vertexCount, indices + start,
-                       end - start);
-    start = end;
-  }
+  if (canvas_) return canvas_->drawTriangles(id, vertices, vertexCount, indices, indexCount);
+  SDL_RenderGeometry(renderer_, texture(id), reinterpret_cast<const SDL_Vertex*>(vertices),
+                     vertexCount, indices, indexCount);
 }
+
+// The canvas's opaque 0xAARRGGBB pixels are also what a surface without alpha holds.
+constexpr Uint32 kCanvasFormat = SDL_PIXELFORMAT_ARGB8888;
 
 bool SdlRenderer::saveScreenshot(const std::string& path) {
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  if (canvas_) {
+    w = canvas_->width();
+    h = canvas_->height();
+  } else if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
+    return false;
+  }
+  if (w <= 0 || h <= 0) return false;
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
   if (!shot) return false;
-  const bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
-                                       shot->pitch) == 0 &&
-                  IMG_SavePNG(shot, path.c_str()) == 0;
+  const bool read = canvas_
+                        ? SDL_ConvertPixels(w, h, kCanvasFormat, canvas_->pixels(), w * 4,
+                                            SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0
+                        : SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24,
+                                               shot->pixels, shot->pitch) == 0;
+  const bool ok = read && IMG_SavePNG(shot, path.c_str()) == 0;
   SDL_FreeSurface(shot);
   return ok;
 }
 
 void SdlRenderer::endFrame() {
-  SDL_RenderPresent(renderer_);
+  if (!canvas_) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  // Claiming the surface's own format where it is ours makes the copy a plain one.
+  const Uint32 format = surface->format->format;
+  const Uint32 from = format == SDL_PIXELFORMAT_RGB888 ? format : kCanvasFormat;
+  const int w = std::min(surface->w, canvas_->width()), h = std::min(surface->h, canvas_->height());
+  if (w <= 0 || h <= 0 ||
+      SDL_ConvertPixels(w, h, from, canvas_->pixels(), canvas_->width() * 4, format,
+                        surface->pixels, surface->pitch) != 0)
+    return;
+  SDL_UpdateWindowSurface(window_);
 }
 
 }  // namespace eng

@@ -1,26 +1,29 @@
-// Desktop renderer: the engine's textured triangles drawn through an SDL_Renderer.
+// Desktop renderer: the engine's textured triangles drawn through a hardware SDL_Renderer, or
+// by our own rasteriser into the window's surface where SDL has only its software one.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/canvas.hpp"
 #include "engine/render.hpp"
 
 namespace eng {
 
 class SdlRenderer : public Renderer {
  public:
-  // Draws into the window: a vsynced hardware renderer when there is one, else the software one.
-  // ok() is false when neither can be created (SDL_GetError() says why).
+  // Draws into the window: a vsynced hardware renderer when there is one, else the canvas on
+  // the window's surface. ok() is false when neither can be had (SDL_GetError() says why).
   explicit SdlRenderer(SDL_Window* window);
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-  bool ok() const { return renderer_ != nullptr; }
+  bool ok() const { return renderer_ || canvas_; }
 
   bool decodeImage(const std::string& path, DecodedImage& image) override;
   TextureId createTexture(int width, int height) override;
@@ -37,10 +40,11 @@ class SdlRenderer : public Renderer {
  private:
   SDL_Texture* texture(TextureId id) const;
 
+  SDL_Window* window_;
   SDL_Renderer* renderer_ = nullptr;
-  bool software_ = false;
   std::vector<SDL_Texture*> textures_;  // id n is textures_[n - 1]
   std::vector<std::uint8_t> scratch_;   // pixels in the texture's layout for an upload
+  std::unique_ptr<Canvas> canvas_;      // instead of the renderer
 };
 
 }  // namespace eng

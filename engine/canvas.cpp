@@ -1,0 +1,385 @@
+// Canvas: triangles filled span by span, covering pixel centres by the top-left rule; an upright
+// rectangle made of two triangles, most of what the engine draws, takes a shorter road.
+#include "engine/canvas.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+
+namespace eng {
+
+namespace {
+
+// Corners are truncated to whole pixels, as SDL's software renderer has them, so that pictures
+// stay where they were; coverage is decided at pixel centres, in half pixels.
+constexpr std::int64_t kGrid = 2;
+constexpr std::int64_t kHalf = kGrid / 2;
+// Corners farther off are bad input; the bound keeps the edge products well inside 64 bits.
+constexpr float kFarthest = 1 << 20;
+constexpr int kLargestTexture = 16384;
+constexpr std::uint32_t kBlack = 0xff000000u, kWhite = 0xffffffffu;
+constexpr std::uint32_t kPairs = 0x00ff00ffu;  // two of a pixel's channels, 16 bits apart
+
+std::int64_t floorDiv(std::int64_t n, std::int64_t d) {  // d > 0
+  return n >= 0 ? n / d : -((d - 1 - n) / d);
+}
+std::int64_t ceilDiv(std::int64_t n, std::int64_t d) {
+  return -floorDiv(-n, d);
+}
+
+// Both 16-bit lanes of x divided by 255 and rounded, each back to 8 bits where kPairs has them;
+// a lane may hold up to 255 * 255.
+std::uint32_t div255(std::uint32_t x) {
+  x += 0x00800080u;
+  return ((x + ((x >> 8) & kPairs)) >> 8) & kPairs;
+}
+
+std::uint32_t packed(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+  return a << 24 | r << 16 | g << 8 | b;
+}
+
+// A source with straight alpha over an opaque destination, which stays opaque.
+std::uint32_t over(std::uint32_t s, std::uint32_t d) {
+  const std::uint32_t a = s >> 24, k = 255 - a;
+  const std::uint32_t rb = div255((s & kPairs) * a + (d & kPairs) * k);
+  const std::uint32_t g = div255((s >> 8 & 255) * a + (d >> 8 & 255) * k);
+  return kBlack | rb | g << 8;
+}
+
+// Two colours multiplied channel by channel: a texel tinted.
+std::uint32_t times(std::uint32_t s, std::uint32_t m) {
+  const auto lanes = [&](int shift) {
+    return (s >> shift & 255) * (m >> shift & 255) |
+           (s >> (shift + 16) & 255) * (m >> (shift + 16) & 255) << 16;
+  };
+  return div255(lanes(0)) | div255(lanes(8)) << 8;
+}
+
+// a + (b - a) * f / 256 in every channel.
+std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+  const std::uint32_t g = 256 - f;
+  const std::uint32_t rb = ((a & kPairs) * g + (b & kPairs) * f) >> 8 & kPairs;
+  const std::uint32_t ag = ((a >> 8 & kPairs) * g + (b >> 8 & kPairs) * f) & ~kPairs;
+  return rb | ag;
+}
+
+// A texture coordinate (0 to 1 across) in 256ths of a texel from the first texel's centre, held
+// within a texel beyond the edges; NaN goes to the first.
+std::int32_t texel(double t, int size) {
+  double x = t * size - 0.5;
+  x = x > -1 ? std::min(x, static_cast<double>(size)) : -1;
+  return static_cast<std::int32_t>(std::lround(x * 256));
+}
+
+std::uint32_t channel(double v) {
+  return static_cast<std::uint32_t>(std::lround(v > 0 ? std::min(v, 255.0) : 0));
+}
+
+void fillSpan(std::uint32_t* __restrict dst, int n, std::uint32_t colour) {
+  if (colour >> 24 == 255) {
+    std::fill_n(dst, n, colour);
+    return;
+  }
+  for (int i = 0; i < n; ++i) dst[i] = over(colour, dst[i]);
+}
+
+void blendSpan(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n) {
+  for (int i = 0; i < n; ++i) dst[i] = over(src[i], dst[i]);
+}
+
+void blendSpan(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n,
+               std::uint32_t tint) {
+  if (tint == kWhite) return blendSpan(dst, src, n);
+  for (int i = 0; i < n; ++i) dst[i] = over(times(src[i], tint), dst[i]);
+}
+
+void lerpSpan(std::uint32_t* __restrict out, const std::uint32_t* __restrict a,
+              const std::uint32_t* __restrict b, int n, std::uint32_t f) {
+  for (int i = 0; i < n; ++i) out[i] = lerp(a[i], b[i], f);
+}
+
+bool sameColour(const Vertex& a, const Vertex& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// A value over the triangle: at its first corner, and its change per pixel across and down.
+struct Plane {
+  double at = 0, perX = 0, perY = 0;
+  double value(double dx, double dy) const { return at + perX * dx + perY * dy; }
+};
+
+}  // namespace
+
+void Canvas::resize(int width, int height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  frame_.assign(static_cast<std::size_t>(width_) * height_, kBlack);
+  row_.resize(static_cast<std::size_t>(width_));
+  columns_.resize(static_cast<std::size_t>(width_));
+}
+
+TextureId Canvas::createTexture(int width, int height) {
+  if (width <= 0 || height <= 0 || width > kLargestTexture || height > kLargestTexture) return 0;
+  if (mix_.size() < static_cast<std::size_t>(width)) mix_.resize(static_cast<std::size_t>(width));
+  textures_.push_back(
+      {width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)});
+  return static_cast<TextureId>(textures_.size());
+}
+
+void Canvas::updateTexture(TextureId id, const IntRect& area, const std::uint8_t* rgba, int pitch) {
+  if (id < 1 || id > static_cast<TextureId>(textures_.size()) || !rgba) return;
+  Texture& t = textures_[static_cast<std::size_t>(id - 1)];
+  const int x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);
+  const int x1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{area.x} + area.w, t.width));
+  const int y1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{area.y} + area.h, t.height));
+  for (int y = y0; y < y1; ++y) {
+    const std::uint8_t* in = rgba + static_cast<std::ptrdiff_t>(y - area.y) * pitch +
+                             static_cast<std::ptrdiff_t>(x0 - area.x) * 4;
+    std::uint32_t* out = t.texels.data() + static_cast<std::ptrdiff_t>(y) * t.width;
+    for (int x = x0; x < x1; ++x, in += 4) out[x] = packed(in[0], in[1], in[2], in[3]);
+  }
+}
+
+void Canvas::clear() {
+  std::fill(frame_.begin(), frame_.end(), kBlack);
+}
+
+void Canvas::setClip(const IntRect* clip) {
+  clipped_ = clip != nullptr;
+  if (clip) clip_ = *clip;
+}
+
+Canvas::Box Canvas::clipBox() const {
+  if (!clipped_) return {0, 0, width_, height_};
+  const auto within = [](std::int64_t v, int limit) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, 0, limit));
+  };
+  return {within(clip_.x, width_), within(clip_.y, height_),
+          within(std::int64_t{clip_.x} + clip_.w, width_),
+          within(std::int64_t{clip_.y} + clip_.h, height_)};
+}
+
+Canvas::Tap Canvas::tap(std::int32_t fixed, int size) {
+  const std::int32_t i = fixed >> 8;
+  return {std::clamp(i, 0, size - 1), std::clamp(i + 1, 0, size - 1),
+          static_cast<std::uint32_t>(fixed & 255)};
+}
+
+std::uint32_t Canvas::bilinear(const Texture& t, std::int32_t x, std::int32_t y) {
+  const Tap across = tap(x, t.width), down = tap(y, t.height);
+  const std::uint32_t* row0 = t.texels.data() + static_cast<std::ptrdiff_t>(down.at) * t.width;
+  const std::uint32_t* row1 = t.texels.data() + static_cast<std::ptrdiff_t>(down.next) * t.width;
+  return lerp(lerp(row0[across.at], row0[across.next], across.weight),
+              lerp(row1[across.at], row1[across.next], across.weight), down.weight);
+}
+
+bool Canvas::snap(const Vertex* vertices, int count, const int* index, Corner (&out)[3]) {
+  for (int i = 0; i < 3; ++i) {
+    const int k = index[i];
+    if (k < 0 || k >= count) return false;
+    const Vertex& v = vertices[k];
+    if (!(std::fabs(v.x) <= kFarthest && std::fabs(v.y) <= kFarthest)) return false;
+    out[i] = {static_cast<std::int64_t>(v.x) * kGrid, static_cast<std::int64_t>(v.y) * kGrid, &v};
+  }
+  return true;
+}
+
+void Canvas::drawTriangles(TextureId id, const Vertex* vertices, int vertexCount,
+                           const int* indices, int indexCount) {
+  const Box clip = clipBox();
+  if (!vertices || !indices || clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return;
+  const Texture* texture = id >= 1 && id <= static_cast<TextureId>(textures_.size())
+                               ? &textures_[static_cast<std::size_t>(id - 1)]
+                               : nullptr;
+  const int triangles = indexCount / 3;
+  Corner a[3], b[3];
+  for (int t = 0; t < triangles; ++t) {
+    if (!snap(vertices, vertexCount, indices + 3 * t, a)) continue;
+    if (t + 1 < triangles && snap(vertices, vertexCount, indices + 3 * t + 3, b) &&
+        drawRect(texture, a, b, clip)) {
+      ++t;
+      continue;
+    }
+    drawTriangle(texture, a, clip);
+  }
+}
+
+bool Canvas::drawRect(const Texture* texture, const Corner (&a)[3], const Corner (&b)[3],
+                      const Box& clip) {
+  const Corner* triangles[2] = {a, b};
+  // Exact positions, not the grid's: nearly upright is not upright.
+  float x0 = a[0].v->x, x1 = x0, y0 = a[0].v->y, y1 = y0;
+  for (const Corner* t : triangles)
+    for (int i = 0; i < 3; ++i) {
+      x0 = std::min(x0, t[i].v->x);
+      x1 = std::max(x1, t[i].v->x);
+      y0 = std::min(y0, t[i].v->y);
+      y1 = std::max(y1, t[i].v->y);
+    }
+  if (x0 == x1 || y0 == y1) return false;
+  // The box's corners, bit 0 right and bit 1 bottom, and which of them each triangle has.
+  const Vertex* at[4] = {};
+  unsigned has[2] = {0, 0};
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 3; ++i) {
+      const Vertex& c = *triangles[t][i].v;
+      if ((c.x != x0 && c.x != x1) || (c.y != y0 && c.y != y1)) return false;
+      const int k = (c.x == x1 ? 1 : 0) | (c.y == y1 ? 2 : 0);
+      if (has[t] & 1u << k) return false;
+      has[t] |= 1u << k;
+      if (at[k] && !(sameColour(*at[k], c) && at[k]->u == c.u && at[k]->v == c.v)) return false;
+      at[k] = &c;
+    }
+  // Each triangle leaves out one corner; leaving out opposite ones, they meet on a diagonal.
+  const unsigned outA = 15 & ~has[0], outB = 15 & ~has[1];
+  if (outB != 1u << (std::countr_zero(outA) ^ 3)) return false;
+  // The texture must run along the sides, in one colour.
+  if (at[0]->u != at[2]->u || at[1]->u != at[3]->u || at[0]->v != at[1]->v ||
+      at[2]->v != at[3]->v || !sameColour(*at[0], *at[1]) || !sameColour(*at[0], *at[2]) ||
+      !sameColour(*at[0], *at[3]))
+    return false;
+
+  // Placed on whole pixels as SDL's software renderer places a rectangle: its corner truncated,
+  // its size too, a solid one at least a pixel wide; screenshots stay where they were.
+  const Vertex& corner = *at[0];
+  const bool solid = !texture || (corner.u == at[1]->u && corner.v == at[2]->v);
+  const auto side = [&](float from, float to) {
+    const auto size = static_cast<std::int64_t>(to - from);
+    return solid ? std::max<std::int64_t>(size, 1) : size;
+  };
+  const auto left = static_cast<std::int64_t>(corner.x), top = static_cast<std::int64_t>(corner.y);
+  const std::int64_t width = side(corner.x, at[3]->x), height = side(corner.y, at[3]->y);
+  const auto within = [](std::int64_t v, int lo, int hi) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, lo, hi));
+  };
+  const int px0 = within(left, clip.x0, clip.x1), px1 = within(left + width, clip.x0, clip.x1);
+  const int py0 = within(top, clip.y0, clip.y1), py1 = within(top + height, clip.y0, clip.y1);
+  const std::uint32_t colour = packed(corner.r, corner.g, corner.b, corner.a);
+  if (px0 >= px1 || py0 >= py1 || colour >> 24 == 0) return true;
+  const int n = px1 - px0;
+  std::uint32_t* dst = frame_.data() + static_cast<std::ptrdiff_t>(py0) * width_ + px0;
+  if (solid) {
+    for (int y = py0; y < py1; ++y, dst += width_) fillSpan(dst, n, colour);
+    return true;
+  }
+
+  // Texture coordinates at pixel centres. SDL's software renderer shows a mirrored picture one
+  // texel over; it stays there, so that screenshots stay comparable.
+  const double du = (at[1]->u - corner.u) / static_cast<double>(width);
+  const double u0 = corner.u + (du < 0 ? -1.0 / texture->width : 0.0);
+  const double v0 = corner.v, dv = (at[2]->v - v0) / static_cast<double>(height);
+  // Each row is mixed from its two texture rows over the columns the taps reach, then each pixel
+  // takes its two columns; whole texels side by side are the mixed row as it stands.
+  int first = texture->width - 1, last = 0;
+  bool straight = true;
+  for (int i = 0; i < n; ++i) {
+    const Tap c = tap(texel(u0 + (static_cast<double>(px0 - left) + i + 0.5) * du, texture->width),
+                      texture->width);
+    columns_[i] = c;
+    first = std::min(first, c.at);
+    last = std::max(last, c.next);
+    straight = straight && c.weight == 0 && c.at == columns_[0].at + i;
+  }
+  const std::uint32_t* texels = texture->texels.data();
+  for (int y = py0; y < py1; ++y, dst += width_) {
+    const Tap down = tap(texel(v0 + (static_cast<double>(y - top) + 0.5) * dv, texture->height),
+                         texture->height);
+    const std::uint32_t* mixed = texels + static_cast<std::ptrdiff_t>(down.at) * texture->width;
+    if (down.weight != 0) {
+      const std::uint32_t* below = texels + static_cast<std::ptrdiff_t>(down.next) * texture->width;
+      lerpSpan(mix_.data() + first, mixed + first, below + first, last - first + 1, down.weight);
+      mixed = mix_.data();
+    }
+    const std::uint32_t* src = mixed + columns_[0].at;
+    if (!straight) {
+      for (int i = 0; i < n; ++i) {
+        const Tap& c = columns_[i];
+        row_[i] = lerp(mixed[c.at], mixed[c.next], c.weight);
+      }
+      src = row_.data();
+    }
+    blendSpan(dst, src, n, colour);
+  }
+  return true;
+}
+
+void Canvas::drawTriangle(const Texture* texture, const Corner (&corners)[3], const Box& clip) {
+  Corner c[3] = {corners[0], corners[1], corners[2]};
+  std::int64_t area = (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[1].y - c[0].y) * (c[2].x - c[0].x);
+  if (area == 0) return;
+  if (area < 0) std::swap(c[1], c[2]);
+  // Inside is where every edge function is at least its bias: the top and left edges own the
+  // pixel centres on them, the others leave them to their neighbours.
+  struct Edge {
+    std::int64_t dx, dy, x, y, bias;
+  };
+  Edge edges[3];
+  std::int64_t top = c[0].y, bottom = c[0].y;
+  for (int i = 0; i < 3; ++i) {
+    const Corner &p = c[i], &q = c[(i + 1) % 3];
+    const std::int64_t dx = q.x - p.x, dy = q.y - p.y;
+    edges[i] = {dx, dy, p.x, p.y, dy < 0 || (dy == 0 && dx > 0) ? 0 : 1};
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  const int y0 = static_cast<int>(std::max<std::int64_t>(clip.y0, ceilDiv(top - kHalf, kGrid)));
+  const int y1 =
+      static_cast<int>(std::min<std::int64_t>(clip.y1, floorDiv(bottom - kHalf, kGrid) + 1));
+
+  const Vertex &v0 = *c[0].v, &v1 = *c[1].v, &v2 = *c[2].v;
+  const bool flat = sameColour(v0, v1) && sameColour(v0, v2);
+  const bool solid = !texture || (v0.u == v1.u && v0.u == v2.u && v0.v == v1.v && v0.v == v2.v);
+  const std::uint32_t colour = packed(v0.r, v0.g, v0.b, v0.a);
+  if (flat && colour >> 24 == 0) return;
+  const double ox = static_cast<double>(c[0].x) / kGrid, oy = static_cast<double>(c[0].y) / kGrid;
+  const double e1x = static_cast<double>(c[1].x - c[0].x) / kGrid,
+               e1y = static_cast<double>(c[1].y - c[0].y) / kGrid,
+               e2x = static_cast<double>(c[2].x - c[0].x) / kGrid,
+               e2y = static_cast<double>(c[2].y - c[0].y) / kGrid;
+  const double det = e1x * e2y - e2x * e1y;
+  const auto plane = [&](double a0, double a1, double a2) {
+    const double d1 = a1 - a0, d2 = a2 - a0;
+    return Plane{a0, (d1 * e2y - d2 * e1y) / det, (d2 * e1x - d1 * e2x) / det};
+  };
+  const Plane u = plane(v0.u, v1.u, v2.u), v = plane(v0.v, v1.v, v2.v);
+  const Plane r = plane(v0.r, v1.r, v2.r), g = plane(v0.g, v1.g, v2.g), b = plane(v0.b, v1.b, v2.b),
+              a = plane(v0.a, v1.a, v2.a);
+
+  for (int y = y0; y < y1; ++y) {
+    std::int64_t lo = clip.x0, hi = clip.x1;
+    const std::int64_t cy = y * kGrid + kHalf;
+    for (const Edge& e : edges) {
+      // The edge function at the centre of pixel px of this row is c0 + step * px.
+      const std::int64_t step = -e.dy * kGrid;
+      const std::int64_t c0 = e.dx * (cy - e.y) - e.dy * (kHalf - e.x);
+      if (step > 0)
+        lo = std::max(lo, ceilDiv(e.bias - c0, step));
+      else if (step < 0)
+        hi = std::min(hi, floorDiv(c0 - e.bias, -step) + 1);
+      else if (c0 < e.bias)
+        hi = lo;
+    }
+    if (lo >= hi) continue;
+    const int x = static_cast<int>(lo), n = static_cast<int>(hi - lo);
+    std::uint32_t* dst = frame_.data() + static_cast<std::ptrdiff_t>(y) * width_ + x;
+    if (solid && flat) {
+      fillSpan(dst, n, colour);
+      continue;
+    }
+    const double dx = x + 0.5 - ox, dy = y + 0.5 - oy;
+    for (int i = 0; i < n; ++i) {
+      std::uint32_t s = kWhite;
+      if (!solid)
+        s = bilinear(*texture, texel(u.value(dx + i, dy), texture->width),
+                     texel(v.value(dx + i, dy), texture->height));
+      if (!flat)
+        s = times(s, packed(channel(r.value(dx + i, dy)), channel(g.value(dx + i, dy)),
+                            channel(b.value(dx + i, dy)), channel(a.value(dx + i, dy))));
+      row_[static_cast<std::size_t>(i)] = s;
+    }
+    blendSpan(dst, row_.data(), n, flat ? colour : kWhite);
+  }
+}
+
+}  // namespace eng

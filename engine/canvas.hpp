@@ -1,0 +1,83 @@
+// Software rasteriser: the engine's textured, vertex-coloured triangles blended into a frame of
+// 32-bit pixels by the CPU, for machines and offscreen runs that have no GPU.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render.hpp"
+
+namespace eng {
+
+// Pixels are 0xAARRGGBB words; the frame stays opaque. Textures keep straight alpha, as SDL's
+// and GL's do, so that smooth sampling fringes an edge as theirs does.
+class Canvas {
+ public:
+  // The frame becomes width x height black pixels. With createTexture, the only call that
+  // allocates.
+  void resize(int width, int height);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Rows of width() pixels, top first.
+  const std::uint32_t* pixels() const { return frame_.data(); }
+
+  // As the Renderer's; 0 when the size is not a sane one.
+  TextureId createTexture(int width, int height);
+  // Straight RGBA rows; what falls outside the texture is left out.
+  void updateTexture(TextureId texture, const IntRect& area, const std::uint8_t* rgba, int pitch);
+
+  void clear();                       // black everywhere, whatever the clip
+  void setClip(const IntRect* clip);  // output pixels; nullptr turns clipping off
+  // Blends the triangles over the frame inside the clip, source over with straight alpha (as
+  // SDL's blend mode), sampling the texture bilinearly and tinting it by the vertex colours.
+  // Corners are placed on whole pixels as SDL's software renderer places them; a pixel is drawn
+  // when its centre is inside, and an edge two triangles share belongs to one of them. A
+  // triangle with an index out of range or a corner not finite or absurdly far is left out;
+  // with an unknown texture the triangles are solid.
+  void drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount, const int* indices,
+                     int indexCount);
+
+ private:
+  struct Texture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> texels;
+  };
+  // A corner snapped to the fixed-point grid the coverage is decided on.
+  struct Corner {
+    std::int64_t x, y;
+    const Vertex* v;
+  };
+  struct Box {
+    int x0, y0, x1, y1;  // x1, y1 excluded
+  };
+  // A column's two texels, and the weight of the second in 256ths.
+  struct Tap {
+    std::int32_t at, next;
+    std::uint32_t weight;
+  };
+
+  // fixed is in 256ths of a texel from the first texel's centre.
+  static Tap tap(std::int32_t fixed, int size);
+  static std::uint32_t bilinear(const Texture& t, std::int32_t x, std::int32_t y);
+  // The triangle's corners on the grid; false when it is to be left out.
+  static bool snap(const Vertex* vertices, int count, const int* index, Corner (&out)[3]);
+  Box clipBox() const;
+  // Draws the two triangles as one when they make an upright rectangle with the texture running
+  // along its sides; false, drawing nothing, when they do not.
+  bool drawRect(const Texture* texture, const Corner (&a)[3], const Corner (&b)[3],
+                const Box& clip);
+  void drawTriangle(const Texture* texture, const Corner (&c)[3], const Box& clip);
+
+  int width_ = 0, height_ = 0;
+  std::vector<std::uint32_t> frame_;
+  std::vector<Texture> textures_;  // id n is textures_[n - 1]
+  bool clipped_ = false;
+  IntRect clip_{};
+  // A row of source pixels and a rectangle's columns, kept across frames so drawing allocates
+  // nothing.
+  std::vector<std::uint32_t> row_;
+  std::vector<Tap> columns_;
+  std::vector<std::uint32_t> mix_;  // two texture rows mixed, as wide as the widest texture
+};
+
+}  // namespace eng
