@@ -241,13 +241,11 @@ bool Canvas::drawRect(const Texture* texture, const Corner (&a)[3], const Corner
     return false;
 
   // Placed on whole pixels as SDL's software renderer places a rectangle: its corner truncated,
-  // its size too, a solid one at least a pixel wide; screenshots stay where they were.
+  // its size too; screenshots stay where they were. A bar less than a pixel wide (a meter near
+  // empty) shows nothing.
   const Vertex& corner = *at[0];
   const bool solid = !texture || (corner.u == at[1]->u && corner.v == at[2]->v);
-  const auto side = [&](float from, float to) {
-    const auto size = static_cast<std::int64_t>(to - from);
-    return solid ? std::max<std::int64_t>(size, 1) : size;
-  };
+  const auto side = [](float from, float to) { return static_cast<std::int64_t>(to - from); };
   const auto left = static_cast<std::int64_t>(corner.x), top = static_cast<std::int64_t>(corner.y);
   const std::int64_t width = side(corner.x, at[3]->x), height = side(corner.y, at[3]->y);
   const auto within = [](std::int64_t v, int lo, int hi) {

@@ -99,6 +99,18 @@ TEST(Canvas, ClipAndOutputBoundWhatIsDrawn) {
   EXPECT_EQ(litPixels(canvas), 0);
 }
 
+TEST(Canvas, ABarThinnerThanAPixelShowsNothing) {
+  // A meter a fraction of a pixel from empty.
+  eng::Canvas canvas;
+  canvas.resize(10, 10);
+  const Vertex sliver[] = {corner(3, 2), corner(3.4f, 2), corner(3.4f, 8), corner(3, 8)};
+  quad(canvas, 0, sliver);
+  EXPECT_EQ(litPixels(canvas), 0);
+  const Vertex bar[] = {corner(3, 2), corner(4.4f, 2), corner(4.4f, 8), corner(3, 8)};
+  quad(canvas, 0, bar);
+  EXPECT_EQ(litPixels(canvas), 6);
+}
+
 struct BlendCase {
   std::uint8_t r, g, b, a;  // vertex colour
   std::uint8_t texel[4];    // straight RGBA
