@@ -22,7 +22,12 @@ var LibraryRvh = {
     startAudio: function () {
       var Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
-      RVH.audio = new Context();
+      try {
+        RVH.audio = new Context();
+      } catch (e) {
+        console.error('rvhustle: the browser gives no sound (' + e.message + '); the game plays silently');
+        return;
+      }
       RVH.audio.onstatechange = RVH.startPending;
       // Browsers let a page make sound only after a touch, a click or a key: each one asks again
       // until the context runs. Leaving the page silences it; coming back resumes it.
