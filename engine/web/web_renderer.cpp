@@ -170,9 +170,10 @@ bool WebRenderer::decodeImage(const std::string& path, DecodedImage& image) {
 }
 
 TextureId WebRenderer::createTexture(int width, int height) {
-  // What is not yet written must be transparent.
+  // What is not yet written must be transparent: WebGL clears a texture given no pixels, and
+  // the copy kept for a lost context starts cleared too.
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4, 0);
-  const GLuint name = upload(width, height, rgba.data());
+  const GLuint name = upload(width, height, nullptr);
   textures_.push_back({name, width, height, std::move(rgba)});
   return static_cast<TextureId>(textures_.size());
 }
