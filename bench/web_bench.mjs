@@ -1,7 +1,8 @@
 // The web build's figures in a real browser (headless chromium, software GL, a 844 x 390 phone
 // screen at pixel ratio 1): time from navigation to the first title frame, and what a frame
 // costs the page (the game's frames and the draw, by performance.now) while driving and during
-// a mob-car attack on the weapons screen, against the 16.67 ms budget.
+// a mob-car attack on the weapons screen, against the 16.67 ms budget, with the buffer uploads
+// and draw calls those frames make.
 // Usage: node bench/web_bench.mjs [BUILD_DIR]   (default build-web)
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -37,6 +38,19 @@ async function phonePage(url) {
     isMobile: true,
     deviceScaleFactor: 1,
   });
+  // Counts the page's buffer uploads and draw calls.
+  await context.addInitScript(() => {
+    const calls = (window.rvhGlCalls = { uploads: 0, draws: 0 });
+    for (const gl of [WebGLRenderingContext, WebGL2RenderingContext]) {
+      for (const [name, kind] of [['bufferData', 'uploads'], ['bufferSubData', 'uploads'], ['drawElements', 'draws']]) {
+        const call = gl.prototype[name];
+        gl.prototype[name] = function (...args) {
+          ++calls[kind];
+          return call.apply(this, args);
+        };
+      }
+    }
+  });
   const page = await context.newPage();
   await page.goto(site + url);
   await page.waitForFunction(() => window.rvhFirstFrameMs !== undefined, null, { timeout: 60_000 });
@@ -45,20 +59,35 @@ async function phonePage(url) {
 
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 
-// Frame costs of the next SAMPLES display frames; act runs meanwhile (taps, for a fight).
+// Frame costs of the next SAMPLES display frames, and their uploads and draws a frame; act runs
+// meanwhile (taps, for a fight).
 async function frameCosts(page, act = async () => {}) {
-  await page.evaluate(() => (window.rvhFrameCosts.length = 0));
+  await page.evaluate(() => {
+    window.rvhFrameCosts.length = 0;
+    window.rvhGlCalls.uploads = window.rvhGlCalls.draws = 0;
+  });
   while ((await page.evaluate(() => window.rvhFrameCosts.length)) < SAMPLES) await act();
-  const costs = (await page.evaluate(() => window.rvhFrameCosts.slice())).sort((a, b) => a - b);
-  return { median: percentile(costs, 0.5), p95: percentile(costs, 0.95) };
+  const { costs, calls } = await page.evaluate(() => ({
+    costs: window.rvhFrameCosts.slice(),
+    calls: { ...window.rvhGlCalls },
+  }));
+  costs.sort((a, b) => a - b);
+  return {
+    median: percentile(costs, 0.5),
+    p95: percentile(costs, 0.95),
+    uploads: calls.uploads / costs.length,
+    draws: calls.draws / costs.length,
+  };
 }
 
 const row = (what, figure, target) => console.log(`${what.padEnd(44)} ${figure.padStart(20)}   target ${target}`);
 const ms = (v) => `${v.toFixed(2)} ms`;
+// One vertex and one index upload a frame, whatever the number of draws.
+const glRow = (f) => ['  buffer uploads / draw calls a frame', `${f.uploads.toFixed(1)} / ${f.draws.toFixed(1)}`, '2 uploads'];
 
 console.log(`web build ${BUILD}, chromium ${browser.version()}, software GL, 844 x 390 at ratio 1`);
 const starts = [];
-for (let i = 0; i < 5; ++i) {
+for (let i = 0; i < 9; ++i) {
   const { context, page } = await phonePage('');
   starts.push(await page.evaluate(() => window.rvhFirstFrameMs));
   await context.close();
@@ -70,6 +99,7 @@ const driving = await phonePage('index.html?script=/bench/driving.script&seed=1'
 await driving.page.waitForFunction(() => window.rvhScriptExit === 0, null, { timeout: 60_000 });
 const drive = await frameCosts(driving.page);
 row('frame while driving, median / 95th', `${ms(drive.median)} / ${ms(drive.p95)}`, `<= ${ms(BUDGET_MS)}`);
+row(...glRow(drive));
 await driving.context.close();
 
 const fight = await phonePage('index.html?script=/bench/attack.script&seed=1');
@@ -78,6 +108,7 @@ await fight.page.waitForFunction(() => window.rvhScriptExit === 0, null, { timeo
 const target = await contentToPage(fight.page, 672, 328);
 const attack = await frameCosts(fight.page, () => fight.page.touchscreen.tap(target.x, target.y));
 row('frame in a fight on the weapons screen, median / 95th', `${ms(attack.median)} / ${ms(attack.p95)}`, `<= ${ms(BUDGET_MS)}`);
+row(...glRow(attack));
 await fight.context.close();
 
 await browser.close();

@@ -3,19 +3,31 @@
 
 var LibraryRvh = {
   $RVH: {
-    audio: null, // the AudioContext, made with the first sound; none under node
-    buffers: {}, // decoded sounds by handle
-    paths: {}, // the file of each handle, for what the page reports as playing
-    channels: {}, // by number: {gain, source, pending: {sound, loops} or null}
+    audio: null, // the AudioContext, made once the first frame is up; none under node
+    // By handle: {path, music, state: 'new', 'decoding', 'ready' or 'failed', buffer}.
+    sounds: {},
+    effects: [], // the effects' handles in load order, decoded one by one in the background
+    decoding: 0, // decodes under way
+    channels: {}, // by number: {volume, gain, source, file, pending: {sound, loops, askedMs} or null}
+    plays: [], // the last plays and what became of each, for the page's tests
     store: null,
     portrait: null, // the page's orientation query
     frameCosts: [],
 
-    context: function () {
-      if (RVH.audio) return RVH.audio;
-      var Context = typeof window === 'object' && (window.AudioContext || window.webkitAudioContext);
-      if (!Context) return null;
-      RVH.audio = new Context();
+    // An effect heard this late would no longer belong to what caused it: it is dropped. Music,
+    // and anything looping forever, starts however late it is.
+    staleMs: 100,
+
+    // Once the first frame is up: the context, then the sounds already asked for, then the rest.
+    startAudio: function () {
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      try {
+        RVH.audio = new Context();
+      } catch (e) {
+        console.error('rvhustle: the browser gives no sound (' + e.message + '); the game plays silently');
+        return;
+      }
       RVH.audio.onstatechange = RVH.startPending;
       // Browsers let a page make sound only after a touch, a click or a key: each one asks again
       // until the context runs. Leaving the page silences it; coming back resumes it.
@@ -29,24 +41,50 @@ var LibraryRvh = {
         if (document.hidden) RVH.audio.suspend();
         else RVH.audio.resume();
       });
-      window.rvhAudioState = function () {
-        var playing = [];
-        for (var n in RVH.channels) {
-          var ch = RVH.channels[n];
-          if (ch.source) playing.push({ channel: Number(n), file: ch.file });
-        }
-        return { state: RVH.audio.state, playing: playing };
+      for (var n in RVH.channels) {
+        var p = RVH.channels[n].pending;
+        if (p) RVH.decode(p.sound);
+      }
+      RVH.decodeNext();
+    },
+
+    // The next effect nobody has asked for yet, once no other decode is under way.
+    decodeNext: function () {
+      if (RVH.decoding > 0) return;
+      for (var i = 0; i < RVH.effects.length; ++i) {
+        if (RVH.sounds[RVH.effects[i]].state === 'new') return RVH.decode(RVH.effects[i]);
+      }
+    },
+
+    decode: function (sound) {
+      var s = RVH.sounds[sound];
+      if (!RVH.audio || !s || s.state !== 'new') return;
+      s.state = 'decoding';
+      ++RVH.decoding;
+      var settle = function (buffer, why) {
+        if (s.state !== 'decoding') return; // a browser that both calls back and rejects
+        --RVH.decoding;
+        s.state = buffer ? 'ready' : 'failed';
+        s.buffer = buffer;
+        if (!buffer) console.error('rvhustle: ' + why + ' ' + s.path + '; it plays silently');
+        RVH.startPending();
+        RVH.decodeNext();
       };
-      return RVH.audio;
+      var bytes;
+      try {
+        bytes = FS.readFile(s.path);
+      } catch (e) {
+        return settle(null, 'cannot read sound');
+      }
+      // Older Safari knows only the callback form.
+      var promise = RVH.audio.decodeAudioData(bytes.buffer, settle, function () {
+        settle(null, 'the browser cannot decode sound');
+      });
+      if (promise && promise.catch) promise.catch(function () {});
     },
 
     channel: function (n) {
-      var ch = RVH.channels[n];
-      if (!ch) {
-        ch = RVH.channels[n] = { gain: RVH.audio.createGain(), source: null, pending: null };
-        ch.gain.connect(RVH.audio.destination);
-      }
-      return ch;
+      return (RVH.channels[n] = RVH.channels[n] || { volume: 1, gain: null, source: null, file: '', pending: null });
     },
 
     stopSource: function (ch) {
@@ -59,22 +97,43 @@ var LibraryRvh = {
       ch.source = null;
     },
 
-    // A play waits until its sound has decoded and the context runs, then starts from the top.
+    played: function (p, outcome) {
+      RVH.plays.push({ file: RVH.sounds[p.sound].path, outcome: outcome, lateMs: performance.now() - p.askedMs });
+      if (RVH.plays.length > 32) RVH.plays.shift();
+    },
+
+    // A play waits until its sound has decoded and the context runs, then starts from the top,
+    // unless it has gone stale meanwhile.
     tryStart: function (ch) {
       var p = ch.pending;
-      if (!p || RVH.audio.state !== 'running' || !RVH.buffers[p.sound]) return;
+      var s = p && RVH.sounds[p.sound];
+      if (!s || !RVH.audio) return;
+      if (s.state === 'failed') {
+        ch.pending = null;
+        return RVH.played(p, 'silent');
+      }
+      if (RVH.audio.state !== 'running' || s.state !== 'ready') return;
       ch.pending = null;
+      if (!s.music && p.loops >= 0 && performance.now() - p.askedMs > RVH.staleMs) {
+        return RVH.played(p, 'dropped');
+      }
+      if (!ch.gain) {
+        ch.gain = RVH.audio.createGain();
+        ch.gain.gain.value = ch.volume;
+        ch.gain.connect(RVH.audio.destination);
+      }
       var source = RVH.audio.createBufferSource();
-      source.buffer = RVH.buffers[p.sound];
+      source.buffer = s.buffer;
       source.loop = p.loops !== 0;
       source.connect(ch.gain);
       source.onended = function () {
         if (ch.source === source) ch.source = null;
       };
       source.start();
-      if (p.loops > 0) source.stop(RVH.audio.currentTime + source.buffer.duration * (p.loops + 1));
+      if (p.loops > 0) source.stop(RVH.audio.currentTime + s.buffer.duration * (p.loops + 1));
       ch.source = source;
-      ch.file = RVH.paths[p.sound];
+      ch.file = s.path;
+      RVH.played(p, 'started');
     },
 
     startPending: function () {
@@ -95,38 +154,26 @@ var LibraryRvh = {
     },
   },
 
+  // Only noted here: the page decodes a sound when it is first needed.
   rvh_audio_load__deps: ['$RVH'],
-  rvh_audio_load: function (sound, pathPtr) {
-    var audio = RVH.context();
-    if (!audio) return;
-    var path = UTF8ToString(pathPtr);
-    RVH.paths[sound] = path;
-    var bytes = FS.readFile(path);
-    var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
-    var done = function (buffer) {
-      RVH.buffers[sound] = buffer;
-      RVH.startPending();
-    };
-    var failed = function () {
-      console.error('rvhustle: cannot decode ' + path + '; it stays silent');
-    };
-    // Older Safari knows only the callback form.
-    var promise = audio.decodeAudioData(copy, done, failed);
-    if (promise && promise.catch) promise.catch(function () {});
+  rvh_audio_load: function (sound, pathPtr, music) {
+    RVH.sounds[sound] = { path: UTF8ToString(pathPtr), music: music !== 0, state: 'new', buffer: null };
+    if (!music) RVH.effects.push(sound);
   },
 
   rvh_audio_play__deps: ['$RVH'],
   rvh_audio_play: function (channel, sound, loops) {
-    if (!RVH.context()) return;
+    if (typeof window !== 'object') return;
     var ch = RVH.channel(channel);
     RVH.stopSource(ch);
-    ch.pending = { sound: sound, loops: loops };
+    ch.pending = { sound: sound, loops: loops, askedMs: performance.now() };
+    RVH.decode(sound);
     RVH.tryStart(ch);
   },
 
   rvh_audio_stop__deps: ['$RVH'],
   rvh_audio_stop: function (channel) {
-    if (!RVH.context()) return;
+    if (typeof window !== 'object') return;
     var ch = RVH.channel(channel);
     ch.pending = null;
     RVH.stopSource(ch);
@@ -134,8 +181,10 @@ var LibraryRvh = {
 
   rvh_audio_volume__deps: ['$RVH'],
   rvh_audio_volume: function (channel, volume) {
-    if (!RVH.context()) return;
-    RVH.channel(channel).gain.gain.value = volume;
+    if (typeof window !== 'object') return;
+    var ch = RVH.channel(channel);
+    ch.volume = volume;
+    if (ch.gain) ch.gain.gain.value = volume;
   },
 
   rvh_storage_open__deps: ['$RVH'],
@@ -214,9 +263,22 @@ var LibraryRvh = {
     HEAPF64[top >> 3] = rect.top;
   },
 
+  rvh_page_first_frame__deps: ['$RVH'],
   rvh_page_first_frame: function () {
     if (typeof window !== 'object') return;
     window.rvhFirstFrameMs = performance.now();
+    // Sound waits until this frame is on the screen.
+    setTimeout(RVH.startAudio, 0);
+    window.rvhAudioState = function () {
+      var playing = [];
+      var waiting = [];
+      for (var n in RVH.channels) {
+        var ch = RVH.channels[n];
+        if (ch.source) playing.push({ channel: Number(n), file: ch.file });
+        if (ch.pending) waiting.push({ channel: Number(n), file: RVH.sounds[ch.pending.sound].path });
+      }
+      return { state: RVH.audio ? RVH.audio.state : 'none', playing: playing, waiting: waiting, plays: RVH.plays.slice() };
+    };
     // For tests in the page: what is shown and what takes touches, in content units.
     var inspect = function (what) {
       return UTF8ToString(Module['_rvh_inspect'](what))

@@ -3,9 +3,11 @@
 
 extern "C" {
 
-// Audio. Sounds are decoded and played by the page; a play asked for before the sound has
-// decoded, or before the first touch let the page make sound, starts as soon as it can.
-void rvh_audio_load(int sound, const char* path);
+// Audio. The page decodes a sound when it is first played, and the effects one by one once the
+// first frame is up. A play asked for before its sound has decoded, or before the first touch
+// let the page make sound, starts as soon as it can; an effect more than 100 ms late is dropped
+// instead, while music starts however late. music is 1 for a music track.
+void rvh_audio_load(int sound, const char* path, int music);
 void rvh_audio_play(int channel, int sound, int loops);
 void rvh_audio_stop(int channel);
 void rvh_audio_volume(int channel, float volume);

@@ -7,7 +7,7 @@ namespace eng {
 
 SoundInfo WebMixer::load(const std::string& path, bool stream) {
   const SoundInfo info = clock_.load(path, stream);
-  if (info.sound) rvh_audio_load(info.sound, path.c_str());
+  if (info.sound) rvh_audio_load(info.sound, path.c_str(), stream ? 1 : 0);
   return info;
 }
 

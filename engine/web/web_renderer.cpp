@@ -1,4 +1,4 @@
-// WebGL backend: one shader, streamed vertex and index buffers, RGBA textures, scissor clipping.
+// WebGL backend: one shader, one vertex and index upload a frame, RGBA textures, scissor clipping.
 #include "engine/web/web_renderer.hpp"
 
 #include <emscripten/html5.h>
@@ -48,6 +48,15 @@ GLuint compile(GLenum type, const char* source) {
   report(std::string("WebGL shader does not compile: ") + log);
   glDeleteShader(shader);
   return 0;
+}
+
+// Writes bytes into the buffer bound at target, first growing it (doubling) when they do not fit.
+void stream(GLenum target, const void* data, std::size_t bytes, std::size_t& capacity) {
+  if (bytes > capacity) {
+    capacity = std::max(bytes, capacity * 2);
+    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
 }  // namespace
@@ -109,6 +118,7 @@ void WebRenderer::setUp() {
 
   glGenBuffers(1, &vertexBuffer_);
   glGenBuffers(1, &indexBuffer_);
+  vertexBytes_ = indexBytes_ = 0;
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
   const auto stride = static_cast<GLsizei>(sizeof(Vertex));
@@ -160,9 +170,10 @@ bool WebRenderer::decodeImage(const std::string& path, DecodedImage& image) {
 }
 
 TextureId WebRenderer::createTexture(int width, int height) {
-  // What is not yet written must be transparent.
+  // What is not yet written must be transparent: WebGL clears a texture given no pixels, and
+  // the copy kept for a lost context starts cleared too.
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4, 0);
-  const GLuint name = upload(width, height, rgba.data());
+  const GLuint name = upload(width, height, nullptr);
   textures_.push_back({name, width, height, std::move(rgba)});
   return static_cast<TextureId>(textures_.size());
 }
@@ -206,25 +217,41 @@ void WebRenderer::beginFrame() {
 }
 
 void WebRenderer::setClip(const IntRect* clip) {
-  if (!clip) {
-    glDisable(GL_SCISSOR_TEST);
-    return;
-  }
-  glEnable(GL_SCISSOR_TEST);
+  clipped_ = clip != nullptr;
   // GL counts scissor rows from the bottom.
-  glScissor(clip->x, height_ - clip->y - clip->h, clip->w, clip->h);
+  if (clip) scissor_ = {clip->x, height_ - clip->y - clip->h, clip->w, clip->h};
 }
 
 void WebRenderer::drawTriangles(TextureId id, const Vertex* vertices, int vertexCount,
                                 const int* indices, int indexCount) {
   if (!program_ || vertexCount <= 0 || indexCount <= 0) return;
   if (id < 1 || id > static_cast<TextureId>(textures_.size())) return;
-  glBindTexture(GL_TEXTURE_2D, textures_[id - 1].name);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(Vertex)), vertices,
-               GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(int)), indices,
-               GL_STREAM_DRAW);
-  glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+  const auto base = static_cast<GLuint>(vertices_.size());
+  batches_.push_back(
+      {textures_[id - 1].name, clipped_, scissor_, static_cast<int>(indices_.size()), indexCount});
+  vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+  for (int i = 0; i < indexCount; ++i) indices_.push_back(base + static_cast<GLuint>(indices[i]));
+}
+
+void WebRenderer::endFrame() {
+  if (!batches_.empty()) {
+    stream(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(Vertex), vertexBytes_);
+    stream(GL_ELEMENT_ARRAY_BUFFER, indices_.data(), indices_.size() * sizeof(GLuint), indexBytes_);
+    for (const Batch& b : batches_) {
+      if (b.clipped) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(b.scissor.x, b.scissor.y, b.scissor.w, b.scissor.h);
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+      glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(b.firstIndex * sizeof(GLuint)));
+    }
+  }
+  vertices_.clear();
+  indices_.clear();
+  batches_.clear();
 }
 
 }  // namespace eng

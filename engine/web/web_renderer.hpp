@@ -32,11 +32,13 @@ class WebRenderer : public Renderer {
   void outputSize(int& width, int& height) override;
   void beginFrame() override;
   void setClip(const IntRect* clip) override;
+  // Gathered into the frame's buffers; drawn at endFrame.
   void drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount, const int* indices,
                      int indexCount) override;
   // The page shows the canvas itself; a file in the browser's memory would reach no one.
   bool saveScreenshot(const std::string&) override { return false; }
-  void endFrame() override {}
+  // Uploads the frame's vertices and indices once, then draws each batch's range.
+  void endFrame() override;
 
  private:
   // A texture with its pixels, so it can be made again.
@@ -44,6 +46,13 @@ class WebRenderer : public Renderer {
     GLuint name;
     int width, height;
     std::vector<std::uint8_t> rgba;
+  };
+  // A run of the frame's indices on one texture, under one scissor (GL rows, from the bottom).
+  struct Batch {
+    GLuint texture;
+    bool clipped;
+    IntRect scissor;
+    int firstIndex, indexCount;
   };
 
   void setUp();
@@ -57,6 +66,14 @@ class WebRenderer : public Renderer {
   int width_ = 0, height_ = 0;         // of the drawing buffer, at beginFrame
   std::vector<Texture> textures_;      // id n is textures_[n - 1]
   std::vector<std::uint8_t> scratch_;  // an area's rows made tight for an upload
+  // The frame so far; kept with their capacity, as are the GL buffers, so a steady frame
+  // allocates nothing.
+  std::vector<Vertex> vertices_;
+  std::vector<GLuint> indices_;
+  std::vector<Batch> batches_;
+  bool clipped_ = false;
+  IntRect scissor_{};
+  std::size_t vertexBytes_ = 0, indexBytes_ = 0;  // what the GL buffers hold room for
 };
 
 }  // namespace eng

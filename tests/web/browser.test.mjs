@@ -1,6 +1,7 @@
 // The web build in a real browser (headless chromium on software GL): the automation scripts in
 // the page, a phone's touches through the letterbox, the save across a reload, the portrait sign,
-// sound after the first tap, and offline play from the service worker's cache.
+// sound after the first tap, a sound decoded late, undecodable or missing, and offline play from
+// the service worker's cache.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { join } from 'node:path';
@@ -29,13 +30,15 @@ after(async () => {
 });
 
 // A fresh browser profile; phone-shaped with touch unless told otherwise. Console lines are kept.
-async function open(url, { viewport = PHONE, touch = true } = {}) {
+// prepare(context) runs before the page opens.
+async function open(url, { viewport = PHONE, touch = true, prepare = async () => {} } = {}) {
   const context = await browser.newContext({
     viewport,
     hasTouch: touch,
     isMobile: touch,
     deviceScaleFactor: 1,
   });
+  await prepare(context);
   const page = await context.newPage();
   page.lines = [];
   page.on('console', (m) => page.lines.push(m.text()));
@@ -223,6 +226,111 @@ describe('on a phone in landscape', () => {
     await page.reload();
     await firstFrame(page);
     await waitForText(page, 'NEW GAME');
+    await context.close();
+  });
+});
+
+// The browser's decoder, failing every sound or holding each decode until the page releases it:
+// rvhHeldDecodes holds their releases in the order they were asked for.
+function decoder(mode) {
+  return (context) =>
+    context.addInitScript((failing) => {
+      const decode = BaseAudioContext.prototype.decodeAudioData;
+      const held = (window.rvhHeldDecodes = []);
+      BaseAudioContext.prototype.decodeAudioData = function (bytes, ok, fail) {
+        const decoded = failing
+          ? Promise.reject(new DOMException('not audio', 'EncodingError'))
+          : new Promise((release) => held.push(release)).then(() => decode.call(this, bytes));
+        decoded.then(ok, fail);
+        return decoded;
+      };
+    }, mode === 'failing');
+}
+
+const audioState = (page) => page.evaluate(() => window.rvhAudioState());
+
+// The first tap lets the page make sound; it lands where the title has nothing to tap.
+async function unlockAudio(page) {
+  await tapAt(page, 100, 100);
+  await page.waitForFunction(() => window.rvhAudioState().state === 'running', null, { timeout: 10_000 });
+}
+
+describe('sounds', () => {
+  // The settings button asks for its effect while the title music's decode is held, which holds
+  // back the background decodes too. The effect's own decode, released this long after, plays
+  // it within 100 ms or drops it. The title music, released last, starts however late.
+  for (const { releaseMs, outcome } of [
+    { releaseMs: 0, outcome: 'started' },
+    { releaseMs: 400, outcome: 'dropped' },
+  ]) {
+    test(`an effect decoded ${releaseMs} ms after it was asked for is ${outcome}`, async () => {
+      const { context, page } = await open('', { prepare: decoder('held') });
+      await firstFrame(page);
+      await unlockAudio(page);
+      await tapText(page, 'NEW GAME');
+      for (let i = 0; i < 3; ++i) await tapText(page, 'Next');
+      await page.waitForFunction(() => window.rvhObjects().some((o) => o.name === 'settings'));
+      const button = (await page.evaluate(() => window.rvhObjects())).find((o) => o.name === 'settings');
+      const at = await toPage(page, button.x, button.y);
+      await page.touchscreen.tap(at.x, at.y);
+      await page.waitForFunction(
+        (ms) => {
+          if (!window.rvhAudioState().waiting.some((w) => w.file.endsWith('/menuOpen.mp3'))) return false;
+          setTimeout(window.rvhHeldDecodes.at(-1), ms);
+          return true;
+        },
+        releaseMs,
+        { timeout: 10_000 },
+      );
+      await page.waitForFunction(() => window.rvhAudioState().plays.some((p) => p.file.endsWith('/menuOpen.mp3')));
+      const effect = (await audioState(page)).plays.find((p) => p.file.endsWith('/menuOpen.mp3'));
+      assert.equal(effect.outcome, outcome, JSON.stringify(effect));
+      assert.equal(effect.lateMs > 100, outcome === 'dropped', JSON.stringify(effect));
+      assert.ok(!(await audioState(page)).playing.some((p) => p.file.endsWith('/bgmusic.mp3')));
+      await page.evaluate(() => window.rvhHeldDecodes.forEach((release) => release()));
+      await page.waitForFunction(
+        () => window.rvhAudioState().playing.some((p) => p.channel === 1 && p.file.endsWith('/bgmusic.mp3')),
+        null,
+        { timeout: 10_000 },
+      );
+      await context.close();
+    });
+  }
+
+  test('a sound the browser cannot decode is one line on the console, and silence', async () => {
+    const { context, page } = await open('', { prepare: decoder('failing') });
+    await firstFrame(page);
+    await unlockAudio(page);
+    await tapText(page, 'NEW GAME');
+    await waitForText(page, '$500');
+    await page.waitForFunction(() => window.rvhAudioState().plays.some((p) => p.file.endsWith('/select.mp3')));
+    const undecodable = (file) => page.lines.filter((l) => l.includes(`cannot decode sound /resources/audio/${file}`));
+    assert.equal(undecodable('bgmusic.mp3').length, 1, page.lines.join('\n'));
+    assert.equal(undecodable('select.mp3').length, 1, page.lines.join('\n'));
+    const state = await audioState(page);
+    assert.deepEqual(state.playing, []);
+    assert.equal(state.plays.find((p) => p.file.endsWith('/select.mp3')).outcome, 'silent');
+    assert.deepEqual(page.lines.filter((l) => l.startsWith('page error')), []);
+    await context.close();
+  });
+
+  test('a sound missing from the packed files is one line on the console; the game plays on', async () => {
+    // The package's table of files loses the effect that "NEW GAME" plays.
+    const missing = (context) =>
+      context.route('**/index.js', async (route) => {
+        const response = await route.fetch();
+        const body = (await response.text()).replace('"/resources/audio/select.mp3"', '"/resources/audio/gone.mp3"');
+        await route.fulfill({ response, body });
+      });
+    const { context, page } = await open('', { prepare: missing });
+    await firstFrame(page);
+    await unlockAudio(page);
+    await tapText(page, 'NEW GAME');
+    await waitForText(page, '$500');
+    const lines = page.lines.filter((l) => l.includes('audio/select.mp3'));
+    assert.equal(lines.length, 1, page.lines.join('\n'));
+    assert.match(lines[0], /sound audio\/select\.mp3 refused: .*; it plays silently/);
+    assert.deepEqual(page.lines.filter((l) => l.startsWith('page error')), []);
     await context.close();
   });
 });
