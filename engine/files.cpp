@@ -13,10 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #include "engine/log.hpp"
@@ -24,15 +23,6 @@
 namespace eng {
 
 namespace fs = std::filesystem;
-
-std::optional<std::string> readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(out).str();
-}
 
 namespace {
 
@@ -260,6 +250,11 @@ std::optional<std::string> readSmallFile(const std::string& path, std::size_t la
   }
   ::close(fd);
   return text;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+  FileRead how;
+  return readSmallFile(path, std::numeric_limits<std::size_t>::max(), how);
 }
 
 bool Files::documentExists(const std::string& name) const {

@@ -87,11 +87,12 @@ class Files {
   void reportFailure(const std::string& failure);
 };
 
-std::optional<std::string> readWholeFile(const std::string& path);
-// Reads a regular file of at most `largest` bytes: a pipe, a device or a folder is never opened,
-// so the read never blocks. how says why nothing came.
+// Reads a regular file of at most `largest` bytes: what is opened is judged, without blocking, so
+// a pipe, a device or a folder is never read from. how says why nothing came.
 std::optional<std::string> readSmallFile(const std::string& path, std::size_t largest,
                                          FileRead& how);
+// A regular file of any size, whole; nullopt when it cannot be read.
+std::optional<std::string> readWholeFile(const std::string& path);
 
 // Where a resource lives: its name is relative, made of segments of letters, digits, '_', '-'
 // and '.' (no "." or ".." segment), and it is a regular file inside dir once links are
