@@ -122,8 +122,10 @@ void Canvas::resize(int width, int height) {
 TextureId Canvas::createTexture(int width, int height) {
   if (width <= 0 || height <= 0 || width > kLargestTexture || height > kLargestTexture) return 0;
   if (mix_.size() < static_cast<std::size_t>(width)) mix_.resize(static_cast<std::size_t>(width));
-  textures_.push_back(
-      {width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)});
+  auto* texels = static_cast<std::uint32_t*>(
+      std::calloc(static_cast<std::size_t>(width) * height, sizeof(std::uint32_t)));
+  if (!texels) return 0;
+  textures_.push_back({width, height, {texels, {}}});
   return static_cast<TextureId>(textures_.size());
 }
 
@@ -136,7 +138,7 @@ void Canvas::updateTexture(TextureId id, const IntRect& area, const std::uint8_t
   for (int y = y0; y < y1; ++y) {
     const std::uint8_t* in = rgba + static_cast<std::ptrdiff_t>(y - area.y) * pitch +
                              static_cast<std::ptrdiff_t>(x0 - area.x) * 4;
-    std::uint32_t* out = t.texels.data() + static_cast<std::ptrdiff_t>(y) * t.width;
+    std::uint32_t* out = t.texels.get() + static_cast<std::ptrdiff_t>(y) * t.width;
     for (int x = x0; x < x1; ++x, in += 4) out[x] = packed(in[0], in[1], in[2], in[3]);
   }
 }
@@ -168,8 +170,8 @@ Canvas::Tap Canvas::tap(std::int32_t fixed, int size) {
 
 std::uint32_t Canvas::bilinear(const Texture& t, std::int32_t x, std::int32_t y) {
   const Tap across = tap(x, t.width), down = tap(y, t.height);
-  const std::uint32_t* row0 = t.texels.data() + static_cast<std::ptrdiff_t>(down.at) * t.width;
-  const std::uint32_t* row1 = t.texels.data() + static_cast<std::ptrdiff_t>(down.next) * t.width;
+  const std::uint32_t* row0 = t.texels.get() + static_cast<std::ptrdiff_t>(down.at) * t.width;
+  const std::uint32_t* row1 = t.texels.get() + static_cast<std::ptrdiff_t>(down.next) * t.width;
   return lerp(lerp(row0[across.at], row0[across.next], across.weight),
               lerp(row1[across.at], row1[across.next], across.weight), down.weight);
 }
@@ -279,7 +281,7 @@ bool Canvas::drawRect(const Texture* texture, const Corner (&a)[3], const Corner
     last = std::max(last, c.next);
     straight = straight && c.weight == 0 && c.at == columns_[0].at + i;
   }
-  const std::uint32_t* texels = texture->texels.data();
+  const std::uint32_t* texels = texture->texels.get();
   for (int y = py0; y < py1; ++y, dst += width_) {
     const Tap down = tap(texel(v0 + (static_cast<double>(y - top) + 0.5) * dv, texture->height),
                          texture->height);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "engine/render.hpp"
@@ -38,9 +40,14 @@ class Canvas {
                      int indexCount);
 
  private:
+  struct FreeTexels {
+    void operator()(std::uint32_t* texels) const { std::free(texels); }
+  };
   struct Texture {
     int width = 0, height = 0;
-    std::vector<std::uint32_t> texels;
+    // Zeroed by the system as first touched, so the part of a page nothing is packed in yet
+    // takes no memory.
+    std::unique_ptr<std::uint32_t[], FreeTexels> texels;
   };
   // A corner snapped to the fixed-point grid the coverage is decided on.
   struct Corner {
