@@ -11,9 +11,11 @@ namespace eng {
 
 namespace {
 
-// A screen's pictures and glyphs mostly share a page, and a page costs 16 MB wherever it lives
-// (a 4096 x 2048 one, which holds the whole game, doubled the memory of a game at its title).
-constexpr int kPageWidth = 2048, kPageHeight = 2048;
+// One page holds every picture and glyph of the game, the widest picture too, so that a screen
+// is one batch. The software canvas keeps only what is packed; a GPU, 32 MB, less than a 2048
+// page and the widest picture's own page took. Where a renderer cannot make a texture that
+// large, pages are the size every renderer can make.
+constexpr int kPageWidth = 4096, kPageHeight = 2048, kSmallPage = 2048;
 constexpr int kWhiteSize = 4;
 
 }  // namespace
@@ -60,8 +62,11 @@ AtlasRegion Atlas::add(int width, int height, const std::uint8_t* rgba) {
       break;
     }
   if (!page) {
-    pages_.push_back(
-        std::make_unique<Page>(renderer_, std::max(w, kPageWidth), std::max(h, kPageHeight)));
+    auto fresh =
+        std::make_unique<Page>(renderer_, std::max(w, kPageWidth), std::max(h, kPageHeight));
+    if (fresh->texture == 0)
+      fresh = std::make_unique<Page>(renderer_, std::max(w, kSmallPage), std::max(h, kSmallPage));
+    pages_.push_back(std::move(fresh));
     page = pages_.back().get();
     if (!page->place(w, h, x, y)) return {};
   }

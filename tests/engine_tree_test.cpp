@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/atlas.hpp"
 #include "engine/headless/null_backend.hpp"
 #include "engine/viewport.hpp"
 #include "game/core/palette.hpp"
@@ -288,6 +289,23 @@ TEST(DrawTest, APictureIsNotFilledWhereAnOpaqueRectangleInFrontHidesIt) {
       EXPECT_NEAR(v.v, sampled(&eng::Vertex::y, &eng::Vertex::v, v.y), 1e-6);
     }
   }
+}
+
+TEST(DrawTest, ARendererWithSmallTexturesGetsSmallPages) {
+  // Some GPUs make nothing wider than 2048: the atlas falls back to pages of that size.
+  class SmallTextures : public eng::NullRenderer {
+   public:
+    eng::TextureId createTexture(int width, int height) override {
+      return width > 2048 || height > 2048 ? 0 : eng::NullRenderer::createTexture(width, height);
+    }
+  } renderer;
+  eng::Atlas atlas(renderer);
+  EXPECT_NE(atlas.white().texture, 0);
+  const eng::AtlasRegion a = atlas.add(1500, 1500, nullptr);
+  const eng::AtlasRegion b = atlas.add(1500, 1500, nullptr);
+  EXPECT_NE(a.texture, 0);
+  EXPECT_NE(b.texture, 0);
+  EXPECT_NE(a.texture, b.texture);
 }
 
 }  // namespace
