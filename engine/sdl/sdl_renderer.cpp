@@ -72,9 +72,14 @@ TextureId SdlRenderer::createTexture(int width, int height) {
   SDL_Texture* t =
       SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!t) return 0;
-  // A new texture's pixels are undefined; what is not yet written must be transparent.
-  const std::vector<std::uint8_t> clear(static_cast<std::size_t>(width) * height * 4, 0);
-  SDL_UpdateTexture(t, nullptr, clear.data(), width * 4);
+  // A new texture's pixels are undefined; what is not yet written must be transparent. Cleared a
+  // band of rows at a time, so a page costs no copy of itself in zeros.
+  constexpr int kBand = 64;
+  const std::vector<std::uint8_t> clear(static_cast<std::size_t>(width) * kBand * 4, 0);
+  for (int y = 0; y < height; y += kBand) {
+    const SDL_Rect band{0, y, width, std::min(kBand, height - y)};
+    SDL_UpdateTexture(t, &band, clear.data(), width * 4);
+  }
   // The content is scaled to the window, so sample smoothly rather than by nearest pixel.
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
