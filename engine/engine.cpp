@@ -348,40 +348,25 @@ void Engine::emitQuad(TextureId texture, const Quad& q, const Color& c, float u0
   for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
 }
 
-namespace {
-
-// The part of a node's box that one piece of an upright draw item shows, in the node's units.
-// A piece's side that is the item's own keeps the box's exact edge.
-void pieceInBox(const Node& n, const Affine& m, float itemX0, float itemY0, float itemX1,
-                float itemY1, float x0, float y0, float x1, float y1, float& left, float& top,
-                float& right, float& bottom) {
-  left = n.boxLeft();
-  top = n.boxTop();
-  right = left + n.width;
-  bottom = top + n.height;
-  // A mirroring scale swaps which side of the box each output side is.
-  float& fromLeft = m.a < 0 ? right : left;
-  float& fromRight = m.a < 0 ? left : right;
-  float& fromTop = m.d < 0 ? bottom : top;
-  float& fromBottom = m.d < 0 ? top : bottom;
-  if (x0 != itemX0) fromLeft = (x0 - m.tx) / m.a;
-  if (x1 != itemX1) fromRight = (x1 - m.tx) / m.a;
-  if (y0 != itemY0) fromTop = (y0 - m.ty) / m.d;
-  if (y1 != itemY1) fromBottom = (y1 - m.ty) / m.d;
-}
-
-}  // namespace
-
-// Calls draw with each box of the node's own units that the item shows.
+// Calls draw with each box of the node's own units that the item shows. A piece of an upright
+// item maps back side by side; a side that is the item's own keeps the box's exact edge.
 template <typename Draw>
 void Engine::forEachPiece(const DrawItem& item, Draw draw) const {
   const Node& n = *item.node;
   if (item.pieceCount < 0) return draw(n.boxLeft(), n.boxTop(), n.width, n.height);
+  const Affine& m = item.m;
   for (int i = 0; i < item.pieceCount; ++i) {
     const Box& p = pieces_[static_cast<std::size_t>(item.firstPiece + i)];
-    float left, top, right, bottom;
-    pieceInBox(n, item.m, item.x0, item.y0, item.x1, item.y1, p.x0, p.y0, p.x1, p.y1, left, top,
-               right, bottom);
+    float left = n.boxLeft(), top = n.boxTop(), right = left + n.width, bottom = top + n.height;
+    // A mirroring scale swaps which side of the box each output side is.
+    float& fromLeft = m.a < 0 ? right : left;
+    float& fromRight = m.a < 0 ? left : right;
+    float& fromTop = m.d < 0 ? bottom : top;
+    float& fromBottom = m.d < 0 ? top : bottom;
+    if (p.x0 != item.x0) fromLeft = (p.x0 - m.tx) / m.a;
+    if (p.x1 != item.x1) fromRight = (p.x1 - m.tx) / m.a;
+    if (p.y0 != item.y0) fromTop = (p.y0 - m.ty) / m.d;
+    if (p.y1 != item.y1) fromBottom = (p.y1 - m.ty) / m.d;
     if (right > left && bottom > top) draw(left, top, right - left, bottom - top);
   }
 }
