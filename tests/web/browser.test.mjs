@@ -130,6 +130,10 @@ describe('on a phone in landscape', () => {
     await tapObject(page, 'nav');
     await tapObject(page, 'loc2');
     await tapText(page, "Let's go!");
+    // On a loaded machine the popup may still stand over the nav button a frame or two later.
+    await page.waitForFunction(() => !window.rvhTexts().some((t) => t.text === "Let's go!"), null, {
+      timeout: 10_000,
+    });
     await tapObject(page, 'nav');
     await tapText(page, 'Use Shortcut Gem? (∞ left)');
     await tapObject(page, 'activityBack');
