@@ -51,12 +51,13 @@ class CountingRenderer : public eng::Renderer {
   long long calls = 0;
   double filled = 0;
 
-  bool decodeImage(const std::string& path, eng::DecodedImage& image) override {
-    return inner_.decodeImage(path, image);
+  bool decodeImage(std::string_view bytes, eng::PictureSink& sink) override {
+    return inner_.decodeImage(bytes, sink);
   }
   eng::TextureId createTexture(int width, int height) override {
     return inner_.createTexture(width, height);
   }
+  void destroyTexture(eng::TextureId texture) override { inner_.destroyTexture(texture); }
   void updateTexture(eng::TextureId texture, const eng::IntRect& area, const std::uint8_t* rgba,
                      int pitch) override {
     inner_.updateTexture(texture, area, rgba, pitch);

@@ -1,5 +1,5 @@
 // Atlas pages packed with stb_rect_pack's skyline, which takes pictures one at a time as they
-// load.
+// are drawn. A page cannot give back one picture's room, so the atlas is emptied whole.
 #include "engine/atlas.hpp"
 
 #include <stb_rect_pack.h>
@@ -17,6 +17,11 @@ namespace {
 // large, pages are the size every renderer can make.
 constexpr int kPageWidth = 4096, kPageHeight = 2048, kSmallPage = 2048;
 constexpr int kWhiteSize = 4;
+constexpr int kBandBytes = 256 * 1024;
+
+std::int64_t ringedBytes(int width, int height) {
+  return (std::int64_t{width} + 2) * (std::int64_t{height} + 2) * 4;
+}
 
 }  // namespace
 
@@ -43,16 +48,75 @@ struct Atlas::Page {
 };
 
 Atlas::Atlas(Renderer& renderer) : renderer_(renderer) {
-  const std::vector<std::uint8_t> white(kWhiteSize * kWhiteSize * 4, 255);
-  const AtlasRegion block = add(kWhiteSize, kWhiteSize, white.data());
-  white_ = {block.texture, (block.u0 + block.u1) / 2, (block.v0 + block.v1) / 2,
-            (block.u0 + block.u1) / 2, (block.v0 + block.v1) / 2};
+  empty();
 }
 
-Atlas::~Atlas() = default;
+Atlas::~Atlas() {
+  for (const auto& p : pages_) renderer_.destroyTexture(p->texture);
+}
 
-AtlasRegion Atlas::add(int width, int height, const std::uint8_t* rgba) {
-  if (width <= 0 || height <= 0) return {};
+void Atlas::empty() {
+  for (const auto& p : pages_) renderer_.destroyTexture(p->texture);
+  pages_.clear();
+  ++filling_;
+  held_ = drawing_ = 0;
+  const std::vector<std::uint8_t> white(kWhiteSize * kWhiteSize, 255);
+  const AtlasRegion block = add(kWhiteSize, kWhiteSize, {white.data(), kWhiteSize, 1});
+  white_ = block;
+  white_.u0 = white_.u1 = (block.u0 + block.u1) / 2;
+  white_.v0 = white_.v1 = (block.v0 + block.v1) / 2;
+}
+
+void Atlas::drawn(AtlasRegion& region) {
+  if (region.drawn == frame_) return;
+  region.drawn = frame_;
+  drawing_ += ringedBytes(region.width, region.height);
+}
+
+void Atlas::beginFrame() {
+  const std::int64_t lastFrame = drawing_;
+  drawing_ = 0;
+  ++frame_;
+  if (held_ > kMostBytes && 2 * lastFrame <= held_) empty();
+}
+
+void Atlas::makeRoom(int width, int height) {
+  if (held_ + ringedBytes(width, height) > kMostBytes) empty();
+}
+
+namespace {
+
+// A row of a picture as RGBA, ringed by a copy of its first and last pixel.
+void ringedRow(const std::uint8_t* in, int width, int channels, std::uint8_t* out) {
+  std::uint8_t* px = out + 4;
+  for (int x = 0; x < width; ++x, in += channels, px += 4) {
+    if (channels == 1) {
+      px[0] = px[1] = px[2] = 255;
+      px[3] = in[0];
+    } else {
+      px[0] = in[0];
+      px[1] = in[1];
+      px[2] = in[2];
+      px[3] = channels == 4 ? in[3] : 255;
+    }
+  }
+  std::copy_n(out + 4, 4, out);
+  std::copy_n(px - 4, 4, px);
+}
+
+}  // namespace
+
+AtlasRegion Atlas::add(int width, int height, const PixelRows& pixels) {
+  const AtlasRegion region = place(width, height);
+  if (region.texture && pixels.data) put(region, 0, height, pixels);
+  return region;
+}
+
+AtlasRegion Atlas::place(int width, int height) {
+  // A picture that cannot go in is held as nothing, so it is not tried again every frame.
+  AtlasRegion none;
+  none.filling = filling_;
+  if (width <= 0 || height <= 0) return none;
   const int w = width + 2, h = height + 2;
   int x = 0, y = 0;
   Page* page = nullptr;
@@ -68,24 +132,45 @@ AtlasRegion Atlas::add(int width, int height, const std::uint8_t* rgba) {
       fresh = std::make_unique<Page>(renderer_, std::max(w, kSmallPage), std::max(h, kSmallPage));
     pages_.push_back(std::move(fresh));
     page = pages_.back().get();
-    if (!page->place(w, h, x, y)) return {};
+    if (!page->place(w, h, x, y)) return none;
   }
-  if (rgba) {
-    scratch_.resize(static_cast<std::size_t>(w) * h * 4);
-    for (int row = 0; row < h; ++row) {
-      const int from = std::clamp(row - 1, 0, height - 1);
-      const std::uint8_t* in = rgba + static_cast<std::ptrdiff_t>(from) * width * 4;
-      std::uint8_t* out = scratch_.data() + static_cast<std::ptrdiff_t>(row) * w * 4;
-      std::copy_n(in, 4, out);
-      std::copy_n(in, static_cast<std::size_t>(width) * 4, out + 4);
-      std::copy_n(in + (width - 1) * 4, 4, out + (w - 1) * 4);
-    }
-    renderer_.updateTexture(page->texture, {x, y, w, h}, scratch_.data(), w * 4);
-  }
+  held_ += ringedBytes(width, height);
   const float su = 1.0f / static_cast<float>(page->width),
               sv = 1.0f / static_cast<float>(page->height);
-  return {page->texture, static_cast<float>(x + 1) * su, static_cast<float>(y + 1) * sv,
-          static_cast<float>(x + 1 + width) * su, static_cast<float>(y + 1 + height) * sv};
+  AtlasRegion region = none;
+  region.texture = page->texture;
+  region.u0 = static_cast<float>(x + 1) * su;
+  region.v0 = static_cast<float>(y + 1) * sv;
+  region.u1 = static_cast<float>(x + 1 + width) * su;
+  region.v1 = static_cast<float>(y + 1 + height) * sv;
+  region.x = x + 1;
+  region.y = y + 1;
+  region.width = width;
+  region.height = height;
+  return region;
+}
+
+// Rows go up a band at a time with their ring (the first row also above them, the last also
+// below, each row's end pixels beside it), so no upload needs a copy of a whole picture.
+void Atlas::put(const AtlasRegion& region, int first, int count, const PixelRows& pixels) {
+  if (!holds(region) || !region.texture || !pixels.data || first < 0 || count <= 0 ||
+      first > region.height - count)
+    return;
+  const int w = region.width + 2;
+  const int top = first == 0 ? -1 : first;
+  const int end = first + count == region.height ? region.height + 1 : first + count;
+  const int band = std::clamp(kBandBytes / (w * 4), 1, end - top);
+  scratch_.resize(static_cast<std::size_t>(w) * band * 4);
+  for (int row = top; row < end; row += band) {
+    const int rows = std::min(band, end - row);
+    for (int i = 0; i < rows; ++i) {
+      const int from = std::clamp(row + i, first, first + count - 1) - first;
+      ringedRow(pixels.data + static_cast<std::ptrdiff_t>(from) * pixels.pitch, region.width,
+                pixels.channels, scratch_.data() + static_cast<std::ptrdiff_t>(i) * w * 4);
+    }
+    renderer_.updateTexture(region.texture, {region.x - 1, region.y + row, w, rows},
+                            scratch_.data(), w * 4);
+  }
 }
 
 }  // namespace eng

@@ -1,19 +1,24 @@
-// Texture atlas: every image, every glyph and a white block in a few large pages, so that one
-// batch of triangles carries a whole layer.
+// Texture atlas: every image, every glyph and a white block in one large page, so that one batch
+// of triangles carries a whole screen. It holds what was drawn lately, up to a bound: past it,
+// it is emptied between two frames, and each picture goes back in when next drawn.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/render.hpp"
 
 namespace eng {
 
-// Where a picture sits in the atlas: its page and texture coordinates.
+// Where a picture sits in the atlas: its page and texture coordinates, while the atlas holds it.
 struct AtlasRegion {
   TextureId texture = 0;
   float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  int x = 0, y = 0, width = 0, height = 0;  // its texels on the page, ring excluded
+  int filling = 0;                          // the atlas's filling it went in with; 0 for none
+  std::uint64_t drawn = 0;                  // the last frame that drew it
 };
 
 // An image file as the engine keeps it; ok is false when it is missing or undecodable.
@@ -23,28 +28,57 @@ struct ImageInfo {
   int height = 0;
   bool ok = false;
   bool opaque = false;  // every pixel fully opaque, so it hides what lies behind it
+  std::string encoded;  // the file's bytes, decoded again whenever the atlas takes it back
 };
 
 class Atlas {
  public:
+  // The bytes of texels it holds at most, beyond what one frame draws: a screen and a popup
+  // over it.
+  static constexpr std::int64_t kMostBytes = 9 << 20;
+
   explicit Atlas(Renderer& renderer);
-  ~Atlas();
+  ~Atlas();  // gives its pages back to the renderer
   Atlas(const Atlas&) = delete;
   Atlas& operator=(const Atlas&) = delete;
 
-  // Copies width x height straight RGBA pixels (rgba may be null: the headless backend keeps
-  // none) into a page, ringed by a copy of their edge so that smooth sampling never reaches a
+  // Copies width x height pixels (none where the data is null: the headless backend keeps none)
+  // into a page, ringed by a copy of their edge so that smooth sampling never reaches a
   // neighbour. A picture larger than a page gets a page of its own.
-  AtlasRegion add(int width, int height, const std::uint8_t* rgba);
+  AtlasRegion add(int width, int height, const PixelRows& pixels);
+  // Room for a picture whose rows come later, band by band, through put.
+  AtlasRegion place(int width, int height);
+  // Rows first to first + count - 1 of a placed picture.
+  void put(const AtlasRegion& region, int first, int count, const PixelRows& pixels);
+  // Whether the region is in the atlas as it now is; one added before an emptying is not.
+  bool holds(const AtlasRegion& region) const { return region.filling == filling_; }
+  // Counts a region toward what this frame draws, once a frame.
+  void drawn(AtlasRegion& region);
+  // Between frames, before a picture of width x height goes in: empties the atlas first when
+  // the picture would take it past the bound (then it is decoded into less memory).
+  void makeRoom(int width, int height);
+  // Between frames: empties the atlas when it is past the bound and the last frame drew at most
+  // half of what it holds.
+  void beginFrame();
+
   // A point inside an all-white block: what untextured shapes sample.
   const AtlasRegion& white() const { return white_; }
+  // Counts up at every emptying; 0 before the first picture.
+  int filling() const { return filling_; }
+  std::int64_t heldBytes() const { return held_; }
 
  private:
   struct Page;
+  void empty();
+
   Renderer& renderer_;
   std::vector<std::unique_ptr<Page>> pages_;
-  std::vector<std::uint8_t> scratch_;  // a picture with its ring, for the upload
+  std::vector<std::uint8_t> scratch_;  // a band of a picture's rows with their ring, as RGBA
   AtlasRegion white_;
+  int filling_ = 0;
+  std::int64_t held_ = 0;     // bytes of texels added since the last emptying
+  std::int64_t drawing_ = 0;  // of them, what this frame has drawn so far
+  std::uint64_t frame_ = 1;
 };
 
 }  // namespace eng

@@ -115,8 +115,22 @@ void Canvas::resize(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   frame_.assign(static_cast<std::size_t>(width_) * height_, kBlack);
+  out_ = frame_.data();
+  stride_ = width_;
   row_.resize(static_cast<std::size_t>(width_));
   columns_.resize(static_cast<std::size_t>(width_));
+}
+
+void Canvas::target(std::uint32_t* pixels, int width, int height, int stride) {
+  if (out_ != pixels) std::vector<std::uint32_t>().swap(frame_);
+  const bool ok = pixels && width > 0 && height > 0 && stride >= width;
+  width_ = ok ? width : 0;
+  height_ = ok ? height : 0;
+  out_ = ok ? pixels : nullptr;
+  stride_ = ok ? stride : 0;
+  // Only a wider frame makes these anew.
+  row_.resize(std::max(row_.size(), static_cast<std::size_t>(width_)));
+  columns_.resize(std::max(columns_.size(), static_cast<std::size_t>(width_)));
 }
 
 TextureId Canvas::createTexture(int width, int height) {
@@ -125,8 +139,19 @@ TextureId Canvas::createTexture(int width, int height) {
   auto* texels = static_cast<std::uint32_t*>(
       std::calloc(static_cast<std::size_t>(width) * height, sizeof(std::uint32_t)));
   if (!texels) return 0;
-  textures_.push_back({width, height, {texels, {}}});
-  return static_cast<TextureId>(textures_.size());
+  const auto free =
+      std::find_if(textures_.begin(), textures_.end(), [](const Texture& t) { return !t.texels; });
+  if (free == textures_.end()) {
+    textures_.push_back({width, height, {texels, {}}});
+    return static_cast<TextureId>(textures_.size());
+  }
+  *free = {width, height, {texels, {}}};
+  return static_cast<TextureId>(free - textures_.begin() + 1);
+}
+
+void Canvas::destroyTexture(TextureId id) {
+  if (id >= 1 && id <= static_cast<TextureId>(textures_.size()))
+    textures_[static_cast<std::size_t>(id - 1)] = {};
 }
 
 void Canvas::updateTexture(TextureId id, const IntRect& area, const std::uint8_t* rgba, int pitch) {
@@ -144,7 +169,8 @@ void Canvas::updateTexture(TextureId id, const IntRect& area, const std::uint8_t
 }
 
 void Canvas::clear() {
-  std::fill(frame_.begin(), frame_.end(), kBlack);
+  for (int y = 0; y < height_; ++y)
+    std::fill_n(out_ + static_cast<std::ptrdiff_t>(y) * stride_, width_, kBlack);
 }
 
 void Canvas::setClip(const IntRect* clip) {
@@ -258,9 +284,9 @@ bool Canvas::drawRect(const Texture* texture, const Corner (&a)[3], const Corner
   const std::uint32_t colour = packed(corner.r, corner.g, corner.b, corner.a);
   if (px0 >= px1 || py0 >= py1 || colour >> 24 == 0) return true;
   const int n = px1 - px0;
-  std::uint32_t* dst = frame_.data() + static_cast<std::ptrdiff_t>(py0) * width_ + px0;
+  std::uint32_t* dst = out_ + static_cast<std::ptrdiff_t>(py0) * stride_ + px0;
   if (solid) {
-    for (int y = py0; y < py1; ++y, dst += width_) fillSpan(dst, n, colour);
+    for (int y = py0; y < py1; ++y, dst += stride_) fillSpan(dst, n, colour);
     return true;
   }
 
@@ -282,7 +308,7 @@ bool Canvas::drawRect(const Texture* texture, const Corner (&a)[3], const Corner
     straight = straight && c.weight == 0 && c.at == columns_[0].at + i;
   }
   const std::uint32_t* texels = texture->texels.get();
-  for (int y = py0; y < py1; ++y, dst += width_) {
+  for (int y = py0; y < py1; ++y, dst += stride_) {
     const Tap down = tap(texel(v0 + (static_cast<double>(y - top) + 0.5) * dv, texture->height),
                          texture->height);
     const std::uint32_t* mixed = texels + static_cast<std::ptrdiff_t>(down.at) * texture->width;
@@ -362,7 +388,7 @@ void Canvas::drawTriangle(const Texture* texture, const Corner (&corners)[3], co
     }
     if (lo >= hi) continue;
     const int x = static_cast<int>(lo), n = static_cast<int>(hi - lo);
-    std::uint32_t* dst = frame_.data() + static_cast<std::ptrdiff_t>(y) * width_ + x;
+    std::uint32_t* dst = out_ + static_cast<std::ptrdiff_t>(y) * stride_ + x;
     if (solid && flat) {
       fillSpan(dst, n, colour);
       continue;

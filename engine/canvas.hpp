@@ -15,16 +15,22 @@ namespace eng {
 // and GL's do, so that smooth sampling fringes an edge as theirs does.
 class Canvas {
  public:
-  // The frame becomes width x height black pixels. With createTexture, the only call that
-  // allocates.
+  // The frame becomes width x height black pixels of the canvas's own. With createTexture, the
+  // only call that allocates.
   void resize(int width, int height);
+  // Draws into pixels the caller keeps, rows stride pixels apart, instead of a frame of its own
+  // (that frame is given back), until the next resize or target.
+  void target(std::uint32_t* pixels, int width, int height, int stride);
   int width() const { return width_; }
   int height() const { return height_; }
-  // Rows of width() pixels, top first.
-  const std::uint32_t* pixels() const { return frame_.data(); }
+  // Rows of width() pixels, stride() apart, top first.
+  const std::uint32_t* pixels() const { return out_; }
+  int stride() const { return stride_; }
 
   // As the Renderer's; 0 when the size is not a sane one.
   TextureId createTexture(int width, int height);
+  // Gives its texels back; the id may be handed out again.
+  void destroyTexture(TextureId texture);
   // Straight RGBA rows; what falls outside the texture is left out.
   void updateTexture(TextureId texture, const IntRect& area, const std::uint8_t* rgba, int pitch);
 
@@ -76,7 +82,9 @@ class Canvas {
   void drawTriangle(const Texture* texture, const Corner (&c)[3], const Box& clip);
 
   int width_ = 0, height_ = 0;
-  std::vector<std::uint32_t> frame_;
+  std::vector<std::uint32_t> frame_;  // unless drawing into the caller's pixels
+  std::uint32_t* out_ = nullptr;
+  int stride_ = 0;
   std::vector<Texture> textures_;  // id n is textures_[n - 1]
   bool clipped_ = false;
   IntRect clip_{};

@@ -139,7 +139,7 @@ class Node : public std::enable_shared_from_this<Node> {
   TouchListener listener_;
 
   std::string file_;
-  const ImageInfo* image_ = nullptr;  // the engine's cached entry, which outlives the node
+  ImageInfo* image_ = nullptr;  // the engine's cached entry, which outlives the node
 
   std::string text_;
   std::string font_;

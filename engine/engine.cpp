@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "engine/log.hpp"
+#include "engine/media_info.hpp"
 
 namespace eng {
 
@@ -60,31 +61,74 @@ Obj Engine::newContainer(const Obj& parent, float width, float height) {
 }
 
 const ImageInfo& Engine::image(const std::string& file) {
+  return loadedImage(file);
+}
+
+ImageInfo& Engine::loadedImage(const std::string& file) {
   auto it = images_.find(file);
   if (it != images_.end()) return it->second;
   ImageInfo info;
-  DecodedImage decoded;
   std::string why;
   const auto path = resourceFile(files.resourceDir(), file, why);
   if (!path) {
     report("image " + file + " refused: " + why + "; it is not drawn");
-  } else if (renderer_->decodeImage(*path, decoded)) {
-    const bool pixels = !decoded.rgba.empty();
-    info.region = atlas_.add(decoded.width, decoded.height, pixels ? decoded.rgba.data() : nullptr);
-    info.width = decoded.width;
-    info.height = decoded.height;
-    info.ok = true;
-    info.opaque = pixels;
-    for (std::size_t i = 3; info.opaque && i < decoded.rgba.size(); i += 4)
-      info.opaque = decoded.rgba[i] == 255;
-  } else {
-    report("undecodable image " + file + "; it is not drawn");
+  } else if (auto bytes = readWholeFile(*path)) {
+    info.encoded = std::move(*bytes);
+    if (const auto size = imageSize(info.encoded)) atlas_.makeRoom(size->width, size->height);
+    info.ok = placeImage(info);
   }
-  return images_.emplace(file, info).first->second;
+  if (path && !info.ok) {
+    report("undecodable image " + file + "; it is not drawn");
+    info.encoded.clear();
+  }
+  return images_.emplace(file, std::move(info)).first->second;
+}
+
+namespace {
+
+// Takes a picture into the atlas as it is decoded, band by band, and sees on the way whether
+// every pixel of it is opaque (never, where the backend keeps no pixels).
+class AtlasPlacer final : public PictureSink {
+ public:
+  explicit AtlasPlacer(Atlas& atlas) : atlas_(atlas) {}
+  bool begin(int width, int height) override {
+    region = atlas_.place(width, height);
+    return region.texture != 0;
+  }
+  void rows(int first, int count, const PixelRows& pixels) override {
+    atlas_.put(region, first, count, pixels);
+    sawPixels_ = true;
+    opaque_ = opaque_ && pixels.channels != 1;
+    for (int y = 0; opaque_ && pixels.channels == 4 && y < count; ++y) {
+      const std::uint8_t* row = pixels.data + static_cast<std::ptrdiff_t>(y) * pixels.pitch;
+      for (int x = 0; opaque_ && x < region.width; ++x) opaque_ = row[x * 4 + 3] == 255;
+    }
+  }
+  bool opaque() const { return sawPixels_ && opaque_; }
+
+  AtlasRegion region;
+
+ private:
+  Atlas& atlas_;
+  bool sawPixels_ = false, opaque_ = true;
+};
+
+}  // namespace
+
+bool Engine::placeImage(ImageInfo& info) {
+  AtlasPlacer placer(atlas_);
+  if (!renderer_->decodeImage(info.encoded, placer) || !placer.region.texture) return false;
+  info.region = placer.region;
+  if (!info.ok) {
+    info.width = placer.region.width;
+    info.height = placer.region.height;
+    info.opaque = placer.opaque();
+  }
+  return true;
 }
 
 Obj Engine::newImage(const Obj& parent, const std::string& file, float x, float y) {
-  const ImageInfo& info = image(file);
+  ImageInfo& info = loadedImage(file);
   auto n = make(parent, Kind::Image);
   n->file_ = file;
   n->image_ = &info;
@@ -374,9 +418,17 @@ void Engine::forEachPiece(const DrawItem& item, Draw draw) const {
 void Engine::emitImage(const DrawItem& item) {
   const Node& n = *item.node;
   if (!n.image_ || !n.image_->ok || n.width == 0 || n.height == 0) return;
+  ImageInfo& info = *n.image_;
+  // The atlas may have let the picture go since it was last drawn: it goes back in from its bytes.
+  if (!atlas_.holds(info.region) && !placeImage(info)) {
+    info.ok = false;
+    report("an image no longer decodes; it is not drawn");
+    return;
+  }
+  atlas_.drawn(info.region);
   Color c = n.fillColor;
   c.a *= item.alpha;
-  const AtlasRegion& r = n.image_->region;
+  const AtlasRegion& r = info.region;
   const auto u = [&](float x) { return r.u0 + (x - n.boxLeft()) / n.width * (r.u1 - r.u0); };
   const auto v = [&](float y) { return r.v0 + (y - n.boxTop()) / n.height * (r.v1 - r.v0); };
   forEachPiece(item, [&](float left, float top, float width, float height) {
@@ -459,7 +511,8 @@ void Engine::emitText(const Node& n, const Affine& m, float alpha) {
         if (g.empty) continue;
         const Quad q = Quad::of(m, pen + placed.x + g.x0 * toContent, baseline + g.y0 * toContent,
                                 (g.x1 - g.x0) * toContent, (g.y1 - g.y0) * toContent);
-        emitQuad(g.texture, q, color, g.u0, g.v0, g.u1, g.v1);
+        const AtlasRegion& r = g.region;
+        emitQuad(r.texture, q, color, r.u0, r.v0, r.u1, r.v1);
       }
       lineTop += n.lineHeight_;
     }
@@ -601,6 +654,7 @@ void Engine::drawScene() {
   renderer_->outputSize(w, h);
   if (w != viewport_.pixelWidth || h != viewport_.pixelHeight) setOutputSize(w, h);
   renderer_->beginFrame();
+  atlas_.beginFrame();
   const Affine view{viewport_.scale, 0, 0, viewport_.scale, viewport_.offsetX, viewport_.offsetY};
   outputArea_ = {0, 0, w, h};
   items_.clear();

@@ -133,6 +133,10 @@ class Engine {
     bool down;
   };
   Obj make(const Obj& parent, Kind kind);
+  ImageInfo& loadedImage(const std::string& file);
+  // Decodes the image's bytes into the atlas; the first time, also learns its size and whether
+  // it is opaque. False when they do not decode.
+  bool placeImage(ImageInfo& info);
   void dispatchTouch(const QueuedInput& in);
   static void collectHits(const Obj& node, float x, float y, std::vector<Obj>& out);
   // One object to draw, as the tree walk finds it, back to front.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -20,30 +21,39 @@ struct IntRect {
   int x, y, w, h;
 };
 
-// A decoded image file: its size, and its pixels as straight RGBA rows when the backend draws
-// (the headless one keeps the size alone).
-struct DecodedImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;
+// A picture's pixels: rows pitch bytes apart, each pixel straight RGBA (4 channels), RGB (3,
+// opaque) or a coverage (1: white with that alpha, the form glyphs come in).
+struct PixelRows {
+  const std::uint8_t* data = nullptr;
+  int pitch = 0;
+  int channels = 4;
 };
 
-// Coverage as white RGBA with that alpha, the form glyphs are kept in; rgba is resized to
-// width x height pixels.
-void coverageToRgba(const std::uint8_t* coverage, int pitch, int width, int height,
-                    std::vector<std::uint8_t>& rgba);
+// Where a decoder puts a picture: its size first, then its rows from the top, a band at a time,
+// so that no decoded picture is ever held whole on its way into the atlas.
+class PictureSink {
+ public:
+  virtual ~PictureSink() = default;
+  // Once, before any rows; false ends the decoding there.
+  virtual bool begin(int width, int height) = 0;
+  // Rows first to first + count - 1.
+  virtual void rows(int first, int count, const PixelRows& pixels) = 0;
+};
 
 class Renderer {
  public:
   virtual ~Renderer() = default;
 
-  // Decodes an image file; false when it is missing or undecodable. The engine calls this once
-  // per file and copies the pixels into its atlas.
-  virtual bool decodeImage(const std::string& path, DecodedImage& image) = 0;
+  // Decodes an image file's bytes into the sink (its size alone where the backend keeps no
+  // pixels); false when they are not a whole image. The engine keeps the bytes and decodes them
+  // whenever its atlas takes the picture in.
+  virtual bool decodeImage(std::string_view bytes, PictureSink& sink) = 0;
 
   // An RGBA texture of the given pixel size, transparent until written, tinted by the vertex
   // colour when drawn. The engine's atlas pages are such textures.
   virtual TextureId createTexture(int width, int height) = 0;
+  // Gives a texture back; its id may be handed out again.
+  virtual void destroyTexture(TextureId texture) = 0;
   // Writes straight RGBA rows (pitch in bytes) into an area of the texture.
   virtual void updateTexture(TextureId texture, const IntRect& area, const std::uint8_t* rgba,
                              int pitch) = 0;

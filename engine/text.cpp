@@ -276,8 +276,10 @@ const Fonts::Glyph& Fonts::glyph(Atlas& atlas, const std::string& font, int pixe
   Face* f = face(font);
   if (f && placed.fallback) f = face(f->fallback);
   if (!f || pixelSize <= 0) return kNone;
-  if (atlas_ != &atlas) {
+  // An atlas emptied since has let every glyph go; they go back in as they are drawn.
+  if (atlas_ != &atlas || filling_ != atlas.filling()) {
     atlas_ = &atlas;
+    filling_ = atlas.filling();
     glyphs_.clear();
   }
   // Code points take 21 bits; the outline's eighths of a pixel the 11 above them.
@@ -286,7 +288,10 @@ const Fonts::Glyph& Fonts::glyph(Atlas& atlas, const std::string& font, int pixe
                             (static_cast<std::uint64_t>(pixelSize & 0xFFFF) << 32) |
                             (eighths << 21) | cp;
   auto it = glyphs_.find(key);
-  if (it != glyphs_.end()) return it->second;
+  if (it != glyphs_.end()) {
+    atlas.drawn(it->second.region);
+    return it->second;
+  }
 
   Glyph g;
   const float scale = f->scale(static_cast<float>(pixelSize));
@@ -310,18 +315,13 @@ const Fonts::Glyph& Fonts::glyph(Atlas& atlas, const std::string& font, int pixe
       w += 2 * pad;
       h += 2 * pad;
     }
-    coverageToRgba(ink->data(), w, w, h, rgba_);
-    const AtlasRegion r = atlas.add(w, h, rgba_.data());
-    g.texture = r.texture;
-    g.u0 = r.u0;
-    g.v0 = r.v0;
-    g.u1 = r.u1;
-    g.v1 = r.v1;
+    g.region = atlas.add(w, h, {ink->data(), w, 1});
+    atlas.drawn(g.region);
     g.x0 = static_cast<float>(x0);
     g.y0 = static_cast<float>(y0);
     g.x1 = static_cast<float>(x1);
     g.y1 = static_cast<float>(y1);
-    g.empty = r.texture == 0;
+    g.empty = g.region.texture == 0;
   }
   return glyphs_.emplace(key, g).first->second;
 }

@@ -53,14 +53,15 @@ class Fonts {
   std::vector<TextLine> wrap(const std::string& font, float size, std::string_view text,
                              float maxWidth);
 
-  // One glyph placed for drawing: a quad relative to the pen on the baseline, in pixels.
+  // One glyph placed for drawing: its place in the atlas, and a quad relative to the pen on the
+  // baseline, in pixels.
   struct Glyph {
-    TextureId texture = 0;
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    AtlasRegion region;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty = true;
   };
-  // Rasterizes (once) a code point at a pixel size into the given atlas. With an outline reach
+  // Rasterizes a code point at a pixel size into the given atlas, once while the atlas holds it,
+  // and counts it as drawn in this frame. With an outline reach
   // (in pixels) it is the glyph's outline instead: the glyph drawn at eight offsets that far
   // around it, in one picture, so an outlined text costs two quads a glyph rather than nine.
   const Glyph& glyph(Atlas& atlas, const std::string& font, int pixelSize,
@@ -77,9 +78,10 @@ class Fonts {
 
   std::unordered_map<std::string, std::unique_ptr<Face>> faces_;
   const Atlas* atlas_ = nullptr;  // the one the glyphs below are in
+  int filling_ = 0;               // of that atlas, when they went in
   // By face id, pixel size, outline reach in eighths of a pixel and code point.
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
-  std::vector<std::uint8_t> coverage_, outline_, rgba_;  // one glyph on its way into the atlas
+  std::vector<std::uint8_t> coverage_, outline_;  // one glyph on its way into the atlas
 };
 
 }  // namespace eng

@@ -216,7 +216,7 @@ TEST_F(EngineTest, AnOutlinedTextDrawsTwoQuadsAGlyph) {
   const auto ring = engine().fonts.glyph(atlas, game::mainFont, 30, a, 3);
   EXPECT_EQ(fill.x0 - ring.x0, 4);
   EXPECT_EQ(ring.y1 - fill.y1, 4);
-  EXPECT_NE(fill.u0, ring.u0);
+  EXPECT_NE(fill.region.u0, ring.region.u0);
 }
 
 // Keeps the textured vertices of the last frame and the area of everything drawn.
@@ -301,8 +301,8 @@ TEST(DrawTest, ARendererWithSmallTexturesGetsSmallPages) {
   } renderer;
   eng::Atlas atlas(renderer);
   EXPECT_NE(atlas.white().texture, 0);
-  const eng::AtlasRegion a = atlas.add(1500, 1500, nullptr);
-  const eng::AtlasRegion b = atlas.add(1500, 1500, nullptr);
+  const eng::AtlasRegion a = atlas.add(1500, 1500, {});
+  const eng::AtlasRegion b = atlas.add(1500, 1500, {});
   EXPECT_NE(a.texture, 0);
   EXPECT_NE(b.texture, 0);
   EXPECT_NE(a.texture, b.texture);

@@ -6,15 +6,9 @@
 
 namespace eng {
 
-bool NullRenderer::decodeImage(const std::string& path, DecodedImage& image) {
-  const auto bytes = readWholeFile(path);
-  if (!bytes) return false;
-  const auto size = imageSize(*bytes);
-  if (!size) return false;
-  image.width = size->width;
-  image.height = size->height;
-  image.rgba.clear();
-  return true;
+bool NullRenderer::decodeImage(std::string_view bytes, PictureSink& sink) {
+  const auto size = imageSize(bytes);
+  return size && sink.begin(size->width, size->height);
 }
 
 void NullRenderer::outputSize(int& width, int& height) {

@@ -14,8 +14,9 @@ namespace eng {
 class NullRenderer : public Renderer {
  public:
   // The size alone: the pixels would only be thrown away.
-  bool decodeImage(const std::string& path, DecodedImage& image) override;
+  bool decodeImage(std::string_view bytes, PictureSink& sink) override;
   TextureId createTexture(int, int) override { return ++lastTexture_; }
+  void destroyTexture(TextureId) override {}
   void updateTexture(TextureId, const IntRect&, const std::uint8_t*, int) override {}
   void outputSize(int& width, int& height) override;
   void beginFrame() override {}

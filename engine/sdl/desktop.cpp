@@ -1,5 +1,8 @@
 // Desktop run loop: an SDL window, the mouse and fingers as touches, keys, and paced frames.
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <iostream>
 #include <memory>
@@ -201,6 +204,12 @@ struct Desktop::State {
 };
 
 Desktop::Desktop(const AppOptions& options, const Game& game) {
+#ifdef __GLIBC__
+  // Decoded pictures are freed once they are in the atlas. With the threshold fixed, blocks that
+  // large always go back to the system; glibc would raise it after the first one freed and keep
+  // the later ones in its heap.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   if (options.offscreen) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");

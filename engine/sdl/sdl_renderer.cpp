@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "engine/sdl/picture_decoder.hpp"
+
 namespace eng {
 
 // The engine hands its vertex arrays to SDL_RenderGeometry as they are.
@@ -15,7 +17,7 @@ static_assert(offsetof(Vertex, r) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord));
 
 SdlRenderer::SdlRenderer(SDL_Window* window) : window_(window) {
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  IMG_Init(IMG_INIT_PNG);  // for the screenshots
   renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   SDL_RendererInfo info;
   if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
@@ -30,14 +32,12 @@ SdlRenderer::SdlRenderer(SDL_Window* window) : window_(window) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     return;
   }
-  const SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (!surface) return;
-  canvas_ = std::make_unique<Canvas>();
-  canvas_->resize(surface->w, surface->h);
+  if (SDL_GetWindowSurface(window)) canvas_ = std::make_unique<Canvas>();
 }
 
 SdlRenderer::~SdlRenderer() {
-  for (SDL_Texture* t : textures_) SDL_DestroyTexture(t);
+  for (SDL_Texture* t : textures_)
+    if (t) SDL_DestroyTexture(t);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   IMG_Quit();
 }
@@ -46,26 +46,13 @@ SDL_Texture* SdlRenderer::texture(TextureId id) const {
   return id >= 1 && id <= static_cast<TextureId>(textures_.size()) ? textures_[id - 1] : nullptr;
 }
 
-bool SdlRenderer::decodeImage(const std::string& path, DecodedImage& image) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) return false;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) return false;
-  image.width = rgba->w;
-  image.height = rgba->h;
-  image.rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-  const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
-  for (int y = 0; y < rgba->h; ++y)
-    std::copy_n(pixels + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
-                static_cast<std::size_t>(rgba->w) * 4,
-                image.rgba.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
-  SDL_FreeSurface(rgba);
-  return true;
+bool SdlRenderer::decodeImage(std::string_view bytes, PictureSink& sink) {
+  return decodePicture(bytes, sink);
 }
 
-// The window's own layout, for which SDL has its fast blending blits.
-constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+// The engine's own byte order, so pixels go up as they are; SDL converts where a GPU wants
+// another.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_RGBA32;
 
 TextureId SdlRenderer::createTexture(int width, int height) {
   if (canvas_) return canvas_->createTexture(width, height);
@@ -83,8 +70,21 @@ TextureId SdlRenderer::createTexture(int width, int height) {
   // The content is scaled to the window, so sample smoothly rather than by nearest pixel.
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  textures_.push_back(t);
-  return static_cast<TextureId>(textures_.size());
+  const auto free = std::find(textures_.begin(), textures_.end(), nullptr);
+  if (free == textures_.end()) {
+    textures_.push_back(t);
+    return static_cast<TextureId>(textures_.size());
+  }
+  *free = t;
+  return static_cast<TextureId>(free - textures_.begin() + 1);
+}
+
+void SdlRenderer::destroyTexture(TextureId id) {
+  if (canvas_) return canvas_->destroyTexture(id);
+  if (SDL_Texture* t = texture(id)) {
+    SDL_DestroyTexture(t);
+    textures_[static_cast<std::size_t>(id - 1)] = nullptr;
+  }
 }
 
 void SdlRenderer::updateTexture(TextureId id, const IntRect& area, const std::uint8_t* rgba,
@@ -92,11 +92,8 @@ void SdlRenderer::updateTexture(TextureId id, const IntRect& area, const std::ui
   if (canvas_) return canvas_->updateTexture(id, area, rgba, pitch);
   SDL_Texture* t = texture(id);
   if (!t || area.w <= 0 || area.h <= 0) return;
-  scratch_.resize(static_cast<std::size_t>(area.w) * area.h * 4);
-  SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, kTextureFormat,
-                    scratch_.data(), area.w * 4);
   const SDL_Rect rect{area.x, area.y, area.w, area.h};
-  SDL_UpdateTexture(t, &rect, scratch_.data(), area.w * 4);
+  SDL_UpdateTexture(t, &rect, rgba, pitch);
 }
 
 void SdlRenderer::outputSize(int& width, int& height) {
@@ -110,11 +107,27 @@ void SdlRenderer::outputSize(int& width, int& height) {
   height = surface ? surface->h : canvas_->height();
 }
 
+// The canvas's opaque 0xAARRGGBB pixels are also what a surface without alpha holds.
+constexpr Uint32 kCanvasFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// A surface in the canvas's own layout is drawn in; any other gets a copy of the canvas's frame.
+static bool drawsInPlace(const SDL_Surface& surface) {
+  const Uint32 format = surface.format->format;
+  return (format == kCanvasFormat || format == SDL_PIXELFORMAT_RGB888) && !SDL_MUSTLOCK(&surface) &&
+         surface.pitch % 4 == 0;
+}
+
 void SdlRenderer::beginFrame() {
   if (canvas_) {
-    int w = 0, h = 0;
-    outputSize(w, h);
-    if (w != canvas_->width() || h != canvas_->height()) canvas_->resize(w, h);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    const bool inPlace = surface && drawsInPlace(*surface);
+    if (inPlace)
+      canvas_->target(static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                      surface->pitch / 4);
+    else if (surface &&
+             (inPlace_ || surface->w != canvas_->width() || surface->h != canvas_->height()))
+      canvas_->resize(surface->w, surface->h);
+    inPlace_ = inPlace;
     canvas_->clear();
     return;
   }
@@ -139,9 +152,6 @@ void SdlRenderer::drawTriangles(TextureId id, const Vertex* vertices, int vertex
                      vertexCount, indices, indexCount);
 }
 
-// The canvas's opaque 0xAARRGGBB pixels are also what a surface without alpha holds.
-constexpr Uint32 kCanvasFormat = SDL_PIXELFORMAT_ARGB8888;
-
 bool SdlRenderer::saveScreenshot(const std::string& path) {
   int w = 0, h = 0;
   if (canvas_) {
@@ -153,11 +163,11 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
   if (w <= 0 || h <= 0) return false;
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
   if (!shot) return false;
-  const bool read = canvas_
-                        ? SDL_ConvertPixels(w, h, kCanvasFormat, canvas_->pixels(), w * 4,
-                                            SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0
-                        : SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24,
-                                               shot->pixels, shot->pitch) == 0;
+  const bool read =
+      canvas_ ? SDL_ConvertPixels(w, h, kCanvasFormat, canvas_->pixels(), canvas_->stride() * 4,
+                                  SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0
+              : SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
+                                     shot->pitch) == 0;
   const bool ok = read && IMG_SavePNG(shot, path.c_str()) == 0;
   SDL_FreeSurface(shot);
   return ok;
@@ -170,13 +180,14 @@ void SdlRenderer::endFrame() {
   }
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return;
-  // Claiming the surface's own format where it is ours makes the copy a plain one.
-  const Uint32 format = surface->format->format;
-  const Uint32 from = format == SDL_PIXELFORMAT_RGB888 ? format : kCanvasFormat;
+  if (inPlace_) {
+    if (surface->pixels == canvas_->pixels()) SDL_UpdateWindowSurface(window_);
+    return;
+  }
   const int w = std::min(surface->w, canvas_->width()), h = std::min(surface->h, canvas_->height());
   if (w <= 0 || h <= 0 ||
-      SDL_ConvertPixels(w, h, from, canvas_->pixels(), canvas_->width() * 4, format,
-                        surface->pixels, surface->pitch) != 0)
+      SDL_ConvertPixels(w, h, kCanvasFormat, canvas_->pixels(), canvas_->stride() * 4,
+                        surface->format->format, surface->pixels, surface->pitch) != 0)
     return;
   SDL_UpdateWindowSurface(window_);
 }

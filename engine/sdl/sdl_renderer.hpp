@@ -25,8 +25,9 @@ class SdlRenderer : public Renderer {
 
   bool ok() const { return renderer_ || canvas_; }
 
-  bool decodeImage(const std::string& path, DecodedImage& image) override;
+  bool decodeImage(std::string_view bytes, PictureSink& sink) override;
   TextureId createTexture(int width, int height) override;
+  void destroyTexture(TextureId texture) override;
   void updateTexture(TextureId texture, const IntRect& area, const std::uint8_t* rgba,
                      int pitch) override;
   void outputSize(int& width, int& height) override;
@@ -42,9 +43,9 @@ class SdlRenderer : public Renderer {
 
   SDL_Window* window_;
   SDL_Renderer* renderer_ = nullptr;
-  std::vector<SDL_Texture*> textures_;  // id n is textures_[n - 1]
-  std::vector<std::uint8_t> scratch_;   // pixels in the texture's layout for an upload
+  std::vector<SDL_Texture*> textures_;  // id n is textures_[n - 1]; null once given back
   std::unique_ptr<Canvas> canvas_;      // instead of the renderer
+  bool inPlace_ = false;                // the canvas draws straight into the window's surface
 };
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 
 #include "engine/log.hpp"
 
@@ -81,7 +82,8 @@ WebRenderer::WebRenderer(const char* selector) : selector_(selector) {
 WebRenderer::~WebRenderer() {
   if (context_ <= 0) return;
   emscripten_webgl_make_context_current(context_);
-  for (const Texture& t : textures_) glDeleteTextures(1, &t.name);
+  for (const Texture& t : textures_)
+    if (t.width > 0) glDeleteTextures(1, &t.name);
   glDeleteBuffers(1, &vertexBuffer_);
   glDeleteBuffers(1, &indexBuffer_);
   if (program_) glDeleteProgram(program_);
@@ -141,7 +143,8 @@ void WebRenderer::restore() {
   if (context_ <= 0) return;
   emscripten_webgl_make_context_current(context_);
   setUp();
-  for (Texture& t : textures_) t.name = upload(t.width, t.height, t.rgba.data());
+  for (Texture& t : textures_)
+    if (t.width > 0) t.name = upload(t.width, t.height, t.rgba.data());
 }
 
 GLuint WebRenderer::upload(int width, int height, const std::uint8_t* rgba) {
@@ -158,15 +161,17 @@ GLuint WebRenderer::upload(int width, int height, const std::uint8_t* rgba) {
   return t;
 }
 
-bool WebRenderer::decodeImage(const std::string& path, DecodedImage& image) {
+// stb decodes a whole picture at once; the browser's memory is not what the atlas's bands save.
+bool WebRenderer::decodeImage(std::string_view bytes, PictureSink& sink) {
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
   int w = 0, h = 0, channels = 0;
-  stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!pixels) return false;
-  image.width = w;
-  image.height = h;
-  image.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
+  const bool ok = sink.begin(w, h);
+  if (ok) sink.rows(0, h, {pixels, w * 4, 4});
   stbi_image_free(pixels);
-  return true;
+  return ok;
 }
 
 TextureId WebRenderer::createTexture(int width, int height) {
@@ -174,8 +179,21 @@ TextureId WebRenderer::createTexture(int width, int height) {
   // the copy kept for a lost context starts cleared too.
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4, 0);
   const GLuint name = upload(width, height, nullptr);
-  textures_.push_back({name, width, height, std::move(rgba)});
-  return static_cast<TextureId>(textures_.size());
+  const auto free = std::find_if(textures_.begin(), textures_.end(),
+                                 [](const Texture& t) { return t.width == 0; });
+  if (free == textures_.end()) {
+    textures_.push_back({name, width, height, std::move(rgba)});
+    return static_cast<TextureId>(textures_.size());
+  }
+  *free = {name, width, height, std::move(rgba)};
+  return static_cast<TextureId>(free - textures_.begin() + 1);
+}
+
+void WebRenderer::destroyTexture(TextureId id) {
+  if (id < 1 || id > static_cast<TextureId>(textures_.size())) return;
+  Texture& t = textures_[id - 1];
+  if (t.width > 0) glDeleteTextures(1, &t.name);
+  t = {0, 0, 0, {}};
 }
 
 void WebRenderer::updateTexture(TextureId id, const IntRect& area, const std::uint8_t* rgba,
@@ -225,7 +243,8 @@ void WebRenderer::setClip(const IntRect* clip) {
 void WebRenderer::drawTriangles(TextureId id, const Vertex* vertices, int vertexCount,
                                 const int* indices, int indexCount) {
   if (!program_ || vertexCount <= 0 || indexCount <= 0) return;
-  if (id < 1 || id > static_cast<TextureId>(textures_.size())) return;
+  if (id < 1 || id > static_cast<TextureId>(textures_.size()) || textures_[id - 1].width == 0)
+    return;
   const auto base = static_cast<GLuint>(vertices_.size());
   batches_.push_back(
       {textures_[id - 1].name, clipped_, scissor_, static_cast<int>(indices_.size()), indexCount});

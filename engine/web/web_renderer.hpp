@@ -25,8 +25,9 @@ class WebRenderer : public Renderer {
   // phone may take it while the page is in the background).
   void restore();
 
-  bool decodeImage(const std::string& path, DecodedImage& image) override;
+  bool decodeImage(std::string_view bytes, PictureSink& sink) override;
   TextureId createTexture(int width, int height) override;
+  void destroyTexture(TextureId texture) override;
   void updateTexture(TextureId texture, const IntRect& area, const std::uint8_t* rgba,
                      int pitch) override;
   void outputSize(int& width, int& height) override;
@@ -41,7 +42,7 @@ class WebRenderer : public Renderer {
   void endFrame() override;
 
  private:
-  // A texture with its pixels, so it can be made again.
+  // A texture with its pixels, so it can be made again; a width of 0 marks a free id.
   struct Texture {
     GLuint name;
     int width, height;
