@@ -136,16 +136,26 @@ void Canvas::target(std::uint32_t* pixels, int width, int height, int stride) {
 TextureId Canvas::createTexture(int width, int height) {
   if (width <= 0 || height <= 0 || width > kLargestTexture || height > kLargestTexture) return 0;
   if (mix_.size() < static_cast<std::size_t>(width)) mix_.resize(static_cast<std::size_t>(width));
-  auto* texels = static_cast<std::uint32_t*>(
-      std::calloc(static_cast<std::size_t>(width) * height, sizeof(std::uint32_t)));
-  if (!texels) return 0;
+  Texture t;
+  t.width = width;
+  t.height = height;
+  t.tilesAcross = (width + Texture::kTileColumns - 1) >> Texture::kTileColumnsShift;
+  const int tilesDown = (height + Texture::kTileRows - 1) >> Texture::kTileRowsShift;
+  // A page more, so that the tiles can start on a page of their own.
+  const std::size_t bytes =
+      static_cast<std::size_t>(t.tilesAcross) * tilesDown * Texture::kTileBytes;
+  t.block.reset(std::calloc(bytes + Texture::kTileBytes, 1));
+  if (!t.block) return 0;
+  const auto start = reinterpret_cast<std::uintptr_t>(t.block.get());
+  t.texels = reinterpret_cast<std::uint32_t*>((start + Texture::kTileBytes - 1) /
+                                              Texture::kTileBytes * Texture::kTileBytes);
   const auto free =
-      std::find_if(textures_.begin(), textures_.end(), [](const Texture& t) { return !t.texels; });
+      std::find_if(textures_.begin(), textures_.end(), [](const Texture& t) { return !t.block; });
   if (free == textures_.end()) {
-    textures_.push_back({width, height, {texels, {}}});
+    textures_.push_back(std::move(t));
     return static_cast<TextureId>(textures_.size());
   }
-  *free = {width, height, {texels, {}}};
+  *free = std::move(t);
   return static_cast<TextureId>(free - textures_.begin() + 1);
 }
 
@@ -163,8 +173,9 @@ void Canvas::updateTexture(TextureId id, const IntRect& area, const std::uint8_t
   for (int y = y0; y < y1; ++y) {
     const std::uint8_t* in = rgba + static_cast<std::ptrdiff_t>(y - area.y) * pitch +
                              static_cast<std::ptrdiff_t>(x0 - area.x) * 4;
-    std::uint32_t* out = t.texels.get() + static_cast<std::ptrdiff_t>(y) * t.width;
-    for (int x = x0; x < x1; ++x, in += 4) out[x] = packed(in[0], in[1], in[2], in[3]);
+    std::uint32_t* out = t.texels + t.rowStart(y);
+    for (int x = x0; x < x1; ++x, in += 4)
+      out[Texture::columnAt(x)] = packed(in[0], in[1], in[2], in[3]);
   }
 }
 
@@ -196,10 +207,11 @@ Canvas::Tap Canvas::tap(std::int32_t fixed, int size) {
 
 std::uint32_t Canvas::bilinear(const Texture& t, std::int32_t x, std::int32_t y) {
   const Tap across = tap(x, t.width), down = tap(y, t.height);
-  const std::uint32_t* row0 = t.texels.get() + static_cast<std::ptrdiff_t>(down.at) * t.width;
-  const std::uint32_t* row1 = t.texels.get() + static_cast<std::ptrdiff_t>(down.next) * t.width;
-  return lerp(lerp(row0[across.at], row0[across.next], across.weight),
-              lerp(row1[across.at], row1[across.next], across.weight), down.weight);
+  const std::uint32_t* row0 = t.texels + t.rowStart(down.at);
+  const std::uint32_t* row1 = t.texels + t.rowStart(down.next);
+  const std::size_t at = Texture::columnAt(across.at), next = Texture::columnAt(across.next);
+  return lerp(lerp(row0[at], row0[next], across.weight), lerp(row1[at], row1[next], across.weight),
+              down.weight);
 }
 
 bool Canvas::snap(const Vertex* vertices, int count, const int* index, Corner (&out)[3]) {
@@ -307,15 +319,21 @@ bool Canvas::drawRect(const Texture* texture, const Corner (&a)[3], const Corner
     last = std::max(last, c.next);
     straight = straight && c.weight == 0 && c.at == columns_[0].at + i;
   }
-  const std::uint32_t* texels = texture->texels.get();
+  const std::uint32_t* mixed = mix_.data();
   for (int y = py0; y < py1; ++y, dst += stride_) {
     const Tap down = tap(texel(v0 + (static_cast<double>(y - top) + 0.5) * dv, texture->height),
                          texture->height);
-    const std::uint32_t* mixed = texels + static_cast<std::ptrdiff_t>(down.at) * texture->width;
-    if (down.weight != 0) {
-      const std::uint32_t* below = texels + static_cast<std::ptrdiff_t>(down.next) * texture->width;
-      lerpSpan(mix_.data() + first, mixed + first, below + first, last - first + 1, down.weight);
-      mixed = mix_.data();
+    const std::uint32_t* above = texture->texels + texture->rowStart(down.at);
+    const std::uint32_t* below = texture->texels + texture->rowStart(down.next);
+    // A tile's run of columns at a time.
+    for (int x = first; x <= last;) {
+      const int n = std::min(last + 1, (x | (Texture::kTileColumns - 1)) + 1) - x;
+      const std::size_t at = Texture::columnAt(x);
+      if (down.weight != 0)
+        lerpSpan(mix_.data() + x, above + at, below + at, n, down.weight);
+      else
+        std::copy_n(above + at, n, mix_.data() + x);
+      x += n;
     }
     const std::uint32_t* src = mixed + columns_[0].at;
     if (!straight) {

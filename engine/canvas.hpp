@@ -46,14 +46,32 @@ class Canvas {
                      int indexCount);
 
  private:
-  struct FreeTexels {
-    void operator()(std::uint32_t* texels) const { std::free(texels); }
+  struct FreeBlock {
+    void operator()(void* block) const { std::free(block); }
   };
+  // Texels are kept in tiles of 64 x 16, each a page of the system's memory, rather than row
+  // after row: a picture in the atlas touches the pages of its own tiles, not whole rows of the
+  // page that run past it. The block is zeroed by the system as first touched, so tiles that
+  // nothing is packed in take no memory.
   struct Texture {
-    int width = 0, height = 0;
-    // Zeroed by the system as first touched, so the part of a page nothing is packed in yet
-    // takes no memory.
-    std::unique_ptr<std::uint32_t[], FreeTexels> texels;
+    static constexpr int kTileColumnsShift = 6, kTileRowsShift = 4;
+    static constexpr int kTileColumns = 1 << kTileColumnsShift, kTileRows = 1 << kTileRowsShift;
+    static constexpr std::size_t kTileBytes = sizeof(std::uint32_t)
+                                              << (kTileColumnsShift + kTileRowsShift);
+    int width = 0, height = 0, tilesAcross = 0;
+    std::unique_ptr<void, FreeBlock> block;
+    std::uint32_t* texels = nullptr;  // the block's first whole page
+    // A texel is at rowStart(y) + columnAt(x); columns x to x | (kTileColumns - 1) follow it.
+    std::size_t rowStart(int y) const {
+      return (static_cast<std::size_t>(y >> kTileRowsShift) * tilesAcross
+              << (kTileColumnsShift + kTileRowsShift)) +
+             (static_cast<std::size_t>(y & (kTileRows - 1)) << kTileColumnsShift);
+    }
+    static std::size_t columnAt(int x) {
+      return (static_cast<std::size_t>(x >> kTileColumnsShift)
+              << (kTileColumnsShift + kTileRowsShift)) +
+             static_cast<std::size_t>(x & (kTileColumns - 1));
+    }
   };
   // A corner snapped to the fixed-point grid the coverage is decided on.
   struct Corner {
