@@ -1,7 +1,7 @@
 // The desktop program's figures that need processes of their own, each printed beside its
 // target: start-up to the first title frame offscreen, memory at the title and after a busy
-// tour, and the pace of the loop. Runs itself as the measured program, several times, and
-// prints the medians.
+// tour with its slowest draw, and the pace of the loop. Runs itself as the measured program,
+// several times, and prints the medians.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -80,16 +80,23 @@ Figures measureTitle(long long spawnedNs, const fs::path& documents) {
   return f;
 }
 
-// The whole-game script offscreen, drawn once a second of game time.
+// The whole-game script offscreen, drawn once a second of game time. The slowest draw is the
+// one that takes a screen's pictures back into an emptied atlas.
 Figures measureTour(const fs::path& documents) {
   Figures f;
   eng::Desktop desktop(offscreen(documents, RVH_TOUR_SCRIPT), game::gameProgram());
   if (!desktop.ok()) return f;
-  while (desktop.pass())
-    if (desktop.engine().frameCount() % eng::kFramesPerSecond == 0) desktop.engine().draw();
+  long long slowest = 0;
+  while (desktop.pass()) {
+    if (desktop.engine().frameCount() % eng::kFramesPerSecond != 0) continue;
+    const long long start = steadyNs();
+    desktop.engine().draw();
+    slowest = std::max(slowest, steadyNs() - start);
+  }
   if (desktop.exitCode() != 0) return f;
   f["tour_peak_mb"] = memoryMb("VmHWM");
   f["tour_rss_mb"] = memoryMb("VmRSS");
+  f["tour_slowest_draw_ms"] = static_cast<double>(slowest) / 1e6;
   return f;
 }
 
@@ -138,6 +145,7 @@ constexpr Row kRows[] = {
     {"title_rss_mb", "memory at the title, RSS (MB)", "<= 30"},
     {"tour_peak_mb", "memory after a busy tour, peak RSS (MB)", "<= 30"},
     {"tour_rss_mb", "memory after a busy tour, RSS (MB)", "<= 30"},
+    {"tour_slowest_draw_ms", "slowest draw of the tour, --offscreen (ms)", "<= 16.7"},
     {"loop_fps", "desktop loop, passes a second", "60.0 +- 0.1"},
     {"world_fps", "desktop loop, fixed frames a second", "60.0 +- 0.1"},
 };

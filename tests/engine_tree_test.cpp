@@ -291,6 +291,64 @@ TEST(DrawTest, APictureIsNotFilledWhereAnOpaqueRectangleInFrontHidesIt) {
   }
 }
 
+TEST(DrawTest, PicturesTheAtlasLetGoGoBackInWhenNextDrawnAndDrawAsBefore) {
+  // Counts the pictures decoded and the pages given back, and keeps the page last drawn from.
+  class Counting : public PictureRecorder {
+   public:
+    int decoded = 0, givenBack = 0;
+    eng::TextureId page = 0;
+    bool decodeImage(std::string_view bytes, eng::PictureSink& sink) override {
+      ++decoded;
+      return PictureRecorder::decodeImage(bytes, sink);
+    }
+    void destroyTexture(eng::TextureId) override { ++givenBack; }
+    void drawTriangles(eng::TextureId texture, const eng::Vertex* v, int vertexCount,
+                       const int* indices, int indexCount) override {
+      page = texture;
+      PictureRecorder::drawTriangles(texture, v, vertexCount, indices, indexCount);
+    }
+  } renderer;
+  eng::NullMixer mixer;
+  eng::EngineConfig config;
+  config.renderer = &renderer;
+  config.mixer = &mixer;
+  config.resourceDir = RVH_RESOURCE_DIR;
+  eng::Engine engine(config);
+  engine.setOutputSize(960, 640);
+  // The RV and the sky stay on screen while larger screens come and go over them, more than the
+  // atlas keeps in all.
+  engine.newImage(nullptr, "images/sky2.jpg");
+  engine.newImage(nullptr, "images/bg.png");
+  engine.draw();
+  const double area = renderer.area;
+  const eng::TextureId firstPage = renderer.page;
+  for (const char* file : {"images/rememberedBg.png", "images/cook.png", "images/eBg.png",
+                           "images/uniBg.png", "images/mountain.png"}) {
+    auto screen = engine.newImage(nullptr, file);
+    engine.draw();
+    screen->removeSelf();
+  }
+  EXPECT_GE(renderer.givenBack, 1);
+  engine.draw();
+  const int decoded = renderer.decoded;
+  engine.draw();
+  // The two went back in, into the atlas's new page, and stay there.
+  EXPECT_NE(renderer.page, firstPage);
+  EXPECT_EQ(renderer.decoded, decoded);
+  EXPECT_EQ(renderer.area, area);
+  // Each still samples a texel per pixel of its own: 2333 and 960 texels of a 4096 page across.
+  std::vector<float> widths;
+  for (std::size_t i = 0; i + 2 < renderer.textured.size(); i += 3) {
+    const auto [lo, hi] = std::minmax(
+        {renderer.textured[i].u, renderer.textured[i + 1].u, renderer.textured[i + 2].u});
+    widths.push_back((hi - lo) * 4096);
+  }
+  for (const float expected : {960.0f, 2333.0f})
+    EXPECT_TRUE(std::any_of(widths.begin(), widths.end(), [&](float w) {
+      return std::fabs(w - expected) < 0.01f;
+    })) << expected;
+}
+
 TEST(DrawTest, ARendererWithSmallTexturesGetsSmallPages) {
   // Some GPUs make nothing wider than 2048: the atlas falls back to pages of that size.
   class SmallTextures : public eng::NullRenderer {

@@ -1,5 +1,5 @@
-// The desktop backend for real: the loop offscreen with a screenshot, the SDL mixer and its
-// streamed music.
+// The desktop backend for real: the loop offscreen with a screenshot, the picture decoder, the SDL
+// mixer and its streamed music.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "engine/files.hpp"
 #include "engine/media_info.hpp"
 #include "engine/sdl/music_streams.hpp"
+#include "engine/sdl/picture_decoder.hpp"
 #include "engine/sdl/sdl_mixer.hpp"
 
 namespace {
@@ -40,6 +41,42 @@ bool lit(SDL_Surface* rgb24, int left, int top, int width, int height) {
       if (c.r + c.g + c.b > 96) return true;
     }
   return false;
+}
+
+// Keeps a decoded picture as RGBA rows, and how it came.
+class PictureKeeper : public eng::PictureSink {
+ public:
+  int width = 0, height = 0, bands = 0, nextRow = 0;
+  bool inOrder = true;
+  std::vector<Uint8> rgba;
+
+  bool begin(int w, int h) override {
+    width = w;
+    height = h;
+    rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
+    return true;
+  }
+  void rows(int first, int count, const eng::PixelRows& pixels) override {
+    ++bands;
+    inOrder = inOrder && first == nextRow;
+    nextRow = first + count;
+    for (int y = 0; y < count; ++y)
+      for (int x = 0; x < width; ++x) {
+        const Uint8* in = pixels.data + y * pixels.pitch + x * pixels.channels;
+        Uint8* out = rgba.data() + (static_cast<std::size_t>(first + y) * width + x) * 4;
+        std::copy_n(in, 3, out);
+        out[3] = pixels.channels == 4 ? in[3] : 255;
+      }
+  }
+};
+
+std::vector<fs::path> pictureFiles() {
+  std::vector<fs::path> files;
+  for (const char* folder : {"/images", "/icons"})
+    for (const auto& entry : fs::directory_iterator(std::string(RVH_RESOURCE_DIR) + folder))
+      if (entry.path().extension() == ".png" || entry.path().extension() == ".jpg")
+        files.push_back(entry.path());
+  return files;
 }
 
 std::vector<std::string> soundFiles() {
@@ -97,6 +134,63 @@ TEST(SdlBackend, OffscreenScriptDrawsShapesImagesAndTextIntoTheScreenshot) {
   EXPECT_TRUE(lit(shot, 700, 500, 200, 100));  // the glyphs
   SDL_FreeSurface(shot);
   fs::remove_all(dir);
+}
+
+TEST(PictureDecoder, EveryPictureDecodesBandByBandToTheSamePixelsAsSdlImage) {
+  const auto files = pictureFiles();
+  ASSERT_GT(files.size(), 50u);
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    const auto bytes = eng::readWholeFile(file.string());
+    ASSERT_TRUE(bytes);
+    PictureKeeper kept;
+    ASSERT_TRUE(eng::decodePicture(*bytes, kept));
+    EXPECT_TRUE(kept.inOrder);
+    EXPECT_EQ(kept.nextRow, kept.height);
+    // The widest pictures come in more than one band.
+    if (kept.width * kept.height * 4 > 1024 * 1024) {
+      EXPECT_GT(kept.bands, 1);
+    }
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr);
+    ASSERT_EQ(kept.width, rgba->w);
+    ASSERT_EQ(kept.height, rgba->h);
+    int differing = 0;
+    for (int y = 0; y < rgba->h; ++y)
+      differing += std::memcmp(static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch,
+                               kept.rgba.data() + static_cast<std::size_t>(y) * kept.width * 4,
+                               static_cast<std::size_t>(kept.width) * 4) != 0;
+    EXPECT_EQ(differing, 0) << "rows that differ";
+    SDL_FreeSurface(rgba);
+  }
+}
+
+TEST(PictureDecoder, DamagedOrForeignFilesAreRefused) {
+  const auto png = eng::readWholeFile(std::string(RVH_RESOURCE_DIR) + "/images/bg.png");
+  const auto jpeg = eng::readWholeFile(std::string(RVH_RESOURCE_DIR) + "/images/sky2.jpg");
+  ASSERT_TRUE(png && jpeg);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  for (const Case& c : {
+           Case{"nothing", ""},
+           Case{"text", "not a picture at all"},
+           Case{"a PNG signature alone", png->substr(0, 8)},
+           Case{"a PNG cut after its header", png->substr(0, 40)},
+           Case{"a PNG cut in half", png->substr(0, png->size() / 2)},
+           Case{"a PNG with its pixels scrambled", png->substr(0, 100) + std::string(2000, 'x')},
+           Case{"a JPEG signature alone", jpeg->substr(0, 3)},
+           Case{"a JPEG cut after its header", jpeg->substr(0, 200)},
+           Case{"a JPEG cut in half", jpeg->substr(0, jpeg->size() / 2)},
+       }) {
+    SCOPED_TRACE(c.what);
+    PictureKeeper kept;
+    EXPECT_FALSE(eng::decodePicture(c.bytes, kept));
+  }
 }
 
 class SdlMixerTest : public ::testing::Test {

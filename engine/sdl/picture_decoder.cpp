@@ -4,6 +4,8 @@
 #include "engine/sdl/picture_decoder.hpp"
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 #include <png.h>
 
 #include <algorithm>
@@ -113,6 +115,7 @@ struct JpegRead {
   jpeg_error_mgr errors{};
   std::jmp_buf failed{};
   bool created = false;
+  bool cut = false;  // the data ended early: libjpeg fills the rest grey and goes on
   Band band;
   ~JpegRead() {
     if (created) jpeg_destroy_decompress(&info);
@@ -122,7 +125,10 @@ struct JpegRead {
 void jpegFailed(j_common_ptr info) {
   std::longjmp(static_cast<JpegRead*>(info->client_data)->failed, 1);
 }
-void jpegMessage(j_common_ptr) {}
+void jpegMessage(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    static_cast<JpegRead*>(info->client_data)->cut = true;
+}
 
 bool readJpeg(JpegRead& r, std::string_view bytes, PictureSink& sink) {
   if (setjmp(r.failed)) return false;
@@ -152,14 +158,14 @@ bool readJpeg(JpegRead& r, std::string_view bytes, PictureSink& sink) {
     sink.rows(static_cast<int>(first), static_cast<int>(rows), r.band.pixels(rowBytes, 3));
   }
   jpeg_finish_decompress(&r.info);
-  return true;
+  return !r.cut;
 }
 
 bool decodeJpeg(std::string_view bytes, PictureSink& sink) {
   auto read = std::make_unique<JpegRead>();
   read->info.err = jpeg_std_error(&read->errors);
   read->errors.error_exit = jpegFailed;
-  read->errors.output_message = jpegMessage;
+  read->errors.emit_message = jpegMessage;
   read->info.client_data = read.get();
   return readJpeg(*read, bytes, sink);
 }
