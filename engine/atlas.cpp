@@ -77,7 +77,7 @@ void Atlas::beginFrame() {
   const std::int64_t lastFrame = drawing_;
   drawing_ = 0;
   ++frame_;
-  if (held_ > kMostBytes && 2 * lastFrame <= held_) empty();
+  if (held_ > kMostBytes && 5 * (held_ - lastFrame) >= held_) empty();
 }
 
 void Atlas::makeRoom(int width, int height) {

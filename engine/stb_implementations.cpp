@@ -1,9 +1,5 @@
-// The stb libraries' code for the browser build; the desktop links Debian's compiled copy.
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#include <stb_image.h>
-
+// The code of the stb libraries the engine uses, compiled in rather than loaded as a shared
+// library: one library fewer to map at start.
 // Before stb_truetype, which otherwise brings a rect packer of its own.
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb_rect_pack.h>
