@@ -57,8 +57,9 @@ class Atlas {
   // Between frames, before a picture of width x height goes in: empties the atlas first when
   // the picture would take it past the bound (then it is decoded into less memory).
   void makeRoom(int width, int height);
-  // Between frames: empties the atlas when it is past the bound and the last frame drew at most
-  // half of what it holds.
+  // Between frames: empties the atlas when it is past the bound and a fifth of what it holds or
+  // more went undrawn in the last frame. Each emptying costs decoding what the next frame draws,
+  // so it waits until there is that much to give back.
   void beginFrame();
 
   // A point inside an all-white block: what untextured shapes sample.
