@@ -17,7 +17,7 @@
 #include "engine/files.hpp"
 #include "engine/media_info.hpp"
 #include "engine/sdl/music_streams.hpp"
-#include "engine/sdl/picture_decoder.hpp"
+#include "engine/sdl/picture_files.hpp"
 #include "engine/sdl/sdl_mixer.hpp"
 
 namespace {

@@ -1,12 +1,10 @@
 // SDL_Renderer backend: atlas textures, triangle batches, clipping and screenshots.
 #include "engine/sdl/sdl_renderer.hpp"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cstddef>
 
-#include "engine/sdl/picture_decoder.hpp"
+#include "engine/sdl/picture_files.hpp"
 
 namespace eng {
 
@@ -17,7 +15,6 @@ static_assert(offsetof(Vertex, r) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord));
 
 SdlRenderer::SdlRenderer(SDL_Window* window) : window_(window) {
-  IMG_Init(IMG_INIT_PNG);  // for the screenshots
   renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   SDL_RendererInfo info;
   if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
@@ -39,7 +36,6 @@ SdlRenderer::~SdlRenderer() {
   for (SDL_Texture* t : textures_)
     if (t) SDL_DestroyTexture(t);
   if (renderer_) SDL_DestroyRenderer(renderer_);
-  IMG_Quit();
 }
 
 SDL_Texture* SdlRenderer::texture(TextureId id) const {
@@ -168,7 +164,8 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
                                   SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0
               : SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
                                      shot->pitch) == 0;
-  const bool ok = read && IMG_SavePNG(shot, path.c_str()) == 0;
+  const bool ok =
+      read && writePng(path, w, h, static_cast<const std::uint8_t*>(shot->pixels), shot->pitch);
   SDL_FreeSurface(shot);
   return ok;
 }

@@ -1,7 +1,7 @@
 // Both libraries report errors by a long jump back into the function that set it, past their
 // own C frames only. That function keeps its state in a heap object made before the jump was
 // set, so nothing a jump leaves behind is read again, and nothing is destroyed by a jump.
-#include "engine/sdl/picture_decoder.hpp"
+#include "engine/sdl/picture_files.hpp"
 
 #include <jpeglib.h>
 // After jpeglib.h, which it needs.
@@ -170,11 +170,48 @@ bool decodeJpeg(std::string_view bytes, PictureSink& sink) {
   return readJpeg(*read, bytes, sink);
 }
 
+struct PngWrite {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::FILE* file = nullptr;
+  ~PngWrite() {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    if (file) std::fclose(file);
+  }
+};
+
+bool writeRows(PngWrite& w, int width, int height, const std::uint8_t* rgb, int pitch) {
+  if (setjmp(png_jmpbuf(w.png))) return false;
+  png_init_io(w.png, w.file);
+  png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(w.png, w.info);
+  for (int y = 0; y < height; ++y)
+    png_write_row(w.png, rgb + static_cast<std::ptrdiff_t>(y) * pitch);
+  png_write_end(w.png, nullptr);
+  return true;
+}
+
 bool startsWith(std::string_view bytes, std::string_view signature) {
   return bytes.substr(0, signature.size()) == signature;
 }
 
 }  // namespace
+
+bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgb, int pitch) {
+  if (width <= 0 || height <= 0 || !rgb) return false;
+  auto write = std::make_unique<PngWrite>();
+  write->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarned);
+  if (!write->png || !(write->info = png_create_info_struct(write->png))) return false;
+  write->file = std::fopen(path.c_str(), "wb");
+  if (!write->file) return false;
+  const bool written = writeRows(*write, width, height, rgb, pitch);
+  // A file that could not be closed whole is not written either.
+  const bool closed = std::fclose(write->file) == 0;
+  write->file = nullptr;
+  return written && closed;
+}
 
 bool decodePicture(std::string_view bytes, PictureSink& sink) {
   if (startsWith(bytes, "\x89PNG\r\n\x1a\n")) return decodePng(bytes, sink);
