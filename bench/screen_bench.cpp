@@ -169,7 +169,9 @@ void drawScreen(benchmark::State& state, const std::string& picture) {
     if (!game::startUp(engine)) return state.SkipWithError("the game did not start");
     while (runner.beforeFrame()) engine.frame();
     if (runner.exitCode() != 0) return state.SkipWithError("the walk to the screen failed");
-    engine.draw();  // the first frame rasterises its glyphs
+    // The first frames rasterise their glyphs and let the atlas settle to what the screen draws
+    // (it may give back the pictures the walk here showed).
+    for (int i = 0; i < 3; ++i) engine.draw();
 
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(state.max_iterations));

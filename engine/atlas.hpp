@@ -28,6 +28,8 @@ struct ImageInfo {
   int height = 0;
   bool ok = false;
   bool opaque = false;  // every pixel fully opaque, so it hides what lies behind it
+  // Where it is not: its largest wholly opaque boxes, in its pixels, which hide what they cover.
+  std::vector<IntRect> opaqueParts;
   std::string encoded;  // the file's bytes, decoded again whenever the atlas takes it back
 };
 

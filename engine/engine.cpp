@@ -86,31 +86,93 @@ ImageInfo& Engine::loadedImage(const std::string& file) {
 
 namespace {
 
-// Takes a picture into the atlas as it is decoded, band by band, and sees on the way whether
-// every pixel of it is opaque (never, where the backend keeps no pixels).
+// Opaque parts of a picture are found in cells this many texels on a side.
+constexpr int kCellShift = 5, kCell = 1 << kCellShift;
+// Parts smaller than this on a side hide too little to be worth cutting around; a picture
+// keeps its largest few.
+constexpr int kSmallestPart = 2 * kCell;
+constexpr std::size_t kMostParts = 16;
+
+// Takes a picture into the atlas as it is decoded, band by band, and sees on the way which of
+// its cells hold a pixel that is not opaque (all of them, where the backend keeps no pixels).
 class AtlasPlacer final : public PictureSink {
  public:
   explicit AtlasPlacer(Atlas& atlas) : atlas_(atlas) {}
   bool begin(int width, int height) override {
     region = atlas_.place(width, height);
+    across_ = (width + kCell - 1) >> kCellShift;
+    down_ = (height + kCell - 1) >> kCellShift;
+    seeThrough_.assign(static_cast<std::size_t>(across_) * down_, false);
     return region.texture != 0;
   }
   void rows(int first, int count, const PixelRows& pixels) override {
     atlas_.put(region, first, count, pixels);
     sawPixels_ = true;
-    opaque_ = opaque_ && pixels.channels != 1;
-    for (int y = 0; opaque_ && pixels.channels == 4 && y < count; ++y) {
+    if (pixels.channels == 3) return;
+    for (int y = 0; y < count; ++y) {
       const std::uint8_t* row = pixels.data + static_cast<std::ptrdiff_t>(y) * pixels.pitch;
-      for (int x = 0; opaque_ && x < region.width; ++x) opaque_ = row[x * 4 + 3] == 255;
+      const auto cells =
+          seeThrough_.begin() + static_cast<std::ptrdiff_t>((first + y) >> kCellShift) * across_;
+      for (int x = 0; x < region.width; ++x) {
+        auto cell = cells[x >> kCellShift];
+        if (cell || pixels.channels == 1 || row[x * 4 + 3] != 255) {
+          cell = true;
+          x |= kCell - 1;  // the rest of the cell's row need not be looked at
+        }
+      }
     }
   }
-  bool opaque() const { return sawPixels_ && opaque_; }
+  bool opaque() const {
+    return sawPixels_ &&
+           std::find(seeThrough_.begin(), seeThrough_.end(), true) == seeThrough_.end();
+  }
+  // The largest boxes of whole opaque cells, in texels, found as runs of cells across that go on
+  // unchanged down.
+  std::vector<IntRect> opaqueParts() const {
+    std::vector<IntRect> parts;
+    if (!sawPixels_ || opaque()) return parts;
+    struct Run {
+      int x0, x1, y0;
+    };
+    std::vector<Run> open, still;
+    const auto close = [&](const Run& r, int y1) {
+      const int x = r.x0 << kCellShift, y = r.y0 << kCellShift;
+      const IntRect box{x, y, std::min(r.x1 << kCellShift, region.width) - x,
+                        std::min(y1 << kCellShift, region.height) - y};
+      if (box.w >= kSmallestPart && box.h >= kSmallestPart) parts.push_back(box);
+    };
+    for (int cy = 0; cy <= down_; ++cy) {
+      still.clear();
+      for (int cx = 0; cy < down_ && cx < across_;) {
+        if (seeThrough_[static_cast<std::size_t>(cy) * across_ + cx]) {
+          ++cx;
+          continue;
+        }
+        const int x0 = cx;
+        while (cx < across_ && !seeThrough_[static_cast<std::size_t>(cy) * across_ + cx]) ++cx;
+        const auto same = std::find_if(open.begin(), open.end(),
+                                       [&](const Run& r) { return r.x0 == x0 && r.x1 == cx; });
+        still.push_back({x0, cx, same == open.end() ? cy : same->y0});
+      }
+      for (const Run& r : open)
+        if (std::none_of(still.begin(), still.end(),
+                         [&](const Run& s) { return s.x0 == r.x0 && s.x1 == r.x1; }))
+          close(r, cy);
+      std::swap(open, still);
+    }
+    std::sort(parts.begin(), parts.end(),
+              [](const IntRect& a, const IntRect& b) { return a.w * a.h > b.w * b.h; });
+    if (parts.size() > kMostParts) parts.resize(kMostParts);
+    return parts;
+  }
 
   AtlasRegion region;
 
  private:
   Atlas& atlas_;
-  bool sawPixels_ = false, opaque_ = true;
+  int across_ = 0, down_ = 0;
+  std::vector<bool> seeThrough_;  // by cell, row after row
+  bool sawPixels_ = false;
 };
 
 }  // namespace
@@ -123,6 +185,7 @@ bool Engine::placeImage(ImageInfo& info) {
     info.width = placer.region.width;
     info.height = placer.region.height;
     info.opaque = placer.opaque();
+    info.opaqueParts = placer.opaqueParts();
   }
   return true;
 }
@@ -576,41 +639,44 @@ void Engine::collect(const Node& n, const Affine& parent, float parentAlpha, int
 
 // An upright picture or plain rectangle is a box on the output: what the opaque objects in front
 // hide of it is cut away, leaving up to kMostPieces boxes. Past that it stops cutting, as what is
-// left still holds everything that shows.
-void Engine::cutByCovers(DrawItem& item) {
+// left still holds everything that shows. Whole objects cut first, as they hide the most; the
+// opaque parts of pictures then, where asked.
+void Engine::cutByCovers(DrawItem& item, bool byParts) {
   constexpr int kMostPieces = 64;
   const std::size_t first = pieces_.size();
   pieces_.push_back({item.x0, item.y0, item.x1, item.y1});
-  bool cut = false;
-  for (const IntRect& c : covers_) {
-    const float cx0 = static_cast<float>(c.x), cy0 = static_cast<float>(c.y);
-    const float cx1 = static_cast<float>(c.x + c.w), cy1 = static_cast<float>(c.y + c.h);
-    if (cx0 >= item.x1 || cx1 <= item.x0 || cy0 >= item.y1 || cy1 <= item.y0) continue;
-    const std::size_t end = pieces_.size();
-    for (std::size_t i = first; i < end; ++i) {
-      const Box p = pieces_[i];
-      if (cx0 >= p.x1 || cx1 <= p.x0 || cy0 >= p.y1 || cy1 <= p.y0) {
-        pieces_.push_back(p);
-        continue;
+  bool cut = false, done = false;
+  for (const bool parts : {false, true}) {
+    for (const Cover& cover : covers_) {
+      if (done || (parts && !byParts)) break;
+      if (cover.part != parts) continue;
+      const IntRect& c = cover.box;
+      const float cx0 = static_cast<float>(c.x), cy0 = static_cast<float>(c.y);
+      const float cx1 = static_cast<float>(c.x + c.w), cy1 = static_cast<float>(c.y + c.h);
+      if (cx0 >= item.x1 || cx1 <= item.x0 || cy0 >= item.y1 || cy1 <= item.y0) continue;
+      const std::size_t end = pieces_.size();
+      for (std::size_t i = first; i < end; ++i) {
+        const Box p = pieces_[i];
+        if (cx0 >= p.x1 || cx1 <= p.x0 || cy0 >= p.y1 || cy1 <= p.y0) {
+          pieces_.push_back(p);
+          continue;
+        }
+        cut = true;
+        // Above and below the cover across the piece's width, then left and right beside it.
+        const float my0 = std::max(p.y0, cy0), my1 = std::min(p.y1, cy1);
+        for (const Box& b :
+             {Box{p.x0, p.y0, p.x1, my0}, Box{p.x0, my1, p.x1, p.y1},
+              Box{p.x0, my0, std::max(p.x0, cx0), my1}, Box{std::min(p.x1, cx1), my0, p.x1, my1}})
+          if (b.x1 > b.x0 && b.y1 > b.y0) pieces_.push_back(b);
       }
-      cut = true;
-      // Above and below the cover across the piece's width, then left and right beside it.
-      const float my0 = std::max(p.y0, cy0), my1 = std::min(p.y1, cy1);
-      for (const Box& b :
-           {Box{p.x0, p.y0, p.x1, my0}, Box{p.x0, my1, p.x1, p.y1},
-            Box{p.x0, my0, std::max(p.x0, cx0), my1}, Box{std::min(p.x1, cx1), my0, p.x1, my1}})
-        if (b.x1 > b.x0 && b.y1 > b.y0) pieces_.push_back(b);
+      pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(first),
+                    pieces_.begin() + static_cast<std::ptrdiff_t>(end));
+      const int count = static_cast<int>(pieces_.size() - first);
+      item.hidden = count == 0;
+      done = item.hidden || count >= kMostPieces;
     }
-    pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(first),
-                  pieces_.begin() + static_cast<std::ptrdiff_t>(end));
-    const int count = static_cast<int>(pieces_.size() - first);
-    if (count == 0) {
-      item.hidden = true;
-      break;
-    }
-    if (count >= kMostPieces) break;
   }
-  if (!cut) {
+  if (!cut || item.hidden) {
     pieces_.resize(first);
     return;
   }
@@ -623,29 +689,73 @@ void Engine::hideCovered() {
   pieces_.clear();
   for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
     DrawItem& item = *it;
-    for (const IntRect& c : covers_)
+    for (const Cover& cover : covers_) {
+      const IntRect& c = cover.box;
       if (item.x0 >= static_cast<float>(c.x) && item.y0 >= static_cast<float>(c.y) &&
           item.x1 <= static_cast<float>(c.x + c.w) && item.y1 <= static_cast<float>(c.y + c.h)) {
         item.hidden = true;
         break;
       }
+    }
     const Node& n = *item.node;
     const bool box = n.kind() == Kind::Image || (n.kind() == Kind::Rect && n.strokeWidth <= 0);
     const bool opaque = box && (n.kind() == Kind::Rect || (n.image_ && n.image_->opaque));
     const bool upright = std::fabs(item.m.b) < 1e-6f && std::fabs(item.m.c) < 1e-6f;
-    if (!item.hidden && box && upright) cutByCovers(item);
-    if (item.hidden || !opaque || !upright || item.alpha < 1 || n.fillColor.a < 1) continue;
-    // The whole pixels inside, less the row and column its edge may blend into; an edge on the
-    // output's border blends with nothing.
-    const IntRect& o = outputArea_;
-    const auto inner = [](float edge, int border, int inwards) {
-      return static_cast<int>(inwards > 0 ? std::ceil(edge) : std::floor(edge)) == border
-                 ? border
-                 : static_cast<int>(inwards > 0 ? std::ceil(edge) : std::floor(edge)) + inwards;
-    };
-    const int x0 = inner(item.x0, o.x, 1), y0 = inner(item.y0, o.y, 1);
-    const int x1 = inner(item.x1, o.x + o.w, -1), y1 = inner(item.y1, o.y + o.h, -1);
-    if (x1 > x0 && y1 > y0) covers_.push_back({x0, y0, x1 - x0, y1 - y0});
+    if (!item.hidden && box && upright) cutByCovers(item, onWholePixels(item));
+    if (item.hidden || !box || !upright || item.alpha < 1 || n.fillColor.a < 1) continue;
+    if (opaque)
+      addCover({item.x0, item.y0, item.x1, item.y1}, false);
+    else if (n.image_)
+      addOpaqueParts(item, *n.image_);
+  }
+}
+
+// A software renderer places a picture's corner and size on whole pixels each, so a piece of one
+// that is not would be stretched by a fraction of a pixel. Such an object is cut by whole opaque
+// objects alone, as it always was; the opaque parts of pictures cut only objects on whole pixels.
+bool Engine::onWholePixels(const DrawItem& item) {
+  const Node& n = *item.node;
+  float x0, y0, x1, y1;
+  Quad::of(item.m, n.boxLeft(), n.boxTop(), n.width, n.height).bounds(x0, y0, x1, y1);
+  const auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+  return whole(x0) && whole(y0) && whole(x1) && whole(y1);
+}
+
+// The whole pixels inside, less the row and column its edge may blend into; an edge on the
+// output's border blends with nothing.
+void Engine::addCover(const Box& box, bool part) {
+  const IntRect& o = outputArea_;
+  const auto inner = [](float edge, int border, int inwards) {
+    const int pixel = static_cast<int>(inwards > 0 ? std::ceil(edge) : std::floor(edge));
+    return pixel == border ? border : pixel + inwards;
+  };
+  const int x0 = inner(box.x0, o.x, 1), y0 = inner(box.y0, o.y, 1);
+  const int x1 = inner(box.x1, o.x + o.w, -1), y1 = inner(box.y1, o.y + o.h, -1);
+  if (x1 > x0 && y1 > y0) covers_.push_back({{x0, y0, x1 - x0, y1 - y0}, part});
+}
+
+// A picture with see-through pixels hides what its opaque parts cover. Smooth sampling reaches a
+// texel beyond the point it samples (and a mirrored picture shows a texel over), so a part is
+// taken two texels in from each side that borders the rest of the picture.
+void Engine::addOpaqueParts(const DrawItem& item, const ImageInfo& info) {
+  constexpr int kReach = 2;
+  const Node& n = *item.node;
+  const Affine& m = item.m;
+  const float perX = n.width / static_cast<float>(info.width);
+  const float perY = n.height / static_cast<float>(info.height);
+  for (const IntRect& part : info.opaqueParts) {
+    const int left = part.x == 0 ? 0 : part.x + kReach;
+    const int top = part.y == 0 ? 0 : part.y + kReach;
+    const int right = part.x + part.w == info.width ? info.width : part.x + part.w - kReach;
+    const int bottom = part.y + part.h == info.height ? info.height : part.y + part.h - kReach;
+    float ax, ay, bx, by;
+    m.apply(n.boxLeft() + static_cast<float>(left) * perX,
+            n.boxTop() + static_cast<float>(top) * perY, ax, ay);
+    m.apply(n.boxLeft() + static_cast<float>(right) * perX,
+            n.boxTop() + static_cast<float>(bottom) * perY, bx, by);
+    addCover({std::max(std::min(ax, bx), item.x0), std::max(std::min(ay, by), item.y0),
+              std::min(std::max(ax, bx), item.x1), std::min(std::max(ay, by), item.y1)},
+             true);
   }
 }
 

@@ -156,11 +156,14 @@ class Engine {
   void drawScene();
   void collect(const Node& node, const Affine& parentTransform, float parentAlpha, int clip);
   void hideCovered();
+  static bool onWholePixels(const DrawItem& item);
+  void addCover(const Box& box, bool part);
+  void addOpaqueParts(const DrawItem& item, const ImageInfo& info);
   void flush();
   void batchOn(TextureId texture);
   void emitQuad(TextureId texture, const Quad& quad, const Color& c, float u0, float v0, float u1,
                 float v1);
-  void cutByCovers(DrawItem& item);
+  void cutByCovers(DrawItem& item, bool byParts);
   template <typename Draw>
   void forEachPiece(const DrawItem& item, Draw draw) const;
   void emitShape(const DrawItem& item);
@@ -187,7 +190,12 @@ class Engine {
   std::vector<int> indices_;
   std::vector<IntRect> clips_;
   std::vector<DrawItem> items_;
-  std::vector<IntRect> covers_;  // opaque areas in front of the item looked at
+  // Opaque areas in front of the item looked at: whole objects, or opaque parts of pictures.
+  struct Cover {
+    IntRect box;
+    bool part;
+  };
+  std::vector<Cover> covers_;
   std::vector<Box> pieces_;
   IntRect outputArea_{0, 0, 960, 640};
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,6 +135,59 @@ TEST(SdlBackend, OffscreenScriptDrawsShapesImagesAndTextIntoTheScreenshot) {
   EXPECT_TRUE(lit(shot, 700, 500, 200, 100));  // the glyphs
   SDL_FreeSurface(shot);
   fs::remove_all(dir);
+}
+
+// The pixels of an offscreen screenshot of what start makes, as RGB rows.
+std::vector<Uint8> screenshotOf(const std::function<void(eng::Engine&)>& start) {
+  const fs::path dir = fs::temp_directory_path() / "rvhustle-sdl-cut-test";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string shotFile = (dir / "shot.png").string();
+  std::ofstream(dir / "shot.script") << "frames 2\nscreenshot " << shotFile << "\n";
+  eng::AppOptions options;
+  options.offscreen = true;
+  options.script = (dir / "shot.script").string();
+  options.documentsDir = (dir / "docs").string();
+  options.resourceDir = RVH_RESOURCE_DIR;
+  eng::Game game;
+  game.start = [&](eng::Engine& engine) {
+    start(engine);
+    return true;
+  };
+  std::vector<Uint8> rows;
+  if (eng::runDesktop(options, game) != 0) return rows;
+  SDL_Surface* loaded = IMG_Load(shotFile.c_str());
+  SDL_Surface* shot = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
+  SDL_FreeSurface(loaded);
+  for (int y = 0; shot && y < shot->h; ++y) {
+    const auto* row = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch;
+    rows.insert(rows.end(), row, row + shot->w * 3);
+  }
+  SDL_FreeSurface(shot);
+  fs::remove_all(dir);
+  return rows;
+}
+
+TEST(SdlBackend, WhatOpaquePartsOfAPictureHideIsLeftOutWithoutChangingAPixel) {
+  // The sky behind the RV, whose walls are opaque and windows see-through; at an alpha that
+  // rounds to opaque, the RV hides nothing by the engine's reckoning and all of the sky is drawn.
+  // Off whole pixels, either of them.
+  struct Case {
+    float rvX, skyX;
+  };
+  for (const Case& c : {Case{0, 0}, Case{-400, 0}, Case{0.5f, 0}, Case{0, 0.5f}}) {
+    SCOPED_TRACE(std::to_string(c.rvX) + ", " + std::to_string(c.skyX));
+    const auto scene = [&](float alpha) {
+      return [=](eng::Engine& engine) {
+        engine.newImage(nullptr, "images/sky2.jpg", c.skyX, 0);
+        auto rv = engine.newImage(nullptr, "images/bg.png", c.rvX, 150);
+        rv->alpha = alpha;
+      };
+    };
+    const std::vector<Uint8> cut = screenshotOf(scene(1)), whole = screenshotOf(scene(0.999f));
+    ASSERT_EQ(cut.size(), 960u * 640 * 3);
+    EXPECT_TRUE(cut == whole);
+  }
 }
 
 TEST(PictureDecoder, EveryPictureDecodesBandByBandToTheSamePixelsAsSdlImage) {
