@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/atlas.hpp"
@@ -240,6 +241,17 @@ class PictureRecorder : public eng::NullRenderer {
   }
 };
 
+// An engine on a 960 x 640 output that draws through renderer.
+std::unique_ptr<eng::Engine> drawingEngine(eng::Renderer& renderer, eng::Mixer& mixer) {
+  eng::EngineConfig config;
+  config.renderer = &renderer;
+  config.mixer = &mixer;
+  config.resourceDir = RVH_RESOURCE_DIR;
+  auto engine = std::make_unique<eng::Engine>(config);
+  engine->setOutputSize(960, 640);
+  return engine;
+}
+
 TEST(DrawTest, APictureIsNotFilledWhereAnOpaqueRectangleInFrontHidesIt) {
   struct Case {
     const char* what;
@@ -259,17 +271,12 @@ TEST(DrawTest, APictureIsNotFilledWhereAnOpaqueRectangleInFrontHidesIt) {
     SCOPED_TRACE(c.what);
     PictureRecorder renderer;
     eng::NullMixer mixer;
-    eng::EngineConfig config;
-    config.renderer = &renderer;
-    config.mixer = &mixer;
-    config.resourceDir = RVH_RESOURCE_DIR;
-    eng::Engine engine(config);
-    engine.setOutputSize(960, 640);
-    auto picture = engine.newImageRect(nullptr, "images/rememberedBg.png", 400, 200);
+    const auto engine = drawingEngine(renderer, mixer);
+    auto picture = engine->newImageRect(nullptr, "images/rememberedBg.png", 400, 200);
     picture->x = 300;
     picture->y = 300;
     picture->xScale = c.xScale;
-    engine.draw();
+    engine->draw();
     // Where each output x and y sample the picture, before anything covers it.
     const std::vector<eng::Vertex> whole = renderer.textured;
     ASSERT_FALSE(whole.empty());
@@ -280,9 +287,9 @@ TEST(DrawTest, APictureIsNotFilledWhereAnOpaqueRectangleInFrontHidesIt) {
       return (*lo).*texel +
              (at - (*lo).*place) / ((*hi).*place - (*lo).*place) * ((*hi).*texel - (*lo).*texel);
     };
-    auto cover = engine.newRect(nullptr, c.coverX, c.coverY, c.coverW, c.coverH);
+    auto cover = engine->newRect(nullptr, c.coverX, c.coverY, c.coverW, c.coverH);
     cover->fillColor = {0.2f, 0.2f, 0.2f, c.coverAlpha};
-    engine.draw();
+    engine->draw();
     EXPECT_NEAR(renderer.area, c.area, 1);
     for (const eng::Vertex& v : renderer.textured) {
       EXPECT_NEAR(v.u, sampled(&eng::Vertex::x, &eng::Vertex::u, v.x), 1e-6);
@@ -309,29 +316,24 @@ TEST(DrawTest, PicturesTheAtlasLetGoGoBackInWhenNextDrawnAndDrawAsBefore) {
     }
   } renderer;
   eng::NullMixer mixer;
-  eng::EngineConfig config;
-  config.renderer = &renderer;
-  config.mixer = &mixer;
-  config.resourceDir = RVH_RESOURCE_DIR;
-  eng::Engine engine(config);
-  engine.setOutputSize(960, 640);
+  const auto engine = drawingEngine(renderer, mixer);
   // The RV and the sky stay on screen while larger screens come and go over them, more than the
   // atlas keeps in all.
-  engine.newImage(nullptr, "images/sky2.jpg");
-  engine.newImage(nullptr, "images/bg.png");
-  engine.draw();
+  engine->newImage(nullptr, "images/sky2.jpg");
+  engine->newImage(nullptr, "images/bg.png");
+  engine->draw();
   const double area = renderer.area;
   const eng::TextureId firstPage = renderer.page;
   for (const char* file : {"images/rememberedBg.png", "images/cook.png", "images/eBg.png",
                            "images/uniBg.png", "images/mountain.png"}) {
-    auto screen = engine.newImage(nullptr, file);
-    engine.draw();
+    auto screen = engine->newImage(nullptr, file);
+    engine->draw();
     screen->removeSelf();
   }
   EXPECT_GE(renderer.givenBack, 1);
-  engine.draw();
+  engine->draw();
   const int decoded = renderer.decoded;
-  engine.draw();
+  engine->draw();
   // The two went back in, into the atlas's new page, and stay there.
   EXPECT_NE(renderer.page, firstPage);
   EXPECT_EQ(renderer.decoded, decoded);

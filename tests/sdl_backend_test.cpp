@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,19 +30,55 @@ struct Rgb {
   int r, g, b;
 };
 
-Rgb pixel(SDL_Surface* rgb24, int x, int y) {
-  const auto* p = static_cast<const Uint8*>(rgb24->pixels) + y * rgb24->pitch + x * 3;
+// The output's size, which the screenshots have.
+constexpr int kWidth = 960, kHeight = 640;
+
+Rgb pixel(const std::vector<Uint8>& rgb, int x, int y) {
+  const Uint8* p = rgb.data() + (static_cast<std::size_t>(y) * kWidth + x) * 3;
   return {p[0], p[1], p[2]};
 }
 
 // Some pixel in the box is brighter than the black the frame is cleared to.
-bool lit(SDL_Surface* rgb24, int left, int top, int width, int height) {
+bool lit(const std::vector<Uint8>& rgb, int left, int top, int width, int height) {
   for (int y = top; y < top + height; ++y)
     for (int x = left; x < left + width; ++x) {
-      const Rgb c = pixel(rgb24, x, y);
+      const Rgb c = pixel(rgb, x, y);
       if (c.r + c.g + c.b > 96) return true;
     }
   return false;
+}
+
+// The pixels of an offscreen screenshot of what start makes, as RGB rows.
+std::vector<Uint8> screenshotOf(const std::function<void(eng::Engine&)>& start) {
+  // A folder of this process's own: ctest runs the tests side by side.
+  const fs::path dir =
+      fs::temp_directory_path() / ("rvhustle-sdl-test-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string shotFile = (dir / "shot.png").string();
+  std::ofstream(dir / "shot.script") << "frames 2\nscreenshot " << shotFile << "\n";
+  eng::AppOptions options;
+  options.offscreen = true;
+  options.script = (dir / "shot.script").string();
+  options.documentsDir = (dir / "docs").string();
+  options.resourceDir = RVH_RESOURCE_DIR;
+  eng::Game game;
+  game.start = [&](eng::Engine& engine) {
+    start(engine);
+    return true;
+  };
+  std::vector<Uint8> rows;
+  if (eng::runDesktop(options, game) != 0) return rows;
+  SDL_Surface* loaded = IMG_Load(shotFile.c_str());
+  SDL_Surface* shot = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
+  SDL_FreeSurface(loaded);
+  for (int y = 0; shot && y < shot->h; ++y) {
+    const auto* row = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch;
+    rows.insert(rows.end(), row, row + shot->w * 3);
+  }
+  SDL_FreeSurface(shot);
+  fs::remove_all(dir);
+  return rows;
 }
 
 // Keeps a decoded picture as RGBA rows, and how it came.
@@ -88,20 +125,7 @@ std::vector<std::string> soundFiles() {
 }
 
 TEST(SdlBackend, OffscreenScriptDrawsShapesImagesAndTextIntoTheScreenshot) {
-  const fs::path dir = fs::temp_directory_path() / "rvhustle-sdl-test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string shotFile = (dir / "shot.png").string();
-  std::ofstream(dir / "shot.script") << "frames 10\nscreenshot " << shotFile << "\n";
-
-  eng::AppOptions options;
-  options.offscreen = true;
-  options.script = (dir / "shot.script").string();
-  options.documentsDir = (dir / "docs").string();
-  options.resourceDir = RVH_RESOURCE_DIR;
-  options.seed = 1;
-  eng::Game game;
-  game.start = [](eng::Engine& engine) {
+  const std::vector<Uint8> shot = screenshotOf([](eng::Engine& engine) {
     engine.newRect(nullptr, 480, 320, 200, 100)->fillColor = {1, 0, 0, 1};
     engine.newRect(nullptr, 100, 400, 60, 60)->alpha = 0.5f;  // white at half: grey on black
     engine.newImage(nullptr, "images/cloud.png", 150, 150);
@@ -113,17 +137,8 @@ TEST(SdlBackend, OffscreenScriptDrawsShapesImagesAndTextIntoTheScreenshot) {
     text.font = "main";
     text.fontSize = 80;
     engine.newText(nullptr, text);
-    return true;
-  };
-  ASSERT_EQ(eng::runDesktop(options, game), 0);
-
-  SDL_Surface* loaded = IMG_Load(shotFile.c_str());
-  ASSERT_NE(loaded, nullptr) << IMG_GetError();
-  SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-  SDL_FreeSurface(loaded);
-  ASSERT_NE(shot, nullptr);
-  EXPECT_EQ(shot->w, 960);
-  EXPECT_EQ(shot->h, 640);
+  });
+  ASSERT_EQ(shot.size(), std::size_t{kWidth} * kHeight * 3);
   const Rgb centre = pixel(shot, 480, 320);
   EXPECT_GT(centre.r, 200);
   EXPECT_LT(centre.g + centre.b, 40);
@@ -133,39 +148,6 @@ TEST(SdlBackend, OffscreenScriptDrawsShapesImagesAndTextIntoTheScreenshot) {
   EXPECT_NEAR(half.b, 128, 8);
   EXPECT_TRUE(lit(shot, 50, 100, 200, 100));   // the cloud image
   EXPECT_TRUE(lit(shot, 700, 500, 200, 100));  // the glyphs
-  SDL_FreeSurface(shot);
-  fs::remove_all(dir);
-}
-
-// The pixels of an offscreen screenshot of what start makes, as RGB rows.
-std::vector<Uint8> screenshotOf(const std::function<void(eng::Engine&)>& start) {
-  const fs::path dir = fs::temp_directory_path() / "rvhustle-sdl-cut-test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string shotFile = (dir / "shot.png").string();
-  std::ofstream(dir / "shot.script") << "frames 2\nscreenshot " << shotFile << "\n";
-  eng::AppOptions options;
-  options.offscreen = true;
-  options.script = (dir / "shot.script").string();
-  options.documentsDir = (dir / "docs").string();
-  options.resourceDir = RVH_RESOURCE_DIR;
-  eng::Game game;
-  game.start = [&](eng::Engine& engine) {
-    start(engine);
-    return true;
-  };
-  std::vector<Uint8> rows;
-  if (eng::runDesktop(options, game) != 0) return rows;
-  SDL_Surface* loaded = IMG_Load(shotFile.c_str());
-  SDL_Surface* shot = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
-  SDL_FreeSurface(loaded);
-  for (int y = 0; shot && y < shot->h; ++y) {
-    const auto* row = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch;
-    rows.insert(rows.end(), row, row + shot->w * 3);
-  }
-  SDL_FreeSurface(shot);
-  fs::remove_all(dir);
-  return rows;
 }
 
 TEST(SdlBackend, WhatOpaquePartsOfAPictureHideIsLeftOutWithoutChangingAPixel) {
@@ -185,7 +167,7 @@ TEST(SdlBackend, WhatOpaquePartsOfAPictureHideIsLeftOutWithoutChangingAPixel) {
       };
     };
     const std::vector<Uint8> cut = screenshotOf(scene(1)), whole = screenshotOf(scene(0.999f));
-    ASSERT_EQ(cut.size(), 960u * 640 * 3);
+    ASSERT_EQ(cut.size(), std::size_t{kWidth} * kHeight * 3);
     EXPECT_TRUE(cut == whole);
   }
 }
