@@ -173,4 +173,88 @@ void Atlas::put(const AtlasRegion& region, int first, int count, const PixelRows
   }
 }
 
+namespace {
+
+// Opaque parts of a picture are found in cells this many texels on a side.
+constexpr int kCellShift = 5, kCell = 1 << kCellShift;
+// Parts smaller than this on a side hide too little to be worth cutting around; a picture
+// keeps its largest few.
+constexpr int kSmallestPart = 2 * kCell;
+constexpr std::size_t kMostParts = 16;
+
+}  // namespace
+
+bool AtlasPlacer::begin(int width, int height) {
+  region = atlas_.place(width, height);
+  across_ = (width + kCell - 1) >> kCellShift;
+  down_ = (height + kCell - 1) >> kCellShift;
+  seeThrough_.assign(learn_ ? static_cast<std::size_t>(across_) * down_ : 0, false);
+  return region.texture != 0;
+}
+
+void AtlasPlacer::rows(int first, int count, const PixelRows& pixels) {
+  atlas_.put(region, first, count, pixels);
+  sawPixels_ = true;
+  if (!learn_ || pixels.channels == 3) return;
+  for (int y = 0; y < count; ++y) {
+    const std::uint8_t* row = pixels.data + static_cast<std::ptrdiff_t>(y) * pixels.pitch;
+    const auto cells =
+        seeThrough_.begin() + static_cast<std::ptrdiff_t>((first + y) >> kCellShift) * across_;
+    for (int x = 0; x < region.width; ++x) {
+      auto cell = cells[x >> kCellShift];
+      if (cell || pixels.channels == 1 || row[x * 4 + 3] != 255) {
+        cell = true;
+        x |= kCell - 1;  // the rest of the cell's row need not be looked at
+      }
+    }
+  }
+}
+
+bool AtlasPlacer::opaque() const {
+  return learn_ && sawPixels_ &&
+         std::find(seeThrough_.begin(), seeThrough_.end(), true) == seeThrough_.end();
+}
+
+// Runs of opaque cells across that go on unchanged down make the boxes.
+std::vector<IntRect> AtlasPlacer::opaqueParts() const {
+  std::vector<IntRect> parts;
+  if (!sawPixels_ || opaque()) return parts;
+  struct Run {
+    int x0, x1, y0;
+  };
+  std::vector<Run> open, still;
+  const auto close = [&](const Run& r, int y1) {
+    const int x = r.x0 << kCellShift, y = r.y0 << kCellShift;
+    const IntRect box{x, y, std::min(r.x1 << kCellShift, region.width) - x,
+                      std::min(y1 << kCellShift, region.height) - y};
+    if (box.w >= kSmallestPart && box.h >= kSmallestPart) parts.push_back(box);
+  };
+  const auto seeThrough = [&](int cx, int cy) {
+    return seeThrough_[static_cast<std::size_t>(cy) * across_ + cx];
+  };
+  for (int cy = 0; cy <= down_; ++cy) {
+    still.clear();
+    for (int cx = 0; cy < down_ && cx < across_;) {
+      if (seeThrough(cx, cy)) {
+        ++cx;
+        continue;
+      }
+      const int x0 = cx;
+      while (cx < across_ && !seeThrough(cx, cy)) ++cx;
+      const auto same = std::find_if(open.begin(), open.end(),
+                                     [&](const Run& r) { return r.x0 == x0 && r.x1 == cx; });
+      still.push_back({x0, cx, same == open.end() ? cy : same->y0});
+    }
+    for (const Run& r : open)
+      if (std::none_of(still.begin(), still.end(),
+                       [&](const Run& s) { return s.x0 == r.x0 && s.x1 == r.x1; }))
+        close(r, cy);
+    std::swap(open, still);
+  }
+  std::sort(parts.begin(), parts.end(),
+            [](const IntRect& a, const IntRect& b) { return a.w * a.h > b.w * b.h; });
+  if (parts.size() > kMostParts) parts.resize(kMostParts);
+  return parts;
+}
+
 }  // namespace eng

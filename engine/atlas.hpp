@@ -84,4 +84,27 @@ class Atlas {
   std::uint64_t frame_ = 1;
 };
 
+// Takes a picture into the atlas as it is decoded, band by band; the first time (learning), sees
+// on the way which of its cells of 32 x 32 hold a pixel that is not opaque (all of them, where
+// the backend keeps no pixels).
+class AtlasPlacer final : public PictureSink {
+ public:
+  AtlasPlacer(Atlas& atlas, bool learn) : atlas_(atlas), learn_(learn) {}
+  bool begin(int width, int height) override;
+  void rows(int first, int count, const PixelRows& pixels) override;
+  // What it learnt: whether every pixel is opaque, and where not, the largest boxes of wholly
+  // opaque cells, in texels.
+  bool opaque() const;
+  std::vector<IntRect> opaqueParts() const;
+
+  AtlasRegion region;
+
+ private:
+  Atlas& atlas_;
+  bool learn_;
+  int across_ = 0, down_ = 0;
+  std::vector<bool> seeThrough_;  // by cell, row after row
+  bool sawPixels_ = false;
+};
+
 }  // namespace eng
