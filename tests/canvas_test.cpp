@@ -232,3 +232,39 @@ TEST(Canvas, BadGeometryDrawsNothingAndNeverReachesOutside) {
 }
 
 }  // namespace
+
+TEST(Canvas, ATextureOfManyTilesDrawsTexelForPixelIntoTheCallersRows) {
+  // Wider and taller than a tile of texels, each texel its own colour; drawn 1:1, upright and
+  // turned a little (each triangle alone), into rows that are longer than the frame.
+  constexpr int kW = 150, kH = 40, kStride = 160;
+  std::vector<std::uint8_t> rgba;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      rgba.insert(rgba.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y * 5),
+                               static_cast<std::uint8_t>((x + y) & 255), 255});
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "upright");
+    eng::Canvas canvas;
+    std::vector<std::uint32_t> rows(static_cast<std::size_t>(kStride) * kH, 0x12345678u);
+    canvas.target(rows.data(), kW, kH, kStride);
+    canvas.clear();
+    const eng::TextureId texture = canvas.createTexture(kW, kH);
+    canvas.updateTexture(texture, {0, 0, kW, kH}, rgba.data(), kW * 4);
+    const float skew = turned ? 1e-3f : 0;
+    const Vertex v[4] = {corner(0, 0, 255, 0, 0), corner(kW, skew, 255, 1, 0),
+                         corner(kW, kH, 255, 1, 1), corner(skew, kH, 255, 0, 1)};
+    quad(canvas, texture, v);
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const std::uint32_t p = rows[static_cast<std::size_t>(y) * kStride + x];
+        wrong += (p >> 16 & 255) != static_cast<std::uint32_t>(x) ||
+                 (p >> 8 & 255) != static_cast<std::uint32_t>(y * 5) ||
+                 (p & 255) != static_cast<std::uint32_t>((x + y) & 255);
+      }
+      for (int x = kW; x < kStride; ++x)
+        wrong += rows[static_cast<std::size_t>(y) * kStride + x] != 0x12345678u;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
