@@ -68,7 +68,6 @@ class Atlas {
   const AtlasRegion& white() const { return white_; }
   // Counts up at every emptying; 0 before the first picture.
   int filling() const { return filling_; }
-  std::int64_t heldBytes() const { return held_; }
 
  private:
   struct Page;
