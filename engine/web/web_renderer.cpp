@@ -161,7 +161,7 @@ GLuint WebRenderer::upload(int width, int height, const std::uint8_t* rgba) {
   return t;
 }
 
-// stb decodes a whole picture at once; the browser's memory is not what the atlas's bands save.
+// stb decodes a picture whole, so it goes to the sink as one band.
 bool WebRenderer::decodeImage(std::string_view bytes, PictureSink& sink) {
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
   int w = 0, h = 0, channels = 0;

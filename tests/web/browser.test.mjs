@@ -58,6 +58,20 @@ async function waitForText(page, text) {
   });
 }
 
+// The first tap lets the page make sound; it lands where the title has nothing to tap.
+async function unlockAudio(page) {
+  await tapAt(page, 100, 100);
+  await page.waitForFunction(() => window.rvhAudioState().state === 'running', null, { timeout: 10_000 });
+}
+
+async function waitForTitleMusic(page) {
+  await page.waitForFunction(
+    () => window.rvhAudioState().playing.some((p) => p.channel === 1 && p.file.endsWith('/bgmusic.mp3')),
+    null,
+    { timeout: 10_000 },
+  );
+}
+
 async function tapAt(page, x, y) {
   const p = await toPage(page, x, y);
   await page.touchscreen.tap(p.x, p.y);
@@ -169,15 +183,8 @@ describe('on a phone in landscape', () => {
   test('the first tap lets the title music play', async () => {
     const { context, page } = await open('');
     await firstFrame(page);
-    await tapAt(page, 100, 100);
-    await page.waitForFunction(() => window.rvhAudioState().state === 'running', null, {
-      timeout: 10_000,
-    });
-    await page.waitForFunction(
-      () => window.rvhAudioState().playing.some((p) => p.channel === 1 && p.file.endsWith('bgmusic.mp3')),
-      null,
-      { timeout: 10_000 },
-    );
+    await unlockAudio(page);
+    await waitForTitleMusic(page);
     await context.close();
   });
 
@@ -253,12 +260,6 @@ function decoder(mode) {
 
 const audioState = (page) => page.evaluate(() => window.rvhAudioState());
 
-// The first tap lets the page make sound; it lands where the title has nothing to tap.
-async function unlockAudio(page) {
-  await tapAt(page, 100, 100);
-  await page.waitForFunction(() => window.rvhAudioState().state === 'running', null, { timeout: 10_000 });
-}
-
 describe('sounds', () => {
   // The settings button asks for its effect while the title music's decode is held, which holds
   // back the background decodes too. The effect's own decode, released this long after, plays
@@ -292,11 +293,7 @@ describe('sounds', () => {
       assert.equal(effect.lateMs > 100, outcome === 'dropped', JSON.stringify(effect));
       assert.ok(!(await audioState(page)).playing.some((p) => p.file.endsWith('/bgmusic.mp3')));
       await page.evaluate(() => window.rvhHeldDecodes.forEach((release) => release()));
-      await page.waitForFunction(
-        () => window.rvhAudioState().playing.some((p) => p.channel === 1 && p.file.endsWith('/bgmusic.mp3')),
-        null,
-        { timeout: 10_000 },
-      );
+      await waitForTitleMusic(page);
       await context.close();
     });
   }
