@@ -152,4 +152,8 @@ class Node : public std::enable_shared_from_this<Node> {
   float lineHeight_ = 0;
 };
 
+// Centre and size of a node's box on the stage (the bounding box when rotated; for a group, the
+// union of what it holds).
+void contentBounds(const Node& node, float& cx, float& cy, float& w, float& h);
+
 }  // namespace eng

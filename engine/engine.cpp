@@ -7,6 +7,7 @@
 
 #include "engine/log.hpp"
 #include "engine/media_info.hpp"
+#include "engine/touch_areas.hpp"
 
 namespace eng {
 
@@ -173,52 +174,10 @@ void Engine::removeKeyListener(ListenerId id) {
     if (lid == id) fn = nullptr;
 }
 
-namespace {
-
-// Whether a point in content coordinates lies on the node's own box (or disc).
-bool containsPoint(const Node& n, float x, float y) {
-  Affine inv;
-  if (!n.worldTransform().invert(inv)) return false;
-  float lx, ly;
-  inv.apply(x, y, lx, ly);
-  const float left = n.boxLeft(), top = n.boxTop();
-  if (n.kind() == Kind::Circle) {
-    const float rx = n.width / 2, ry = n.height / 2;
-    if (rx <= 0 || ry <= 0) return false;
-    const float dx = (lx - (left + rx)) / rx, dy = (ly - (top + ry)) / ry;
-    return dx * dx + dy * dy <= 1;
-  }
-  return lx >= left && lx <= left + n.width && ly >= top && ly <= top + n.height;
-}
-
-bool subtreeContains(const Node& n, float x, float y) {
-  if (n.kind() != Kind::Group) return containsPoint(n, x, y);
-  for (const auto& c : n.children())
-    if (subtreeContains(*c, x, y)) return true;
-  return false;
-}
-
-}  // namespace
-
-// Front to back: a group's children (front-most first) come before the group itself.
-void Engine::collectHits(const Obj& node, float x, float y, std::vector<Obj>& out) {
-  if (!node->isVisible && !node->isHitTestable) return;
-  const bool isParent = node->kind() == Kind::Group || node->kind() == Kind::Container;
-  if (isParent) {
-    if (node->kind() == Kind::Container && !containsPoint(*node, x, y)) return;
-    const auto& kids = node->children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) collectHits(*it, x, y, out);
-  }
-  if (!node->listens()) return;
-  const bool shown = node->isVisible && node->alpha > 0;
-  if (!shown && !node->isHitTestable) return;
-  if (node->kind() == Kind::Group ? subtreeContains(*node, x, y) : containsPoint(*node, x, y))
-    out.push_back(node);
-}
-
 std::vector<Obj> Engine::hitsAt(float x, float y) const {
   std::vector<Obj> hits;
-  collectHits(stage_, x, y, hits);
+  for (const auto& a : touchAreas(stage_, fingertip_))
+    if (takesTouchAt(a, x, y)) hits.push_back(a.node);
   return hits;
 }
 
@@ -240,8 +199,8 @@ void Engine::dispatchTouch(const QueuedInput& in) {
     return;
   }
 
-  std::vector<Obj> hits;  // a snapshot: objects made by the listeners take touches later
-  collectHits(stage_, in.x, in.y, hits);
+  // A snapshot: objects made by the listeners take touches later.
+  const std::vector<Obj> hits = hitsAt(in.x, in.y);
   for (const Obj& target : hits) {
     if (target->removed() || !target->listens()) continue;
     ev.target = target;

@@ -87,6 +87,10 @@ class Engine {
   void removeKeyListener(ListenerId id);
   // The objects a touch at this point would be offered to, front-most first.
   std::vector<Obj> hitsAt(float contentX, float contentY) const;
+  // Objects smaller than this (content units, wide and high) take touches a little around them,
+  // where their neighbours leave room: a fingertip. 0, the start, keeps touches to what is drawn.
+  void setFingertip(float units) { fingertip_ = units; }
+  float fingertip() const { return fingertip_; }
 
   // --- time ---------------------------------------------------------------------------
   // One fixed frame: queued input, enter-frame listeners, timers due, audio completions,
@@ -138,7 +142,6 @@ class Engine {
   // it is opaque. False when they do not decode.
   bool placeImage(ImageInfo& info);
   void dispatchTouch(const QueuedInput& in);
-  static void collectHits(const Obj& node, float x, float y, std::vector<Obj>& out);
   // One object to draw, as the tree walk finds it, back to front.
   struct DrawItem {
     const Node* node;
@@ -179,6 +182,7 @@ class Engine {
 
   std::vector<QueuedInput> input_, inputNow_;
   std::map<int, TouchState> touches_;
+  float fingertip_ = 0;
   std::vector<std::pair<ListenerId, std::function<void(const KeyEvent&)>>> keyListeners_;
   ListenerId nextKeyListener_ = 1;
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.hpp"
+#include "engine/touch_areas.hpp"
 
 namespace eng {
 
@@ -19,46 +20,11 @@ void frontToBack(const Obj& node, Visit&& visit) {
   visit(node);
 }
 
-bool parentsVisible(const Node& n) {
-  for (const Node* p = n.parent(); p; p = p->parent())
-    if (!p->isVisible) return false;
-  return true;
-}
-
 float rounded(float v) {
   return std::round(v * 100) / 100;
 }
 
 }  // namespace
-
-void contentBounds(const Node& n, float& cx, float& cy, float& w, float& h) {
-  if (n.kind() == Kind::Group) {  // the union of what it holds
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool any = false;
-    for (const auto& c : n.children()) {
-      float ccx, ccy, cw, ch;
-      contentBounds(*c, ccx, ccy, cw, ch);
-      x0 = any ? std::min(x0, ccx - cw / 2) : ccx - cw / 2;
-      y0 = any ? std::min(y0, ccy - ch / 2) : ccy - ch / 2;
-      x1 = any ? std::max(x1, ccx + cw / 2) : ccx + cw / 2;
-      y1 = any ? std::max(y1, ccy + ch / 2) : ccy + ch / 2;
-      any = true;
-    }
-    if (any) {
-      cx = (x0 + x1) / 2;
-      cy = (y0 + y1) / 2;
-      w = x1 - x0;
-      h = y1 - y0;
-      return;
-    }
-  }
-  float x0, y0, x1, y1;
-  Quad::of(n.worldTransform(), n.boxLeft(), n.boxTop(), n.width, n.height).bounds(x0, y0, x1, y1);
-  cx = (x0 + x1) / 2;
-  cy = (y0 + y1) / 2;
-  w = x1 - x0;
-  h = y1 - y0;
-}
 
 std::string layerOf(const Node& node) {
   const Node* n = &node;
@@ -79,13 +45,11 @@ std::vector<SeenText> visibleTexts(const Engine& engine) {
 
 std::vector<SeenObject> touchableObjects(const Engine& engine) {
   std::vector<SeenObject> out;
-  frontToBack(engine.stage(), [&](const Obj& n) {
-    if (!n->listens() || n->removed()) return;
-    if (!n->isShown() && !(n->isHitTestable && parentsVisible(*n))) return;
-    SeenObject o{n, 0, 0, 0, 0, layerOf(*n)};
-    contentBounds(*n, o.x, o.y, o.w, o.h);
-    out.push_back(std::move(o));
-  });
+  for (const auto& a : touchAreas(engine.stage(), engine.fingertip())) {
+    const TouchBox& b = a.area;
+    out.push_back(
+        {a.node, (b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2, b.width(), b.height(), layerOf(*a.node)});
+  }
   return out;
 }
 

@@ -19,17 +19,16 @@ struct SeenText {
 
 struct SeenObject {
   Obj node;
-  float x, y, w, h;  // centre and size of the bounding box, content coordinates
+  float x, y, w, h;  // centre and size of the area that takes its touches, content coordinates
   std::string layer;
 };
 
 // Every shown text, front to back.
 std::vector<SeenText> visibleTexts(const Engine& engine);
-// Every object that can take a touch now, front to back: it listens and is shown or
-// hit-testable, with its parents visible.
+// Every object that can take a touch now, in the order a touch is offered to them.
 std::vector<SeenObject> touchableObjects(const Engine& engine);
 
-// A point of the object's box where it is the front-most object taking touches, nearest the
+// A point of the object's area where it is the front-most object taking touches, nearest the
 // centre: where a player would tap it when something stands over part of it. The centre when
 // nothing of it is reachable.
 void reachablePoint(const Engine& engine, const SeenObject& object, float& x, float& y);
@@ -37,8 +36,6 @@ void reachablePoint(const Engine& engine, const SeenObject& object, float& x, fl
 // The front-most shown image of that file, or nullptr.
 Obj frontMostImage(const Engine& engine, const std::string& file);
 
-// Centre and size of a node's box on the stage (the bounding box when rotated).
-void contentBounds(const Node& node, float& cx, float& cy, float& w, float& h);
 // Name of the layer (child of the stage) that holds a node, "" for the stage itself.
 std::string layerOf(const Node& node);
 

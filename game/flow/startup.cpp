@@ -86,6 +86,8 @@ bool startUp(eng::Engine& engine) {
   for (const char* music : kMusic) engine.audio.preload(music, true);
   for (const char* sound : kSounds) engine.audio.preload(sound);
   engine.addKeyListener(onKey);
+  // 44 CSS px on a phone 390 px high, the platforms' fingertip.
+  engine.setFingertip(72);
 
   registerStations();
   registerSettingsPopup();
