@@ -91,6 +91,9 @@ class Engine {
   // where their neighbours leave room: a fingertip. 0, the start, keeps touches to what is drawn.
   void setFingertip(float units) { fingertip_ = units; }
   float fingertip() const { return fingertip_; }
+  // Objects, by name, that may take touches on less than a fingertip (squeezed by a neighbour),
+  // each with the reason: what the layout check lets pass.
+  std::map<std::string, std::string> smallTouchAreas;
 
   // --- time ---------------------------------------------------------------------------
   // One fixed frame: queued input, enter-frame listeners, timers due, audio completions,

@@ -53,7 +53,7 @@ std::vector<SeenObject> touchableObjects(const Engine& engine) {
   return out;
 }
 
-void reachablePoint(const Engine& engine, const SeenObject& o, float& x, float& y) {
+bool reachablePoint(const Engine& engine, const SeenObject& o, float& x, float& y) {
   x = o.x;
   y = o.y;
   constexpr int kSteps = 8;  // per half side: a 17 x 17 grid over the box
@@ -70,6 +70,7 @@ void reachablePoint(const Engine& engine, const SeenObject& o, float& x, float& 
       x = o.x + dx;
       y = o.y + dy;
     }
+  return bestDistance >= 0;
 }
 
 Obj frontMostImage(const Engine& engine, const std::string& file) {

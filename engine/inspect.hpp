@@ -29,9 +29,9 @@ std::vector<SeenText> visibleTexts(const Engine& engine);
 std::vector<SeenObject> touchableObjects(const Engine& engine);
 
 // A point of the object's area where it is the front-most object taking touches, nearest the
-// centre: where a player would tap it when something stands over part of it. The centre when
-// nothing of it is reachable.
-void reachablePoint(const Engine& engine, const SeenObject& object, float& x, float& y);
+// centre: where a player would tap it when something stands over part of it. The centre, and
+// false, when nothing of it is reachable.
+bool reachablePoint(const Engine& engine, const SeenObject& object, float& x, float& y);
 
 // The front-most shown image of that file, or nullptr.
 Obj frontMostImage(const Engine& engine, const std::string& file);

@@ -8,6 +8,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/inspect.hpp"
+#include "engine/touch_areas.hpp"
 
 namespace eng {
 
@@ -146,6 +147,31 @@ std::string what(const Node& n) {
   return n.kind() == Kind::Image ? "an image" : "a shape";
 }
 
+// Every target that a touch can reach takes at least a fingertip's room, unless the game names it
+// with the reason (a neighbour, or its container, taking the rest).
+void touchFaults(const Engine& engine, std::vector<std::string>& faults) {
+  const float fingertip = engine.fingertip();
+  if (fingertip <= 0) return;
+  const TouchBox screen{0, 0, kContentWidth, kContentHeight};
+  for (const auto& a : touchAreas(engine.stage(), fingertip)) {
+    const bool narrow = a.area.width() < fingertip - kSlack;
+    const bool low = a.area.height() < fingertip - kSlack;
+    if (!(narrow || low) || engine.smallTouchAreas.contains(a.node->name)) continue;
+    const float cx = (a.box.x0 + a.box.x1) / 2, cy = (a.box.y0 + a.box.y1) / 2;
+    if (!screen.holds(cx, cy)) continue;
+    SeenObject seen{a.node, (a.area.x0 + a.area.x1) / 2, (a.area.y0 + a.area.y1) / 2,
+                    a.area.width(), a.area.height(), layerOf(*a.node)};
+    float x, y;
+    if (!reachablePoint(engine, seen, x, y)) continue;
+    char figures[96];
+    std::snprintf(figures, sizeof figures, " at (%.0f, %.0f) takes touches on %.0f x %.0f", cx, cy,
+                  a.area.width(), a.area.height());
+    const bool squeezed = (narrow && a.boundedX) || (low && a.boundedY);
+    faults.push_back(what(*a.node) + " (" + seen.layer + ")" + figures +
+                     (squeezed ? ", squeezed by a neighbour" : "") + ", less than a fingertip");
+  }
+}
+
 }  // namespace
 
 float contrastRatio(float r1, float g1, float b1, float r2, float g2, float b2) {
@@ -221,6 +247,7 @@ std::vector<std::string> layoutFaults(Engine& engine) {
       if (coveredBetween(drawn, texts[a], texts[b], both)) continue;
       faults.push_back(describe(front) + " overlaps " + describe(back));
     }
+  touchFaults(engine, faults);
   return faults;
 }
 

@@ -43,6 +43,11 @@ bool overlap(const TouchBox& a, const TouchBox& b) {
   return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
+bool holdsWhole(const TouchBox& outer, const TouchBox& inner) {
+  return inner.x0 >= outer.x0 && inner.x1 <= outer.x1 && inner.y0 >= outer.y0 &&
+         inner.y1 <= outer.y1;
+}
+
 bool holdsCentreOf(const TouchBox& outer, const TouchBox& inner) {
   return outer.holds((inner.x0 + inner.x1) / 2, (inner.y0 + inner.y1) / 2);
 }
@@ -115,9 +120,9 @@ std::vector<TouchArea> touchAreas(const Obj& stage, float fingertip) {
   for (std::size_t i = 0; i < out.size(); ++i) {
     TouchArea& a = out[i];
     if (a.box.width() >= fingertip && a.box.height() >= fingertip) continue;
-    // Under something in front that takes touches, it does not reach out from under the cover.
+    // Wholly under something in front that takes touches, it does not reach out from under it.
     bool covered = false;
-    for (std::size_t j = 0; j < i && !covered; ++j) covered = holdsCentreOf(out[j].box, a.box);
+    for (std::size_t j = 0; j < i && !covered; ++j) covered = holdsWhole(out[j].box, a.box);
     if (covered) continue;
     a.area = reaches[i];
     // What it stands on: the front-most object behind it that holds its centre.

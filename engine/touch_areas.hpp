@@ -28,8 +28,8 @@ struct TouchArea {
 // them. An object smaller than the fingertip reaches out to it on each side of its centre, over
 // whatever it stands on; where its reach meets a neighbour's, the space between the two is split
 // at the middle, so the nearer one takes the touch. Objects in front of the one it stands on are
-// its neighbours; what that hides is not. An object whose centre lies under another in front
-// keeps its box. A fingertip of 0 leaves every area its box.
+// its neighbours; what that hides is not. An object wholly under another in front keeps its
+// box. A fingertip of 0 leaves every area its box.
 std::vector<TouchArea> touchAreas(const Obj& stage, float fingertip);
 
 // Whether a touch at this point is offered to the object: on its shape, or within its reach.

@@ -1,5 +1,6 @@
 // Touch dispatch: front-to-back delivery, ownership of a consumed began, fresh hit tests after an
-// unclaimed one, hit-testable invisible objects and several fingers at once.
+// unclaimed one, hit-testable invisible objects, several fingers at once, and a fingertip's reach
+// around small objects.
 #include "tests/harness.hpp"
 
 namespace {
@@ -160,3 +161,69 @@ TEST_F(TouchTest, ClippingContainerTakesNoTouchesOutsideItsBox) {
 }
 
 }  // namespace
+
+// A fingertip of 72 around small buttons: where each point of a row of touches lands.
+class FingertipTest : public TouchTest {
+ protected:
+  void SetUp() override {
+    TouchTest::SetUp();
+    engine().setFingertip(72);
+    auto panel = engine().newRect(engine().newLayer("panel"), 480, 320, 960, 640);
+    panel->setTouch(log.listener("panel"));
+  }
+  Obj small(const Obj& layer, float x, float y, float w, float h, const std::string& name) {
+    auto r = engine().newRect(layer, x, y, w, h);
+    r->setTouch(log.listener(name));
+    return r;
+  }
+  // The first listener each tap reached, tap by tap.
+  std::vector<std::string> tapsAt(const std::vector<std::pair<float, float>>& points) {
+    std::vector<std::string> first;
+    for (auto [x, y] : points) {
+      log.calls.clear();
+      touch(TouchPhase::Began, 1, x, y);
+      touch(TouchPhase::Ended, 1, x, y);
+      runFrames(1);
+      first.push_back(log.calls.empty() ? ""
+                                        : log.calls.front().substr(0, log.calls.front().find(':')));
+    }
+    return first;
+  }
+};
+
+TEST_F(FingertipTest, ASmallButtonTakesTouchesOutToAFingertipOverWhatItStandsOn) {
+  small(engine().newLayer("ui"), 300, 300, 40, 20, "x");
+  EXPECT_EQ(tapsAt({{300, 300}, {335, 300}, {265, 333}, {337, 300}, {300, 337}}),
+            (std::vector<std::string>{"x", "x", "x", "panel", "panel"}));
+  // What print objects reports: the area, and the panel's own box.
+  std::vector<std::vector<float>> areas;
+  for (const auto& o : objects()) areas.push_back({o.x, o.y, o.w, o.h});
+  EXPECT_EQ(areas, (std::vector<std::vector<float>>{{300, 300, 72, 72}, {480, 320, 960, 640}}));
+}
+
+TEST_F(FingertipTest, NeighboursSplitTheSpaceBetweenThemHalfway) {
+  auto ui = engine().newLayer("ui");
+  small(ui, 300, 300, 40, 40, "left");
+  small(ui, 360, 300, 40, 40, "right");  // a gap of 20, from 320 to 340
+  small(ui, 300, 380, 200, 100, "big");  // wide enough already: the left one reaches only halfway
+  EXPECT_EQ(tapsAt({{329, 300}, {331, 300}, {390, 300}, {300, 333}, {300, 331}, {300, 329}}),
+            (std::vector<std::string>{"left", "right", "right", "big", "big", "left"}));
+}
+
+TEST_F(FingertipTest, AButtonWhollyUnderACoverOrOutsideItsContainerTakesNothingThere) {
+  auto ui = engine().newLayer("ui");
+  small(ui, 230, 300, 20, 20, "hidden");  // wholly under the cover, near its edge
+  auto strip = engine().newContainer(ui, 100, 40);
+  strip->x = 600;
+  strip->y = 300;
+  small(strip, 0, 0, 40, 40, "clipped");
+  small(engine().newLayer("cover"), 200, 300, 100, 100, "cover");
+  EXPECT_EQ(tapsAt({{230, 300}, {260, 300}, {600, 300}, {600, 330}}),
+            (std::vector<std::string>{"cover", "panel", "clipped", "panel"}));
+}
+
+TEST_F(FingertipTest, WithoutAFingertipTouchesStayOnWhatIsDrawn) {
+  engine().setFingertip(0);
+  small(engine().newLayer("ui"), 300, 300, 40, 20, "x");
+  EXPECT_EQ(tapsAt({{300, 300}, {321, 300}}), (std::vector<std::string>{"x", "panel"}));
+}

@@ -1,10 +1,11 @@
-// The layout check on small stages, one fault each, and texts that shrink to fit.
+// The layout check on small stages, one fault each, touch areas, and texts that shrink to fit.
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/layout_check.hpp"
+#include "game/core/helpers.hpp"
 #include "game/core/palette.hpp"
 #include "tests/harness.hpp"
 
@@ -107,6 +108,31 @@ TEST_F(EngineTest, LayoutCheckFindsEachFaultOfAScreenAndPassesASoundOne) {
          panel(e, l, 540, 320, 40, 40, {0.5f, 0.5f, 0.5f, 1})->name = "settings";
        },
        "partly hidden by settings"},
+      {"a small button, with a fingertip's room around it",
+       [](eng::Engine& e, const eng::Obj& l) {
+         e.setFingertip(72);
+         panel(e, l, 480, 320, 40, 40)->setTouch(game::blankFunction);
+       },
+       ""},
+      {"two small buttons side by side",
+       [](eng::Engine& e, const eng::Obj& l) {
+         e.setFingertip(72);
+         panel(e, l, 480, 320, 40, 40)->setTouch(game::blankFunction);
+         panel(e, l, 530, 320, 40, 40)->setTouch(game::blankFunction);
+       },
+       "squeezed by a neighbour, less than a fingertip"},
+      {"two small buttons side by side, one named as squeezed",
+       [](eng::Engine& e, const eng::Obj& l) {
+         e.setFingertip(72);
+         e.smallTouchAreas = {{"left", "a test"}, {"right", "a test"}};
+         auto left = panel(e, l, 480, 320, 40, 40);
+         left->name = "left";
+         left->setTouch(game::blankFunction);
+         auto right = panel(e, l, 530, 320, 40, 40);
+         right->name = "right";
+         right->setTouch(game::blankFunction);
+       },
+       ""},
   };
   for (const Stage& s : stages) {
     SCOPED_TRACE(s.what);
@@ -122,6 +148,8 @@ TEST_F(EngineTest, LayoutCheckFindsEachFaultOfAScreenAndPassesASoundOne) {
       EXPECT_TRUE(found) << (faults.empty() ? "no fault" : faults.front());
     }
     for (const auto& l : std::vector<eng::Obj>(engine().stage()->children())) l->removeSelf();
+    engine().setFingertip(0);
+    engine().smallTouchAreas.clear();
   }
 }
 

@@ -88,6 +88,15 @@ bool startUp(eng::Engine& engine) {
   engine.addKeyListener(onKey);
   // 44 CSS px on a phone 390 px high, the platforms' fingertip.
   engine.setFingertip(72);
+  engine.smallTouchAreas = {
+      {"moneyTxt",
+       "the debt text below takes half the room; both lie on moneyArea, a fingertip "
+       "high, which answers as they do"},
+      {"debtTxt", "as moneyTxt, above it"},
+      {"Supplies", "the cards begin 9 units below the tabs, which keep 68 to 70 units of height"},
+      {"Crew", "as Supplies"},
+      {"Upgrades", "as Supplies"},
+  };
 
   registerStations();
   registerSettingsPopup();

@@ -53,6 +53,7 @@ void courseChangePopup(eng::Obj& group, eng::Obj&) {
   outlined(stationText(group, "Let's go!", go->x, go->y, 30, kWhite));
   auto no = E().newRect(group, go->x + 160 + 70, go->y, 80, 80);
   no->fillColor = kRed;
+  no->name = "courseNo";
   no->setTouch(notificationBackBtnFunction);
   outlined(stationText(group, "X", no->x, no->y, 40, kWhite));
 }
