@@ -1,7 +1,7 @@
 // The web build in a real browser (headless chromium on software GL): the automation scripts in
-// the page, a phone's touches through the letterbox, the save across a reload, the portrait sign,
-// sound after the first tap, a sound decoded late, undecodable or missing, and offline play from
-// the service worker's cache.
+// the page, a phone's touches through the letterbox (a fingertip round small targets),
+// the save across a reload, the portrait sign, sound after the first tap, a sound decoded late,
+// undecodable or missing, and offline play from the service worker's cache.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { join } from 'node:path';
@@ -161,6 +161,24 @@ describe('on a phone in landscape', () => {
     await tapText(page, 'CONTINUE GAME');
     await waitForText(page, 'Welcome Back!');
     assert.ok((await texts(page)).includes(`$${Math.floor(saved.money)}`));
+    assert.deepEqual(page.lines.filter((l) => l.startsWith('page error')), []);
+    await context.close();
+  });
+
+  test('on a small phone, the edge of a fingertip round the X closes a popup', async () => {
+    const { context, page } = await open('', { viewport: { width: 740, height: 360 } });
+    await firstFrame(page);
+    await tapText(page, 'NEW GAME');
+    for (let i = 0; i < 3; ++i) await tapText(page, 'Next');
+    await tapObject(page, 'settings');
+    await waitForText(page, 'Sound On');
+    const close = (await page.evaluate(() => window.rvhObjects())).find((o) => o.name === 'popupClose');
+    assert.ok(close.w >= 72 && close.h >= 72, `the X takes touches on ${close.w} x ${close.h}`);
+    // Near the left edge of its area, past the picture of the X.
+    await tapAt(page, close.x - close.w / 2 + 3, close.y);
+    await page.waitForFunction(() => !window.rvhTexts().some((t) => t.text === 'Sound On'), null, {
+      timeout: 10_000,
+    });
     assert.deepEqual(page.lines.filter((l) => l.startsWith('page error')), []);
     await context.close();
   });
