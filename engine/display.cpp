@@ -159,13 +159,13 @@ void Node::layoutText() {
   height = boxHeight_ > 0 ? boxHeight_ : lineHeight_ * static_cast<float>(lines_.size());
 }
 
-void contentBounds(const Node& n, float& cx, float& cy, float& w, float& h) {
+void contentBounds(const Node& n, const Affine& world, float& cx, float& cy, float& w, float& h) {
   if (n.kind() == Kind::Group) {  // the union of what it holds
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool any = false;
     for (const auto& c : n.children()) {
       float ccx, ccy, cw, ch;
-      contentBounds(*c, ccx, ccy, cw, ch);
+      contentBounds(*c, c->localTransform().then(world), ccx, ccy, cw, ch);
       x0 = any ? std::min(x0, ccx - cw / 2) : ccx - cw / 2;
       y0 = any ? std::min(y0, ccy - ch / 2) : ccy - ch / 2;
       x1 = any ? std::max(x1, ccx + cw / 2) : ccx + cw / 2;
@@ -181,11 +181,15 @@ void contentBounds(const Node& n, float& cx, float& cy, float& w, float& h) {
     }
   }
   float x0, y0, x1, y1;
-  Quad::of(n.worldTransform(), n.boxLeft(), n.boxTop(), n.width, n.height).bounds(x0, y0, x1, y1);
+  Quad::of(world, n.boxLeft(), n.boxTop(), n.width, n.height).bounds(x0, y0, x1, y1);
   cx = (x0 + x1) / 2;
   cy = (y0 + y1) / 2;
   w = x1 - x0;
   h = y1 - y0;
+}
+
+void contentBounds(const Node& n, float& cx, float& cy, float& w, float& h) {
+  contentBounds(n, n.worldTransform(), cx, cy, w, h);
 }
 
 }  // namespace eng

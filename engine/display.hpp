@@ -155,5 +155,7 @@ class Node : public std::enable_shared_from_this<Node> {
 // Centre and size of a node's box on the stage (the bounding box when rotated; for a group, the
 // union of what it holds).
 void contentBounds(const Node& node, float& cx, float& cy, float& w, float& h);
+// The same, with the node's transform to the stage already known.
+void contentBounds(const Node& node, const Affine& world, float& cx, float& cy, float& w, float& h);
 
 }  // namespace eng

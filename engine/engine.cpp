@@ -175,10 +175,7 @@ void Engine::removeKeyListener(ListenerId id) {
 }
 
 std::vector<Obj> Engine::hitsAt(float x, float y) const {
-  std::vector<Obj> hits;
-  for (const auto& a : touchAreas(stage_, fingertip_))
-    if (takesTouchAt(a, x, y)) hits.push_back(a.node);
-  return hits;
+  return touchedAt(stage_, fingertip_, x, y);
 }
 
 void Engine::dispatchTouch(const QueuedInput& in) {

@@ -7,9 +7,9 @@ namespace eng {
 namespace {
 
 // Whether a point in content coordinates lies on the node's own box (or disc).
-bool containsPoint(const Node& n, float x, float y) {
+bool containsPoint(const Node& n, const Affine& world, float x, float y) {
   Affine inv;
-  if (!n.worldTransform().invert(inv)) return false;
+  if (!world.invert(inv)) return false;
   float lx, ly;
   inv.apply(x, y, lx, ly);
   const float left = n.boxLeft(), top = n.boxTop();
@@ -22,16 +22,16 @@ bool containsPoint(const Node& n, float x, float y) {
   return lx >= left && lx <= left + n.width && ly >= top && ly <= top + n.height;
 }
 
-bool subtreeContains(const Node& n, float x, float y) {
-  if (n.kind() != Kind::Group) return containsPoint(n, x, y);
+bool subtreeContains(const Node& n, const Affine& world, float x, float y) {
+  if (n.kind() != Kind::Group) return containsPoint(n, world, x, y);
   for (const auto& c : n.children())
-    if (subtreeContains(*c, x, y)) return true;
+    if (subtreeContains(*c, c->localTransform().then(world), x, y)) return true;
   return false;
 }
 
-TouchBox boxOf(const Node& n) {
+TouchBox boxOf(const Node& n, const Affine& world) {
   float cx, cy, w, h;
-  contentBounds(n, cx, cy, w, h);
+  contentBounds(n, world, cx, cy, w, h);
   return {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
 }
 
@@ -61,19 +61,23 @@ TouchBox reach(const TouchBox& b, float fingertip) {
 constexpr TouchBox kEverywhere{-1e9f, -1e9f, 1e9f, 1e9f};
 
 // Front to back, as a touch is offered: a group's children (front-most first) before the group.
-void gather(const Obj& node, const TouchBox& clip, std::vector<TouchArea>& out) {
+void gather(const Obj& node, const Affine& parent, const TouchBox& clip,
+            std::vector<TouchArea>& out) {
   if (!node->isVisible && !node->isHitTestable) return;
   const bool isContainer = node->kind() == Kind::Container;
-  const TouchBox inner = isContainer ? intersection(clip, boxOf(*node)) : clip;
-  if (isContainer || node->kind() == Kind::Group) {
+  const bool isParent = isContainer || node->kind() == Kind::Group;
+  if (!isParent && !node->listens()) return;
+  const Affine world = node->localTransform().then(parent);
+  const TouchBox inner = isContainer ? intersection(clip, boxOf(*node, world)) : clip;
+  if (isParent) {
     const auto& kids = node->children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) gather(*it, inner, out);
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) gather(*it, world, inner, out);
   }
   if (!node->listens() || node->removed()) return;
   const bool shown = node->isVisible && node->alpha > 0;
   if (!shown && !node->isHitTestable) return;
-  const TouchBox box = boxOf(*node);
-  out.push_back({node, box, box, inner});
+  const TouchBox box = boxOf(*node, world);
+  out.push_back({node, box, box, inner, false, false, world});
 }
 
 TouchBox transposed(const TouchBox& b) {
@@ -108,45 +112,66 @@ void split(TouchArea& a, const TouchBox& reachA, const TouchArea& b, const Touch
   a.area = transposed(area);
 }
 
+// Widens a small object's area to its reach, less what its neighbours and containers take.
+void settle(std::vector<TouchArea>& out, const std::vector<TouchBox>& reaches, std::size_t i,
+            float fingertip) {
+  TouchArea& a = out[i];
+  if (a.box.width() >= fingertip && a.box.height() >= fingertip) return;
+  // Wholly under something in front that takes touches, it does not reach out from under it.
+  for (std::size_t j = 0; j < i; ++j)
+    if (holdsWhole(out[j].box, a.box)) return;
+  a.area = reaches[i];
+  // What it stands on: the front-most object behind it that holds its centre.
+  std::size_t surface = i + 1;
+  while (surface < out.size() && !holdsCentreOf(out[surface].box, a.box)) ++surface;
+  for (std::size_t j = 0; j < surface; ++j) {
+    const TouchArea& b = out[j];
+    if (j == i || holdsCentreOf(a.box, b.box)) continue;
+    split(a, reaches[i], b, reaches[j]);
+  }
+  const TouchBox clipped = intersection(a.area, a.clip);
+  a.boundedX = a.boundedX || clipped.width() < a.area.width();
+  a.boundedY = a.boundedY || clipped.height() < a.area.height();
+  a.area = clipped;
+}
+
+bool onShape(const TouchArea& a, float x, float y) {
+  return a.clip.holds(x, y) && subtreeContains(*a.node, a.world, x, y);
+}
+
+std::vector<TouchBox> reachesOf(const std::vector<TouchArea>& out, float fingertip) {
+  std::vector<TouchBox> reaches;
+  reaches.reserve(out.size());
+  for (const auto& a : out) reaches.push_back(reach(a.box, fingertip));
+  return reaches;
+}
+
 }  // namespace
 
 std::vector<TouchArea> touchAreas(const Obj& stage, float fingertip) {
   std::vector<TouchArea> out;
-  gather(stage, kEverywhere, out);
+  gather(stage, Affine{}, kEverywhere, out);
   if (fingertip <= 0) return out;
-  std::vector<TouchBox> reaches;
-  reaches.reserve(out.size());
-  for (const auto& a : out) reaches.push_back(reach(a.box, fingertip));
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    TouchArea& a = out[i];
-    if (a.box.width() >= fingertip && a.box.height() >= fingertip) continue;
-    // Wholly under something in front that takes touches, it does not reach out from under it.
-    bool covered = false;
-    for (std::size_t j = 0; j < i && !covered; ++j) covered = holdsWhole(out[j].box, a.box);
-    if (covered) continue;
-    a.area = reaches[i];
-    // What it stands on: the front-most object behind it that holds its centre.
-    std::size_t surface = i + 1;
-    while (surface < out.size() && !holdsCentreOf(out[surface].box, a.box)) ++surface;
-    for (std::size_t j = 0; j < surface; ++j) {
-      const TouchArea& b = out[j];
-      if (j == i || holdsCentreOf(a.box, b.box)) continue;
-      split(a, reaches[i], b, reaches[j]);
-    }
-    const TouchBox clipped = intersection(a.area, a.clip);
-    a.boundedX = a.boundedX || clipped.width() < a.area.width();
-    a.boundedY = a.boundedY || clipped.height() < a.area.height();
-    a.area = clipped;
-  }
+  const std::vector<TouchBox> reaches = reachesOf(out, fingertip);
+  for (std::size_t i = 0; i < out.size(); ++i) settle(out, reaches, i, fingertip);
   return out;
 }
 
-bool takesTouchAt(const TouchArea& a, float x, float y) {
-  if (!a.clip.holds(x, y)) return false;
-  const Node& n = *a.node;
-  if (n.kind() == Kind::Group ? subtreeContains(n, x, y) : containsPoint(n, x, y)) return true;
-  const bool reaches = a.area.width() > a.box.width() || a.area.height() > a.box.height();
-  return reaches && a.area.holds(x, y);
+std::vector<Obj> touchedAt(const Obj& stage, float fingertip, float x, float y) {
+  std::vector<TouchArea> out;
+  gather(stage, Affine{}, kEverywhere, out);
+  const std::vector<TouchBox> reaches = reachesOf(out, fingertip);
+  std::vector<Obj> hits;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    bool hit = onShape(out[i], x, y);
+    // Only an object whose reach holds the point needs its neighbours looked at.
+    if (!hit && fingertip > 0 && reaches[i].holds(x, y)) {
+      settle(out, reaches, i, fingertip);
+      hit = out[i].area.holds(x, y) && (out[i].area.width() > out[i].box.width() ||
+                                        out[i].area.height() > out[i].box.height());
+    }
+    if (hit) hits.push_back(out[i].node);
+  }
+  return hits;
 }
-
 }  // namespace eng

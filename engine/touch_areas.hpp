@@ -22,6 +22,7 @@ struct TouchArea {
   TouchBox clip;  // what the containers above it let through
   // A neighbour (or a container) keeps the area narrower, or lower, than a fingertip.
   bool boundedX = false, boundedY = false;
+  Affine world;  // its transform to the stage
 };
 
 // Every object that can take a touch now, front-most first, in the order a touch is offered to
@@ -32,7 +33,8 @@ struct TouchArea {
 // box. A fingertip of 0 leaves every area its box.
 std::vector<TouchArea> touchAreas(const Obj& stage, float fingertip);
 
-// Whether a touch at this point is offered to the object: on its shape, or within its reach.
-bool takesTouchAt(const TouchArea& area, float x, float y);
+// The objects a touch at this point is offered to, front-most first: those it lands on, or
+// within the reach of.
+std::vector<Obj> touchedAt(const Obj& stage, float fingertip, float x, float y);
 
 }  // namespace eng
