@@ -108,11 +108,15 @@ void notificationPopup() {
 bool notificationBackBtnFunction(const eng::TouchEvent& event) {
   if (touchEnded(event)) {
     playSound("audio/menuClose.mp3");
-    removePopups();
-    settlePause();
-    bringStoreBack();
+    dismissNotifications();
   }
   return true;
+}
+
+void dismissNotifications() {
+  removePopups();
+  settlePause();
+  bringStoreBack();
 }
 
 void closeNotificationNoTouch() {

@@ -16,6 +16,9 @@ void notificationPopup();
 // The back button's handler (and every "no" button's): closes the popup on touch end,
 // settling the pause.
 bool notificationBackBtnFunction(const eng::TouchEvent& event);
+// What the back button does, without its sound: for a button that leaves the popups for
+// another screen.
+void dismissNotifications();
 // Closes the popup after its action was carried out, with every popup under it (their flags
 // cleared); leaves pauseWorld alone.
 void closeNotificationNoTouch();

@@ -43,13 +43,7 @@ std::string outfitPicture(int row) {
 
 void closeScreen() {
   playSound("audio/menuClose.mp3");
-  if (drivingCutOff && rt.travel) E().audio.play("audio/driving.mp3", {.channel = 31, .loops = -1});
-  recreateLayer(layers.characterScreenGroup, "characterScreenGroup");
-  recreateLayer(layers.uniformGroup, "uniformGroup");
-  strip = equipButton = equipLabel = infoLine = preview = nullptr;
-  outfits.clear();
-  lockBadges.clear();
-  selectedRow = 0;
+  closeCharacterScreen();
 }
 
 // The swish takes the driving loop's channel; the loop comes back when the screen closes.
@@ -233,6 +227,17 @@ void outfitPicker() {
 }
 
 }  // namespace
+
+void closeCharacterScreen() {
+  if (layers.characterScreenGroup->children().empty()) return;
+  if (drivingCutOff && rt.travel) E().audio.play("audio/driving.mp3", {.channel = 31, .loops = -1});
+  recreateLayer(layers.characterScreenGroup, "characterScreenGroup");
+  recreateLayer(layers.uniformGroup, "uniformGroup");
+  strip = equipButton = equipLabel = infoLine = preview = nullptr;
+  outfits.clear();
+  lockBadges.clear();
+  selectedRow = 0;
+}
 
 void registerCharacterScreen() {
   setUnlockReaction(showUnlocks);

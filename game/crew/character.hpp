@@ -8,6 +8,9 @@ namespace game {
 // Tap handler of the player figure: opens the character screen on touch end.
 bool characterTouch(const eng::TouchEvent& event);
 
+// Closes the screen as its back button does, without the sound; nothing when it is closed.
+void closeCharacterScreen();
+
 // Lets an open screen show an outfit that unlocks while it shows.
 void registerCharacterScreen();
 

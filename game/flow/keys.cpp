@@ -19,8 +19,8 @@ constexpr int kKeyTouch = 900;
 constexpr std::array<std::string_view, 7> kBackButtons = {
     "fireKeep",      "dealerClose",  "popupClose", "notificationBack",
     "characterBack", "activityBack", "storeBack"};
-constexpr std::array<std::string_view, 5> kGoButtons = {"tutorialNext", "dealerConfirm", "courseGo",
-                                                        "newTarget", "upgradeComplete"};
+constexpr std::array<std::string_view, 6> kGoButtons = {
+    "tutorialNext", "dealerConfirm", "courseGo", "newTarget", "upgradeComplete", "fightBack"};
 
 // Taps, as a finger would, the front-most object that takes touches and bears one of the names.
 template <std::size_t N>

@@ -153,9 +153,13 @@ void titleScreen() {
   auto logo = E().newImage(title, "images/vorla.png", screenW, screenH);
   logo->anchorX = logo->anchorY = 1;
   credit->y = screenH - logo->height - 14;
-  // Covers beside the content area, so wider screens show nothing of what lies off it.
+  // Covers round the content area, so wider or taller screens show nothing of what lies off
+  // it: the bus on its way in, the goods from where they start falling.
   for (float x : {-150.0f, screenW + 150})
-    E().newRect(layers.coverGroup, x, screenHalfH, 300, screenH)->fillColor = {0, 0, 0, 1};
+    E().newRect(layers.coverGroup, x, screenHalfH, 300, screenH)->fillColor = kBlack;
+  constexpr float highest = 600 + 40;  // a good's highest start, and its half height
+  for (float y : {-highest / 2, screenH + highest / 2})
+    E().newRect(layers.coverGroup, screenHalfW, y, screenW + 600, highest)->fillColor = kBlack;
   transient->titleTick = E().enterFrame.add(titleUpdateFrame);
 }
 

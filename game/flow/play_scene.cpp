@@ -1,6 +1,9 @@
 // The play scene: scenery, the RV interior with its spots, the player, the HUD and the pads.
 #include "game/flow/play_scene.hpp"
 
+#include <memory>
+#include <string>
+
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/palette.hpp"
@@ -75,25 +78,38 @@ void scenery() {
   }
 }
 
-// A station's invisible touch spot on the floor, with its sign 300 above the floor.
+// An invisible rectangle of the RV that takes touches for its spot.
+eng::Obj touchArea(const std::string& name, float x, float y, float w, float h, const char* myType,
+                   const eng::TouchListener& listener) {
+  auto area = E().newRect(layers.bGroup, x, y, w, h);
+  area->isVisible = false;
+  area->isHitTestable = true;
+  area->name = name;
+  area->myType = myType;
+  area->setTouch(listener);
+  return area;
+}
+
+// A station's invisible touch spot on the floor, with its sign 300 above the floor. The sign
+// answers as its spot does, hidden or not: a player taps what reads as the button.
 eng::Obj hotSpot(const char* name, float x, float w, float h, const char* label, const char* myType,
-                 eng::TouchListener listener, eng::Obj* signParts = nullptr) {
-  auto spot = E().newRect(layers.bGroup, x, floorY, w, h);
+                 const eng::TouchListener& listener, eng::Obj* signParts = nullptr) {
+  auto spot = touchArea(name, x, floorY, w, h, myType, listener);
   spot->anchorY = 1;
-  spot->isVisible = false;
-  spot->isHitTestable = true;
-  spot->name = name;
-  spot->myType = myType;
-  spot->setTouch(std::move(listener));
   const float signY = floorY - 300;
-  auto box = E().newRoundedRect(layers.bGroup, x, signY, 170, 56, 12);
+  constexpr float boxW = 170, boxH = 56, arrowY = 58, arrowH = 20;
+  auto box = E().newRoundedRect(layers.bGroup, x, signY, boxW, boxH, 12);
   box->fillColor = {0, 0, 0, 1};
   box->alpha = 0.5f;
-  auto arrow = E().newImage(layers.bGroup, "images/backArrow.png", x, signY + 58);
+  auto arrow = E().newImage(layers.bGroup, "images/backArrow.png", x, signY + arrowY);
   arrow->rotation = 270;
   arrow->xScale = 0.25f;
   arrow->yScale = 0.5f;
   auto caption = text(layers.bGroup, label, x, signY, mainFont, 30, {1, 1, 1, 1});
+  // From the box's top to the arrow's tip.
+  constexpr float top = -boxH / 2, bottom = arrowY + arrowH / 2;
+  touchArea(std::string(name) + "Sign", x, signY + (top + bottom) / 2, boxW, bottom - top, myType,
+            listener);
   if (signParts) {
     signParts[0] = box;
     signParts[1] = arrow;
@@ -132,11 +148,18 @@ bool settingsTouch(const eng::TouchEvent& e) {
   return true;
 }
 
-// A move zone holds its flag from began until the finger lifts or slides to its edge.
+// A touch that walks less than the player's own width was meant as a tap.
+constexpr long long kTapSteps = 10;
+
+// A move zone holds its flag from began until the finger lifts or slides to its edge. A tap
+// that walked a step or two says how walking goes; one that could not walk at all (the world
+// paused) says nothing, as holding would not walk either.
 eng::TouchListener moveAction(void (*hold)(bool)) {
-  return [hold](const eng::TouchEvent& e) {
+  auto stepsAtBegan = std::make_shared<long long>(0);
+  return [hold, stepsAtBegan](const eng::TouchEvent& e) {
     switch (e.phase) {
       case eng::TouchPhase::Began:
+        *stepsAtBegan = walkSteps();
         hold(true);
         break;
       case eng::TouchPhase::Moved: {
@@ -146,7 +169,12 @@ eng::TouchListener moveAction(void (*hold)(bool)) {
         if (e.x < left + 20 || e.x > right - 20 || e.y < top + 20 || e.y > bottom - 20) hold(false);
         break;
       }
-      case eng::TouchPhase::Ended:
+      case eng::TouchPhase::Ended: {
+        hold(false);
+        const long long walked = walkSteps() - *stepsAtBegan;
+        if (walked > 0 && walked < kTapSteps) flashMessage("Hold the arrows to walk");
+        break;
+      }
       case eng::TouchPhase::Cancelled:
         hold(false);
         break;

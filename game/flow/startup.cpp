@@ -5,6 +5,7 @@
 
 #include "game/core/helpers.hpp"
 #include "game/core/palette.hpp"
+#include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
@@ -24,6 +25,7 @@
 #include "game/stations/weapons.hpp"
 #include "game/trade/debt.hpp"
 #include "game/trade/prices.hpp"
+#include "game/trade/store.hpp"
 
 namespace game {
 
@@ -46,6 +48,17 @@ const char* const kSounds[] = {
     "audio/boostDown.mp3",      "audio/shipHit.mp3",      "audio/aar.mp3",
 };
 
+// The Defend popup's way to the guns: whatever the attack came over closes as its own back
+// button would close it, and the weapons screen opens on the mob car while the fight goes on.
+void fightBack() {
+  dismissNotifications();
+  if (storeSuppliesOn() || storeCrewOn() || storeUpgradeOn()) closeStore();
+  closeCharacterScreen();
+  if (targetHealthBar) return;  // already at the guns
+  discardStationScreen();
+  openStationScreen("weapon");
+}
+
 // What each RV spot opens, and how the attacks reach the weapons screen.
 void registerStations() {
   registerStationScreen("travel", {.build = travelScreen, .work = false});
@@ -63,6 +76,7 @@ void registerStations() {
                                  .tapType = "moveTouch",
                                  .tap = [](const eng::TouchEvent&) { moveEffect(); }});
   setDefeatReaction(targetBecomesJunkieVan);
+  setFightAction(fightBack);
 }
 
 }  // namespace

@@ -114,12 +114,15 @@ void arrivedPopup(eng::Obj& group, eng::Obj& panel) {
   picture->xScale = picture->yScale = 2;
   picture->alpha = 0.5f;
 
+  // The dancers line up right of the town's badge, clear of it.
   auto dancers = std::make_shared<Dancers>();
-  dancers->player = E().newImage(group, "images/" + savedData.playerUniform.img + ".png", 400, 450);
+  dancers->player = E().newImage(group, "images/" + savedData.playerUniform.img + ".png", 0, 450);
+  dancers->player->x =
+      picture->x + picture->width * picture->xScale / 2 + 10 + dancers->player->width / 2;
   dancers->player->xScale = -1;
   transient->dancingCrewArray.clear();
   for (std::size_t i = 0; i < savedData.crewHolderArray.size(); ++i) {
-    const float x = 400 + 120 * static_cast<float>(i + 1);
+    const float x = dancers->player->x + 120 * static_cast<float>(i + 1);
     auto figure =
         E().newImage(group, "images/" + savedData.crewHolderArray[i]->img + ".png", x, 450);
     figure->xScale = -1;

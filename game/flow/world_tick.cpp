@@ -19,6 +19,7 @@ namespace {
 
 struct WorldTick {
   bool bobCycle = false;          // the player's bob is under way
+  long long walkSteps = 0;        // frames the player walked in this game
   eng::ListenerId worldTick = 0;  // the registered per-frame function, 0 while none
 };
 Transient<WorldTick> transient;
@@ -50,6 +51,8 @@ void playerBob() {
 }
 
 void walking(float farFactor) {
+  if (!rt.rightMove && !rt.leftMove) return;
+  ++transient->walkSteps;
   eng::Node& player = *hud.player;
   const float offset = layers.bGroup->x;
   if (rt.rightMove) {
@@ -59,7 +62,7 @@ void walking(float farFactor) {
       player.x += kMoveSpeed;
     else if (offset > -930)
       scroll(-kMoveSpeed, farFactor);
-  } else if (rt.leftMove) {
+  } else {
     playerBob();
     player.xScale = -1;
     if (player.x >= 300 && offset < 640)
@@ -144,6 +147,10 @@ void unregisterWorldTick() {
 
 bool bobCycle() {
   return transient->bobCycle;
+}
+
+long long walkSteps() {
+  return transient->walkSteps;
 }
 
 }  // namespace game

@@ -9,5 +9,7 @@ void unregisterWorldTick();
 
 // Whether the player's walking bob is under way.
 bool bobCycle();
+// Frames the player has walked (at a wall too) since the game began.
+long long walkSteps();
 
 }  // namespace game

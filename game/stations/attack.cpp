@@ -24,15 +24,29 @@ constexpr double kLastStretch = 0.15;        // days before the destination with
 constexpr double kPirateStrength = 5;        // the health a mob car's hit takes
 constexpr eng::Color kRed{1, 0, 0, 1};
 
-std::function<void()> defeatReaction;
+std::function<void()> defeatReaction, fightAction;
 
 bool shotShowing() {
   return enemyShot && !enemyShot->removed();
 }
 
+// Beside the mob car, a way straight to the guns.
+void fightButton(const eng::Obj& group) {
+  constexpr float x = 785, y = 300;
+  auto button = E().newRoundedRect(group, x, y, 250, 72, 14);
+  button->fillColor = kButtonGreen;
+  button->strokeColor = kWhite;
+  button->strokeWidth = 3;
+  button->name = "fightBack";
+  button->setTouch(onTouchEnd([] {
+    if (fightAction) fightAction();
+  }));
+  outlined(stationText(group, "FIGHT BACK", x, y, 26, kWhite));
+}
+
 // The "Defend" and "pirateVictory" popups share one layout on a dark red panel.
 PopupContent attackPopup(std::string heading, float headingSize, std::string caption,
-                         std::string message) {
+                         std::string message, bool canFight) {
   return [=](eng::Obj& group, eng::Obj& panel) {
     playSound("audio/aar.mp3");
     panel->fillColor = rgb(200, 0, 0);
@@ -42,6 +56,7 @@ PopupContent attackPopup(std::string heading, float headingSize, std::string cap
     auto text = stationText(group, message, screenHalfW, 412, 20, kWhite);
     text->setBox(600, 60);
     text->anchorY = 0;
+    if (canFight) fightButton(group);
   };
 }
 
@@ -59,7 +74,7 @@ void startAttack() {
   registerPopupContent(
       "Defend",
       attackPopup("YOU'RE UNDER ATTACK!", 40, "STANDARD MOB CAR",
-                  "DEFEND YOURSELF OR RUSH TO HIDE IN A CITY FOR PROTECTION! GOOD LUCK!"));
+                  "DEFEND YOURSELF OR RUSH TO HIDE IN A CITY FOR PROTECTION! GOOD LUCK!", true));
   notificationPopup();
 }
 
@@ -113,7 +128,8 @@ void defeat() {
   registerPopupContent(
       "pirateVictory",
       attackPopup("DEFEATED!", 60, "THE Mob BOARD YOUR RV!",
-                  "THEY TAKE YOUR MONEY, CARGO, AND YOUR CREW AS SLAVES. BETTER LUCK NEXT TIME."));
+                  "THEY TAKE YOUR MONEY, CARGO, AND YOUR CREW AS SLAVES. BETTER LUCK NEXT TIME.",
+                  false));
   notificationPopup();
   if (rt.soundOn) {
     E().audio.setVolume(1, 0);
@@ -147,6 +163,10 @@ void attackTrigger() {
 
 void setDefeatReaction(std::function<void()> reaction) {
   defeatReaction = std::move(reaction);
+}
+
+void setFightAction(std::function<void()> action) {
+  fightAction = std::move(action);
 }
 
 void resetAttackEffects() {

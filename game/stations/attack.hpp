@@ -14,6 +14,9 @@ extern eng::Obj enemyShot;
 // What a defeat does to the weapons screen when it is open (the flow makes its mob car leave).
 void setDefeatReaction(std::function<void()> reaction);
 
+// What the "Defend" popup's fight button does (the flow takes the player to the weapons screen).
+void setFightAction(std::function<void()> action);
+
 // A fresh start: no shot showing and no shake under way.
 void resetAttackEffects();
 

@@ -88,14 +88,16 @@ void StationSlots::staffedBy(const CrewRecord* member, const char* prefix,
 }
 
 bool activityTouch(const eng::TouchEvent& event) {
-  if (event.phase != eng::TouchPhase::Ended) return true;
-  const std::string type = event.target->myType;
-  const auto screen = screens().find(type);
-  openFrame();
-  if (screen == screens().end()) return true;
-  if (screen->second.work) transient->actionSwitch = type;
-  screen->second.build();
+  if (event.phase == eng::TouchPhase::Ended) openStationScreen(event.target->myType);
   return true;
+}
+
+void openStationScreen(const std::string& spotType) {
+  const auto screen = screens().find(spotType);
+  openFrame();
+  if (screen == screens().end()) return;
+  if (screen->second.work) transient->actionSwitch = spotType;
+  screen->second.build();
 }
 
 bool activityBackBtnFunction(const eng::TouchEvent& event) {

@@ -27,6 +27,8 @@ void registerStationScreen(const std::string& spotType, StationScreen screen);
 
 // The four RV spots' handler: on touch end opens the screen registered for the spot's myType.
 bool activityTouch(const eng::TouchEvent& event);
+// Opens the screen registered for a spot's myType, as a tap on that spot does.
+void openStationScreen(const std::string& spotType);
 // The screen's back button: on touch end closes whatever station screen is open.
 bool activityBackBtnFunction(const eng::TouchEvent& event);
 // Every tap area's handler: a began is one tap, dispatched by the tap area's myType.

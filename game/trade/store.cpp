@@ -37,6 +37,7 @@ constexpr float kCardsTop = 140, kCardsBottom = 540;
 constexpr float kCardW = 195, kCardStep = kCardW + 20, kFirstCardX = 95 + kCardW / 2;
 constexpr float kGoodsCardH = 195;
 constexpr float kTallCardH = kCardsBottom - kCardsTop;
+constexpr float kCrewPlateH = 60;  // the crew card's nameplate across its middle
 constexpr int kCardsPerRow = 4;
 constexpr int kTopLevel = 3;
 
@@ -145,7 +146,7 @@ void crewCard(int index) {
   const CrewRecord& member = tables.crewData[static_cast<std::size_t>(index - 1)];
   auto card =
       newCard(index - 1, (kCardsTop + kCardsBottom) / 2, "crew" + std::to_string(index), index);
-  constexpr float half = kTallCardH / 2, plateH = 60;
+  constexpr float half = kTallCardH / 2, plateH = kCrewPlateH;
   band(card, -half, half, rgb(200, 215, 235));
   auto portrait = E().newImage(card, "images/" + member.img + ".png", 0, -half / 2 - 10);
   portrait->xScale = portrait->yScale = 0.9f;
@@ -298,6 +299,8 @@ void coverHiredCard(int index) {
   auto cover = E().newRect(card, 0, 0, kCardW, kTallCardH);
   cover->fillColor = {0, 0, 0, 0.9f};
   cover->setTouch(blankFunction);
+  // The word stands on the nameplate, whose name and price would show through the cover.
+  E().newRect(card, 0, 0, kCardW, kCrewPlateH)->fillColor = kBlack;
   stationText(card, "HIRED", 0, 0, 36, kGreen);
 }
 
