@@ -1,5 +1,5 @@
 // The web build in a real browser (headless chromium on software GL): the automation scripts in
-// the page, a phone's touches through the letterbox (a fingertip round small targets),
+// the page, a phone's touches through the letterbox (a fingertip round small targets, the signs),
 // the save across a reload, the portrait sign, sound after the first tap, a sound decoded late,
 // undecodable or missing, and offline play from the service worker's cache.
 import assert from 'node:assert/strict';
@@ -165,7 +165,7 @@ describe('on a phone in landscape', () => {
     await context.close();
   });
 
-  test('on a small phone, the edge of a fingertip round the X closes a popup', async () => {
+  test('on a small phone, the edge of a fingertip round the X closes a popup, and a sign opens its screen', async () => {
     const { context, page } = await open('', { viewport: { width: 740, height: 360 } });
     await firstFrame(page);
     await tapText(page, 'NEW GAME');
@@ -179,6 +179,8 @@ describe('on a phone in landscape', () => {
     await page.waitForFunction(() => !window.rvhTexts().some((t) => t.text === 'Sound On'), null, {
       timeout: 10_000,
     });
+    await tapText(page, 'Trade'); // the sign's label, well above its spot
+    await waitForText(page, 'Supplies');
     assert.deepEqual(page.lines.filter((l) => l.startsWith('page error')), []);
     await context.close();
   });
