@@ -80,6 +80,11 @@ class Engine {
   Obj newCircle(const Obj& parent, float x, float y, float radius);
   Obj newText(const Obj& parent, const TextOptions& options);
 
+  // Texts are drawn at least this size (0: at their own), those on the stage at once; a text
+  // that overflows its fit width or box then shrinks to fit it.
+  void setMinimumTextSize(float size);
+  float minimumTextSize() const { return fonts.minimumSize(); }
+
   // --- input (queued by backends, scripts and tests; handled at the start of a frame) ---
   void pushTouch(TouchPhase phase, int id, float contentX, float contentY);
   void pushKey(const std::string& name, bool down);

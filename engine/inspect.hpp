@@ -15,6 +15,7 @@ struct SeenText {
   std::string text;
   float x, y;  // centre, content coordinates
   std::string layer;
+  float h;  // the size it is drawn at, content units
 };
 
 struct SeenObject {
@@ -39,6 +40,9 @@ Obj frontMostImage(const Engine& engine, const std::string& file);
 
 // Centre and size of a node's box on the stage (the bounding box when rotated).
 void contentBounds(const Node& node, float& cx, float& cy, float& w, float& h);
+// The size a text is drawn at, in content units: its layout size (after any shrink to fit)
+// under its own and its parents' scale.
+float drawnTextSize(const Node& text);
 // Name of the layer (child of the stage) that holds a node, "" for the stage itself.
 std::string layerOf(const Node& node);
 

@@ -146,6 +146,12 @@ std::string what(const Node& n) {
   return n.kind() == Kind::Image ? "an image" : "a shape";
 }
 
+bool allowedSmall(const LayoutRules& rules, const Node& n) {
+  return !n.name.empty() &&
+         std::any_of(rules.smallTexts.begin(), rules.smallTexts.end(),
+                     [&n](const SmallTextAllowance& a) { return a.name == n.name; });
+}
+
 }  // namespace
 
 float contrastRatio(float r1, float g1, float b1, float r2, float g2, float b2) {
@@ -153,7 +159,7 @@ float contrastRatio(float r1, float g1, float b1, float r2, float g2, float b2) 
   return (std::max(l1, l2) + 0.05f) / (std::min(l1, l2) + 0.05f);
 }
 
-std::vector<std::string> layoutFaults(Engine& engine) {
+std::vector<std::string> layoutFaults(Engine& engine, const LayoutRules& rules) {
   const Box screen{0, 0, kContentWidth, kContentHeight};
   std::vector<Drawn> drawn;
   collect(engine, *engine.stage(), 1, {-1e9f, -1e9f, 1e9f, 1e9f}, drawn);
@@ -173,6 +179,13 @@ std::vector<std::string> layoutFaults(Engine& engine) {
     if (!screen.contains(d.box, kSlack)) faults.push_back(describe(d) + " leaves the screen");
     if (!d.clip.contains(d.box, kSlack))
       faults.push_back(describe(d) + " is cut off by its container");
+    if (const float size = drawnTextSize(*d.node);
+        size < engine.minimumTextSize() - 0.01f && !allowedSmall(rules, *d.node)) {
+      char figures[64];
+      std::snprintf(figures, sizeof figures, " is drawn at %.1f, below the minimum %.1f", size,
+                    engine.minimumTextSize());
+      faults.push_back(describe(d) + figures);
+    }
     // What a text's own layer draws over part of it; a layer in front (a popup) may cover
     // what it likes.
     const std::string layer = layerOf(*d.node);

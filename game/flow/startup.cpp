@@ -14,6 +14,7 @@
 #include "game/crew/upgrades.hpp"
 #include "game/flow/keys.hpp"
 #include "game/flow/lifecycle.hpp"
+#include "game/flow/preferences.hpp"
 #include "game/flow/runtime_json.hpp"
 #include "game/flow/settings.hpp"
 #include "game/flow/travel.hpp"
@@ -86,6 +87,7 @@ bool startUp(eng::Engine& engine) {
   for (const char* music : kMusic) engine.audio.preload(music, true);
   for (const char* sound : kSounds) engine.audio.preload(sound);
   engine.addKeyListener(onKey);
+  loadPreferences(engine.files);
 
   registerStations();
   registerSettingsPopup();
@@ -115,6 +117,7 @@ eng::Game gameProgram() {
     return text;
   };
   game.printRuntime = runtimeJson;
+  game.layoutRules = largeTextRules();
   return game;
 }
 
