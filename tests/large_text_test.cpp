@@ -204,6 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, DamagedPreferencesTest,
                          testing::Values("", "not json {", "{\"largeText\":1}",
                                          "{\"largeText\":\"true\"}", "[true]", "true",
                                          "{\"money\":500,\"statDaysPassed\":0}",
+                                         std::string(2000, '[') + std::string(2000, ']'),
                                          "{\"largeText\":true}" + std::string(5000, ' '),
                                          std::string(2 << 20, '{')));
 
