@@ -128,6 +128,7 @@ AppSession::AppSession(const AppOptions& options, const Game& game, Renderer& re
     runner_ = std::make_unique<ScriptRunner>(*engine_, std::move(*script), std::cout, std::cerr);
     runner_->printState = game.printState;
     runner_->printRuntime = game.printRuntime;
+    runner_->layoutRules = game.layoutRules;
   }
   if (game.start && !game.start(*engine_)) {
     runner_.reset();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/engine.hpp"
+#include "engine/layout_check.hpp"
 
 namespace eng {
 
@@ -36,6 +37,7 @@ struct Game {
   std::function<bool(Engine&)> start;         // false: the game cannot start, and has said why
   std::function<std::string()> printState;    // savedData as one line of JSON
   std::function<std::string()> printRuntime;  // the transient values as one line of JSON
+  LayoutRules layoutRules;                    // what a script's check-layout adds
 };
 
 // Run loops. Each returns the process exit status (the script's, when one runs).

@@ -145,12 +145,23 @@ void Node::layoutText() {
     for (const auto& l : lines_) widest = std::max(widest, l.width);
     return widest;
   };
-  layoutSize_ = fontSize_;
+  layoutSize_ = std::max(fontSize_, fonts.minimumSize());
   lines_ = fonts.wrap(font_, layoutSize_, text_, boxWidth_);
   float widest = widestLine();
   // Glyph advances round to pixels, so a second step may be needed to come under the width.
   for (int step = 0; step < 3 && fitWidth_ > 0 && widest > fitWidth_; ++step) {
     layoutSize_ *= fitWidth_ / widest * 0.999f;
+    lines_ = fonts.wrap(font_, layoutSize_, text_, boxWidth_);
+    widest = widestLine();
+  }
+  // A text raised to the minimum size gives back what its fixed box cannot hold, down to its
+  // own size, which the box was made for.
+  const auto tooTall = [this, &fonts] {
+    return boxHeight_ > 0 &&
+           fonts.lineHeight(font_, layoutSize_) * static_cast<float>(lines_.size()) > boxHeight_;
+  };
+  while (layoutSize_ > fontSize_ && tooTall()) {
+    layoutSize_ = std::max(fontSize_, layoutSize_ - 0.5f);
     lines_ = fonts.wrap(font_, layoutSize_, text_, boxWidth_);
     widest = widestLine();
   }

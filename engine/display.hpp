@@ -106,7 +106,8 @@ class Node : public std::enable_shared_from_this<Node> {
   void setText(std::string text);
   const std::string& font() const { return font_; }
   float fontSize() const { return fontSize_; }
-  // The size the text is laid out and drawn at: smaller than fontSize when it is shrunk to fit.
+  // The size the text is laid out and drawn at: raised to the fonts' minimum size, and smaller
+  // than that when it is shrunk to fit.
   float layoutSize() const { return layoutSize_; }
   void setFont(std::string font, float size);
   Align align() const { return align_; }

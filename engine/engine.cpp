@@ -154,6 +154,15 @@ Obj Engine::newText(const Obj& parent, const TextOptions& o) {
   return n;
 }
 
+void Engine::setMinimumTextSize(float size) {
+  fonts.setMinimumSize(std::max(0.0f, size));
+  const std::function<void(Node&)> relayout = [&relayout](Node& n) {
+    n.layoutText();
+    for (const auto& c : n.children()) relayout(*c);
+  };
+  relayout(*stage_);
+}
+
 // --- input -----------------------------------------------------------------------------
 
 void Engine::pushTouch(TouchPhase phase, int id, float x, float y) {

@@ -80,6 +80,11 @@ class Engine {
   Obj newCircle(const Obj& parent, float x, float y, float radius);
   Obj newText(const Obj& parent, const TextOptions& options);
 
+  // Texts are drawn at least this size (0: at their own), those on the stage at once; a text
+  // that overflows its fit width or box then shrinks to fit it.
+  void setMinimumTextSize(float size);
+  float minimumTextSize() const { return fonts.minimumSize(); }
+
   // --- input (queued by backends, scripts and tests; handled at the start of a frame) ---
   void pushTouch(TouchPhase phase, int id, float contentX, float contentY);
   void pushKey(const std::string& name, bool down);
@@ -91,9 +96,6 @@ class Engine {
   // where their neighbours leave room: a fingertip. 0, the start, keeps touches to what is drawn.
   void setFingertip(float units) { fingertip_ = units; }
   float fingertip() const { return fingertip_; }
-  // Objects, by name, that may take touches on less than a fingertip (squeezed by a neighbour),
-  // each with the reason: what the layout check lets pass.
-  std::map<std::string, std::string> smallTouchAreas;
 
   // --- time ---------------------------------------------------------------------------
   // One fixed frame: queued input, enter-frame listeners, timers due, audio completions,

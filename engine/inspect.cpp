@@ -26,6 +26,11 @@ float rounded(float v) {
 
 }  // namespace
 
+float drawnTextSize(const Node& text) {
+  const Affine m = text.worldTransform();
+  return text.layoutSize() * std::hypot(m.c, m.d);
+}
+
 std::string layerOf(const Node& node) {
   const Node* n = &node;
   while (n->parent() && n->parent()->parent()) n = n->parent();
@@ -38,7 +43,7 @@ std::vector<SeenText> visibleTexts(const Engine& engine) {
     if (n->kind() != Kind::Text || !n->isShown()) return;
     float cx, cy, w, h;
     contentBounds(*n, cx, cy, w, h);
-    out.push_back({n, n->text(), cx, cy, layerOf(*n)});
+    out.push_back({n, n->text(), cx, cy, layerOf(*n), drawnTextSize(*n)});
   });
   return out;
 }
@@ -82,8 +87,11 @@ Obj frontMostImage(const Engine& engine, const std::string& file) {
 }
 
 std::string textJson(const SeenText& t) {
-  nlohmann::ordered_json j = {
-      {"text", t.text}, {"x", rounded(t.x)}, {"y", rounded(t.y)}, {"layer", t.layer}};
+  nlohmann::ordered_json j = {{"text", t.text},
+                              {"x", rounded(t.x)},
+                              {"y", rounded(t.y)},
+                              {"h", rounded(t.h)},
+                              {"layer", t.layer}};
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

@@ -15,6 +15,7 @@ struct SeenText {
   std::string text;
   float x, y;  // centre, content coordinates
   std::string layer;
+  float h;  // the size it is drawn at, content units
 };
 
 struct SeenObject {
@@ -36,6 +37,9 @@ bool reachablePoint(const Engine& engine, const SeenObject& object, float& x, fl
 // The front-most shown image of that file, or nullptr.
 Obj frontMostImage(const Engine& engine, const std::string& file);
 
+// The size a text is drawn at, in content units: its layout size (after any shrink to fit)
+// under its own and its parents' scale.
+float drawnTextSize(const Node& text);
 // Name of the layer (child of the stage) that holds a node, "" for the stage itself.
 std::string layerOf(const Node& node);
 

@@ -147,20 +147,30 @@ std::string what(const Node& n) {
   return n.kind() == Kind::Image ? "an image" : "a shape";
 }
 
+bool allowed(const std::vector<LayoutAllowance>& allowances, const Node& n) {
+  return !n.name.empty() &&
+         std::any_of(allowances.begin(), allowances.end(),
+                     [&n](const LayoutAllowance& a) { return a.name == n.name; });
+}
+
 // Every target that a touch can reach takes at least a fingertip's room, unless the game names it
 // with the reason (a neighbour, or its container, taking the rest).
-void touchFaults(const Engine& engine, std::vector<std::string>& faults) {
+void touchFaults(const Engine& engine, const LayoutRules& rules, std::vector<std::string>& faults) {
   const float fingertip = engine.fingertip();
   if (fingertip <= 0) return;
   const TouchBox screen{0, 0, kContentWidth, kContentHeight};
   for (const auto& a : touchAreas(engine.stage(), fingertip)) {
     const bool narrow = a.area.width() < fingertip - kSlack;
     const bool low = a.area.height() < fingertip - kSlack;
-    if (!(narrow || low) || engine.smallTouchAreas.contains(a.node->name)) continue;
+    if (!(narrow || low) || allowed(rules.smallTargets, *a.node)) continue;
     const float cx = (a.box.x0 + a.box.x1) / 2, cy = (a.box.y0 + a.box.y1) / 2;
     if (!screen.holds(cx, cy)) continue;
-    SeenObject seen{a.node, (a.area.x0 + a.area.x1) / 2, (a.area.y0 + a.area.y1) / 2,
-                    a.area.width(), a.area.height(), layerOf(*a.node)};
+    SeenObject seen{a.node,
+                    (a.area.x0 + a.area.x1) / 2,
+                    (a.area.y0 + a.area.y1) / 2,
+                    a.area.width(),
+                    a.area.height(),
+                    layerOf(*a.node)};
     float x, y;
     if (!reachablePoint(engine, seen, x, y)) continue;
     char figures[96];
@@ -179,7 +189,7 @@ float contrastRatio(float r1, float g1, float b1, float r2, float g2, float b2) 
   return (std::max(l1, l2) + 0.05f) / (std::min(l1, l2) + 0.05f);
 }
 
-std::vector<std::string> layoutFaults(Engine& engine) {
+std::vector<std::string> layoutFaults(Engine& engine, const LayoutRules& rules) {
   const Box screen{0, 0, kContentWidth, kContentHeight};
   std::vector<Drawn> drawn;
   collect(engine, *engine.stage(), 1, {-1e9f, -1e9f, 1e9f, 1e9f}, drawn);
@@ -199,6 +209,13 @@ std::vector<std::string> layoutFaults(Engine& engine) {
     if (!screen.contains(d.box, kSlack)) faults.push_back(describe(d) + " leaves the screen");
     if (!d.clip.contains(d.box, kSlack))
       faults.push_back(describe(d) + " is cut off by its container");
+    if (const float size = drawnTextSize(*d.node);
+        size < engine.minimumTextSize() - 0.01f && !allowed(rules.smallTexts, *d.node)) {
+      char figures[64];
+      std::snprintf(figures, sizeof figures, " is drawn at %.1f, below the minimum %.1f", size,
+                    engine.minimumTextSize());
+      faults.push_back(describe(d) + figures);
+    }
     // What a text's own layer draws over part of it; a layer in front (a popup) may cover
     // what it likes.
     const std::string layer = layerOf(*d.node);
@@ -247,7 +264,7 @@ std::vector<std::string> layoutFaults(Engine& engine) {
       if (coveredBetween(drawn, texts[a], texts[b], both)) continue;
       faults.push_back(describe(front) + " overlaps " + describe(back));
     }
-  touchFaults(engine, faults);
+  touchFaults(engine, rules, faults);
   return faults;
 }
 

@@ -326,7 +326,7 @@ void ScriptRunner::runCommand(const ScriptCommand& c) {
            "without --headless, with --offscreen where there is no display)");
   } else if (c.name == "check-layout") {
     // Goes on after a fault, so that one run reports every screen.
-    for (const auto& f : layoutFaults(engine_)) {
+    for (const auto& f : layoutFaults(engine_, layoutRules)) {
       err_ << "line " << c.line << ": check-layout: " << f << "\n";
       exitCode_ = 1;
     }

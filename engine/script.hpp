@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "engine/layout_check.hpp"
 
 namespace eng {
 
@@ -37,6 +38,7 @@ class ScriptRunner {
 
   std::function<std::string()> printState;
   std::function<std::string()> printRuntime;
+  LayoutRules layoutRules;  // what check-layout adds for the game
 
   // False when the script has ended (every line ran, a "quit", or a failure).
   bool beforeFrame();

@@ -39,6 +39,10 @@ class Fonts {
   void add(const std::string& name, const std::string& path);
   // Glyphs a font lacks (a pixel font's "∞", say) are taken from another known font.
   void setFallback(const std::string& name, const std::string& fallback);
+  // The smallest size texts are laid out at, for a reader who wants larger type; 0 for none.
+  // Engine::setMinimumTextSize sets it and lays the texts on the stage out again.
+  float minimumSize() const { return minimumSize_; }
+  void setMinimumSize(float size) { minimumSize_ = size; }
 
   // Width of one line of text at a font size in content units (the size is the em height).
   float measure(const std::string& font, float size, std::string_view text);
@@ -77,6 +81,7 @@ class Fonts {
   Face* faceFor(Face* font, std::uint32_t codepoint, int& index);
 
   std::unordered_map<std::string, std::unique_ptr<Face>> faces_;
+  float minimumSize_ = 0;
   const Atlas* atlas_ = nullptr;  // the one the glyphs below are in
   int filling_ = 0;               // of that atlas, when they went in
   // By face id, pixel size, outline reach in eighths of a pixel and code point.

@@ -155,7 +155,8 @@ TEST_F(EngineTest, PrintedTextsAndObjectsAreOneJsonObjectEach) {
   const auto shown = eng::visibleTexts(engine());
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(eng::textJson(shown[0]),
-            "{\"text\":\"No New Messages\",\"x\":210.0,\"y\":40.0,\"layer\":\"uiGroup\"}");
+            "{\"text\":\"No New Messages\",\"x\":210.0,\"y\":40.0,\"h\":20.0,\"layer\":"
+            "\"uiGroup\"}");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ struct Stage {
   const char* what;
   std::function<void(eng::Engine&, const eng::Obj& layer)> build;
   const char* fault;  // a part of a fault expected, "" for a sound stage
+  eng::LayoutRules rules{};
 };
 
 eng::Obj text(eng::Engine& e, const eng::Obj& parent, const std::string& s, float x, float y,
@@ -121,10 +122,9 @@ TEST_F(EngineTest, LayoutCheckFindsEachFaultOfAScreenAndPassesASoundOne) {
          panel(e, l, 530, 320, 40, 40)->setTouch(game::blankFunction);
        },
        "squeezed by a neighbour, less than a fingertip"},
-      {"two small buttons side by side, one named as squeezed",
+      {"two small buttons side by side, both named as squeezed",
        [](eng::Engine& e, const eng::Obj& l) {
          e.setFingertip(72);
-         e.smallTouchAreas = {{"left", "a test"}, {"right", "a test"}};
          auto left = panel(e, l, 480, 320, 40, 40);
          left->name = "left";
          left->setTouch(game::blankFunction);
@@ -132,13 +132,14 @@ TEST_F(EngineTest, LayoutCheckFindsEachFaultOfAScreenAndPassesASoundOne) {
          right->name = "right";
          right->setTouch(game::blankFunction);
        },
-       ""},
+       "",
+       {.smallTargets = {{"left", "a test"}, {"right", "a test"}}}},
   };
   for (const Stage& s : stages) {
     SCOPED_TRACE(s.what);
     auto layer = engine().newLayer("screen");
     s.build(engine(), layer);
-    const auto faults = eng::layoutFaults(engine());
+    const auto faults = eng::layoutFaults(engine(), s.rules);
     if (*s.fault == '\0') {
       EXPECT_TRUE(faults.empty()) << faults.front();
     } else {
@@ -149,7 +150,6 @@ TEST_F(EngineTest, LayoutCheckFindsEachFaultOfAScreenAndPassesASoundOne) {
     }
     for (const auto& l : std::vector<eng::Obj>(engine().stage()->children())) l->removeSelf();
     engine().setFingertip(0);
-    engine().smallTouchAreas.clear();
   }
 }
 

@@ -133,7 +133,7 @@ void titleScreen() {
   // Outlined: they stand on the sunset, the road and the figures.
   auto newGame = outlined(label(title, "NEW GAME", screenHalfW, screenHalfH + 40, 70));
   newGame->setTouch(onTouchEnd([] { startGame(true); }));
-  auto credit = label(title, tables.creditLine, screenW - 12, screenH - 14, 14);
+  auto credit = label(title, tables.creditLine, screenW - 12, screenH - 16, 18);
   credit->anchorX = 1;
   if (savedData.statDaysPassed > 0) {
     auto continueGame = outlined(label(title, "CONTINUE GAME", screenHalfW, screenHalfH + 130, 70));

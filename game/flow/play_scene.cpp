@@ -28,7 +28,7 @@ const eng::Color kBarColor{0.08f, 0.08f, 0.12f, 0.75f};
 const eng::Color kSeparatorColor{1, 1, 1, 0.35f};
 constexpr float kTopBarY = hudLayout::topBarY, kBottomBarY = hudLayout::bottomBarY;
 // The bars' dividers, and the least room a text keeps from one.
-constexpr float kTopDividerX = 600, kGearDividerX = 860, kCargoDividerX = 720, kGap = 10;
+constexpr float kTopDividerX = 516, kGearDividerX = 860, kCargoDividerX = 720, kGap = 10;
 
 eng::Obj text(const eng::Obj& group, const std::string& s, float x, float y, const char* font,
               float size, eng::Color color, float anchorX = 0.5f) {
@@ -188,7 +188,8 @@ eng::TouchListener moveAction(void (*hold)(bool)) {
 void moneyBox() {
   const eng::Obj& ui = layers.uiGroup;
   constexpr float left = kTopDividerX + 15, right = kGearDividerX - kGap;
-  constexpr float tagW = 64, tagH = 20, tagX = right - tagW / 2, debtY = 52;
+  // The tag holds its word at the Large Text size, and the debt of a usual game fits beside it.
+  constexpr float tagW = 102, tagH = 24, tagX = right - tagW / 2, debtY = 52;
   hud.moneyArea = E().newRect(ui, (kTopDividerX + kGearDividerX) / 2, kTopBarY,
                               kGearDividerX - kTopDividerX - 4, hudLayout::topBarH - 8);
   hud.moneyArea->isVisible = false;
@@ -202,7 +203,7 @@ void moneyBox() {
   hud.debtTxt->setFitWidth(tagX - tagW / 2 - 6 - left);
   hud.repayTag = E().newGroup(ui);
   E().newRoundedRect(hud.repayTag, tagX, debtY, tagW, tagH, 6)->fillColor = kLightBlue;
-  stationText(hud.repayTag, "REPAY", tagX, debtY, 12, kBlack);
+  stationText(hud.repayTag, "REPAY", tagX, debtY, 18, kBlack);
 }
 
 void topBar() {
@@ -252,6 +253,7 @@ void bottomBar() {
   hud.cargoIcon->xScale = hud.cargoIcon->yScale = 0.2f;
   hud.cargoRoomText =
       text(ui, "", hudLayout::cargoTextRight, kBottomBarY, mainFont, 30, {1, 1, 1, 1}, 1);
+  hud.cargoRoomText->name = "cargoRoomText";
   // Leaves room for the icon left of the count.
   hud.cargoRoomText->setFitWidth(hudLayout::cargoTextRight - kCargoDividerX - 60);
 }

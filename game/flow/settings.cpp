@@ -1,4 +1,5 @@
-// The Settings popup: the sound switch, the way back to the main menu, and the news.
+// The Settings popup: the sound and Large Text switches, the way back to the main menu, and the
+// news.
 #include "game/flow/settings.hpp"
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "game/core/runtime.hpp"
 #include "game/core/tables.hpp"
 #include "game/flow/lifecycle.hpp"
+#include "game/flow/preferences.hpp"
 
 namespace game {
 
@@ -25,10 +27,13 @@ eng::Obj newsPortrait;
 // while another is under way, and the two must not shift the portrait.
 float newsPortraitRestY = 0;
 
+// A bar and the gap to the next: a fingertip between them.
+constexpr float kBarH = 62, kBarGap = 10;
+
 // A rounded bar with a label that acts on touch end.
 void button(const eng::Obj& group, float x, float y, const std::string& label, eng::Color color,
             std::function<void(const eng::Obj& labelText)> onTap) {
-  auto bar = E().newRoundedRect(group, x, y, 640, 58, 12);
+  auto bar = E().newRoundedRect(group, x, y, 640, kBarH, 12);
   bar->fillColor = color;
   auto text = outlined(
       E().newText(group, {.text = label, .x = x, .y = y, .font = mainFont, .fontSize = 40}));
@@ -53,6 +58,15 @@ void toggleSound(const eng::Obj& label) {
   }
 }
 
+const char* largeTextLabel() {
+  return largeTextOn() ? "Large Text: On" : "Large Text: Off";
+}
+
+void toggleLargeText(const eng::Obj& label) {
+  setLargeText(!largeTextOn());
+  label->setText(largeTextLabel());
+}
+
 void exitToMainMenu(const eng::Obj&) {
   endGameFunction();
   mainMenuFunction();
@@ -63,7 +77,7 @@ void newsPanel(const eng::Obj& group) {
   constexpr float left = 90, textW = screenW - 90 - 50;
   auto title = E().newText(group, {.text = "NEWS ABOUT TORVANE:",
                                    .x = left,
-                                   .y = bandY + 8,
+                                   .y = bandY + 68,
                                    .font = accentFont,
                                    .fontSize = 40});
   title->anchorX = 0;
@@ -91,9 +105,13 @@ void settingsContent(eng::Obj& group, eng::Obj&) {
   playSound("audio/menuOpen.mp3");
   setPauseWorld(true);
   setSettingsMenuOn(true);
-  button(group, screenHalfW, bandY - 145, rt.soundOn ? "Sound On" : "Sound Off",
-         {0.2f, 0.65f, 0.25f, 1}, toggleSound);
-  button(group, screenHalfW, bandY - 75, "Exit to Main Menu", {0.8f, 0.15f, 0.15f, 1},
+  // From the panel's top down.
+  constexpr float first = bandY - 190 + 12 + kBarH / 2, step = kBarH + kBarGap;
+  button(group, screenHalfW, first, rt.soundOn ? "Sound On" : "Sound Off", {0.2f, 0.65f, 0.25f, 1},
+         toggleSound);
+  button(group, screenHalfW, first + step, largeTextLabel(), {0.15f, 0.4f, 0.8f, 1},
+         toggleLargeText);
+  button(group, screenHalfW, first + 2 * step, "Exit to Main Menu", {0.8f, 0.15f, 0.15f, 1},
          exitToMainMenu);
   newsPanel(group);
   setNewsCharacterToggle(true);

@@ -1,4 +1,5 @@
-// The Settings popup: the sound switch, the way back to the main menu, and the news.
+// The Settings popup: the sound and Large Text switches, the way back to the main menu, and the
+// news.
 #pragma once
 
 namespace game {

@@ -14,7 +14,9 @@
 #include "game/crew/hiring.hpp"
 #include "game/crew/upgrades.hpp"
 #include "game/flow/keys.hpp"
+#include "game/flow/layout_rules.hpp"
 #include "game/flow/lifecycle.hpp"
+#include "game/flow/preferences.hpp"
 #include "game/flow/runtime_json.hpp"
 #include "game/flow/settings.hpp"
 #include "game/flow/travel.hpp"
@@ -102,15 +104,7 @@ bool startUp(eng::Engine& engine) {
   engine.addKeyListener(onKey);
   // 44 CSS px on a phone 390 px high, the platforms' fingertip.
   engine.setFingertip(72);
-  engine.smallTouchAreas = {
-      {"moneyTxt",
-       "the debt text below takes half the room; both lie on moneyArea, a fingertip "
-       "high, which answers as they do"},
-      {"debtTxt", "as moneyTxt, above it"},
-      {"Supplies", "the cards begin 9 units below the tabs, which keep 68 to 70 units of height"},
-      {"Crew", "as Supplies"},
-      {"Upgrades", "as Supplies"},
-  };
+  loadPreferences(engine.files);
 
   registerStations();
   registerSettingsPopup();
@@ -140,6 +134,7 @@ eng::Game gameProgram() {
     return text;
   };
   game.printRuntime = runtimeJson;
+  game.layoutRules = layoutRules();
   return game;
 }
 

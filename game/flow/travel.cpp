@@ -32,6 +32,8 @@ struct Trip {
 Transient<Trip> transient;
 
 constexpr eng::Color kRed = rgb(255, 0, 0);
+// The destinations stand this far apart on the map, each with its name under it.
+constexpr float kCitySpacing = 130;
 
 const LocationRecord& location(int row) {
   return tables.locData[row - 1];
@@ -147,12 +149,14 @@ void travelScreen() {
 
   for (std::size_t i = 0; i < tables.locData.size(); ++i) {
     const LocationRecord& row = tables.locData[i];
-    const float x = 200 + 130 * static_cast<float>(i);
+    const float x = 200 + kCitySpacing * static_cast<float>(i);
     auto picture = E().newImage(g, "images/" + row.img + ".png", x, 262);
     picture->id = static_cast<int>(i + 1);
     picture->name = "loc" + std::to_string(i + 1);
     picture->setTouch(setCourse);
-    stationText(g, row.name, x, 330, 15, kWhite);
+    auto name = stationText(g, row.name, x, 330, 15, kWhite);
+    name->name = "cityName";
+    name->setFitWidth(kCitySpacing - 4);
     stationText(g, "ETA:", x, 350, 18, kWhite);
     // Red reads on the brown map only with an outline.
     outlined(stationText(g, std::to_string(etaDays(savedData.shipXPos, row.xPos)) + " Days", x, 370,

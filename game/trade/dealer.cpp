@@ -132,7 +132,7 @@ eng::Obj view(const std::string& confirmLabel, eng::TouchListener confirm) {
                        supplyColors[static_cast<std::size_t>(goodsIndex - 1)]));
   auto perTon = stationText(g, "$" + commaFormat(static_cast<double>(price)) + " Per Ton",
                             screenHalfW, kPanelY - 125, 24, kBlack);
-  showPriceHint(g, screenHalfW + perTon->width / 2 + 50, perTon->y, goodsIndex);
+  showPriceHint(g, screenHalfW + perTon->width / 2 + 8 + priceHintW / 2, perTon->y, goodsIndex);
   const int loc = savedData.currentLoc;
   if (loc >= 1 && loc <= static_cast<int>(tables.locData.size())) {
     auto portrait = E().newImage(

@@ -22,7 +22,7 @@ void showPriceHint(const eng::Obj& parent, float x, float y, int index) {
   const PriceHint hint = priceHint(goodsCost[i], goodsBaseCost[i]);
   if (hint == PriceHint::None) return;
   const bool cheap = hint == PriceHint::Cheap;
-  constexpr float w = 84, h = 26;
+  constexpr float w = priceHintW, h = 28;
   auto badge = E().newGroup(parent);
   badge->x = x;
   badge->y = y;
@@ -32,7 +32,7 @@ void showPriceHint(const eng::Obj& parent, float x, float y, int index) {
   pill->strokeColor = rgb(40, 40, 45);
   pill->strokeWidth = 1.5f;
   E().newImage(badge, cheap ? "images/priceDown.png" : "images/priceUp.png", -w / 2 + 14, 0);
-  stationText(badge, cheap ? "CHEAP" : "DEAR", 10, 0, 13, kBlack);
+  stationText(badge, cheap ? "CHEAP" : "DEAR", 11, 0, 18, kBlack);
 }
 
 }  // namespace game

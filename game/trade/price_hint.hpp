@@ -12,7 +12,9 @@ enum class PriceHint { None, Cheap, Dear };
 PriceHint priceHint(long long price, double base);
 
 // The hint for goods `index` (1 to 8) at today's price as a small badge centred on x, y: an
-// arrow and a word, none when the price is about usual.
+// arrow and a word, none when the price is about usual. The badge is this wide, with room for
+// its word at the Large Text size.
+inline constexpr float priceHintW = 122;
 void showPriceHint(const eng::Obj& parent, float x, float y, int index);
 
 }  // namespace game

@@ -124,12 +124,13 @@ void goodsCard(int index) {
   stationText(card, goodsNames[i], 0, 0, 16, kWhite);
   outlined(stationText(card, dollars(static_cast<double>(goodsCost[i])), 0,
                        (strip / 2 + half - strip) / 2, 26, kWhite));
-  showPriceHint(card, kCardW / 2 - 48, -half + 18, index);
+  showPriceHint(card, kCardW / 2 - 6 - priceHintW / 2, -half + 19, index);
   band(card, half - strip, strip, kDarkStrip);
   auto icon = E().newImage(card, "images/i-cargo.png", -22, half - strip / 2);
   icon->xScale = icon->yScale = 0.14f;
   auto held = stationText(card, std::to_string(savedData.goodsHave[i]), -6, half - strip / 2, 18,
                           kWhite, nullptr, eng::Align::Left);
+  held->name = "heldCount";
   held->setFitWidth(kCardW / 2 - 4);
   card->setTouch(buySell);
   transient->tradeCardArray.push_back(card);

@@ -1,7 +1,7 @@
 // The web build in a real browser (headless chromium on software GL): the automation scripts in
 // the page, a phone's touches through the letterbox (a fingertip round small targets, the signs),
-// the save across a reload, the portrait sign, sound after the first tap, a sound decoded late,
-// undecodable or missing, and offline play from the service worker's cache.
+// the save and Large Text across a reload, the portrait sign, sound after the first tap, a sound
+// decoded late, undecodable or missing, and offline play from the service worker's cache.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { join } from 'node:path';
@@ -197,6 +197,33 @@ describe('on a phone in landscape', () => {
     assert.equal(kept, '{"money": 12');
     assert.ok(page.lines.some((l) => l.includes('savedData.txt.corrupt')), page.lines.join('\n'));
     assert.equal((await savedGame(page)).money, 500);
+    await context.close();
+  });
+
+  test('Large Text from Settings is kept in its own storage across a reload', async () => {
+    const { context, page } = await open('');
+    await firstFrame(page);
+    await tapText(page, 'NEW GAME');
+    for (let i = 0; i < 3; ++i) await tapText(page, 'Next');
+    await tapObject(page, 'settings');
+    await tapText(page, 'Large Text: Off');
+    await waitForText(page, 'Large Text: On');
+    const drawn = async (prefix) =>
+      (await page.evaluate(() => window.rvhTexts())).find((t) => t.text.startsWith(prefix)).h;
+    assert.equal(await drawn('Debt: $'), 20);
+    const stored = () => page.evaluate(() => localStorage.getItem('rvhustle/preferences.txt'));
+    assert.deepEqual(JSON.parse(await stored()), { largeText: true });
+    assert.ok(!('largeText' in (await savedGame(page))));
+    await page.reload();
+    await firstFrame(page);
+    await waitForText(page, 'NEW GAME');
+    assert.equal(await drawn('Made by'), 20);
+    await page.evaluate(() => localStorage.setItem('rvhustle/preferences.txt', '{"largeText": 1'));
+    await page.reload();
+    await firstFrame(page);
+    await waitForText(page, 'NEW GAME');
+    assert.equal(await drawn('Made by'), 18);
+    assert.ok(page.lines.some((l) => l.includes('not a preferences document')), page.lines.join('\n'));
     await context.close();
   });
 
