@@ -25,6 +25,73 @@ std::uint32_t nextCodepoint(std::string_view s, std::size_t& i) {
   return cp;
 }
 
+namespace {
+
+// A glyph drawn as square cells of ink on a pixel font's grid, for a code point it lacks.
+struct StandIn {
+  std::vector<std::string> rows;  // from the top, '#' for ink; the last stands on the baseline
+  float cell = 0;                 // em
+  int columns = 0;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // its ink, in cells up from the baseline
+
+  StandIn(const std::vector<std::string>& from, float cellEm) : rows(from), cell(cellEm) {
+    const int count = static_cast<int>(rows.size());
+    bool any = false;
+    for (int r = 0; r < count; ++r) {
+      const std::string& row = rows[static_cast<std::size_t>(r)];
+      columns = std::max(columns, static_cast<int>(row.size()));
+      for (int c = 0; c < static_cast<int>(row.size()); ++c) {
+        if (row[static_cast<std::size_t>(c)] != '#') continue;
+        const int bottom = count - 1 - r;
+        x0 = any ? std::min(x0, c) : c;
+        x1 = any ? std::max(x1, c + 1) : c + 1;
+        y0 = any ? std::min(y0, bottom) : bottom;
+        y1 = any ? std::max(y1, bottom + 1) : bottom + 1;
+        any = true;
+      }
+    }
+  }
+
+  // The pixels its ink touches at a pixel size, from the pen on the baseline, y growing
+  // downwards: as stb_truetype bounds a glyph.
+  void pixelBox(int pixelSize, int& left, int& top, int& right, int& bottom) const {
+    const float size = cell * static_cast<float>(pixelSize);
+    left = static_cast<int>(std::floor(static_cast<float>(x0) * size));
+    top = static_cast<int>(std::floor(static_cast<float>(-y1) * size));
+    right = static_cast<int>(std::ceil(static_cast<float>(x1) * size));
+    bottom = static_cast<int>(std::ceil(static_cast<float>(-y0) * size));
+  }
+
+  // The ink's coverage at a pixel size, as the font's own square pixels would rasterize: each
+  // pixel covered by the share of it that cells cover, in the picture of w x h pixels whose
+  // top-left corner lies at (left, top) from the pen on the baseline.
+  void draw(int pixelSize, int left, int top, int w, int h, std::vector<std::uint8_t>& out) const {
+    const float size = cell * static_cast<float>(pixelSize);
+    std::vector<float> covered(static_cast<std::size_t>(w) * h, 0);
+    const auto overlap = [](float a0, float a1, int pixel) {
+      return std::max(0.0f, std::min(a1, pixel + 1.0f) - std::max(a0, static_cast<float>(pixel)));
+    };
+    const int count = static_cast<int>(rows.size());
+    for (int r = 0; r < count; ++r)
+      for (int c = 0; c < static_cast<int>(rows[static_cast<std::size_t>(r)].size()); ++c) {
+        if (rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] != '#') continue;
+        const float cx0 = static_cast<float>(c) * size - static_cast<float>(left);
+        const float cy0 = static_cast<float>(r - count) * size - static_cast<float>(top);
+        for (int y = std::max(0, static_cast<int>(cy0));
+             y < std::min(h, static_cast<int>(std::ceil(cy0 + size))); ++y)
+          for (int x = std::max(0, static_cast<int>(cx0));
+               x < std::min(w, static_cast<int>(std::ceil(cx0 + size))); ++x)
+            covered[static_cast<std::size_t>(y) * w + x] +=
+                overlap(cx0, cx0 + size, x) * overlap(cy0, cy0 + size, y);
+      }
+    out.resize(covered.size());
+    for (std::size_t k = 0; k < covered.size(); ++k)
+      out[k] = static_cast<std::uint8_t>(std::lround(std::min(covered[k], 1.0f) * 255.0f));
+  }
+};
+
+}  // namespace
+
 struct Fonts::Face {
   std::string path;
   bool tried = false;
@@ -36,6 +103,7 @@ struct Fonts::Face {
   int id = 0;  // small and unique, for atlas keys
   std::string fallback;
   std::unordered_map<std::uint32_t, int> glyphIndex;
+  std::unordered_map<std::uint32_t, StandIn> standIns;
 
   int indexOf(std::uint32_t cp) {
     auto it = glyphIndex.find(cp);
@@ -64,6 +132,40 @@ struct Fonts::Face {
     return true;
   }
   float scale(float size) const { return size / unitsPerEm; }
+
+  // The stand-in for a code point the font lacks (glyph index 0), if it has one.
+  const StandIn* standInFor(std::uint32_t cp, int index) const {
+    if (index != 0) return nullptr;
+    auto it = standIns.find(cp);
+    return it == standIns.end() ? nullptr : &it->second;
+  }
+  // In font units: how far a glyph moves the pen, and its ink box (growing upwards; false when
+  // it has no ink).
+  float advance(std::uint32_t cp, int index) const {
+    if (const StandIn* s = standInFor(cp, index))
+      return static_cast<float>(s->columns) * s->cell * unitsPerEm;
+    int width = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&info, index, &width, &bearing);
+    return static_cast<float>(width);
+  }
+  bool inkBox(std::uint32_t cp, int index, float& x0, float& y0, float& x1, float& y1) const {
+    if (const StandIn* s = standInFor(cp, index)) {
+      const float unit = s->cell * unitsPerEm;
+      x0 = static_cast<float>(s->x0) * unit;
+      y0 = static_cast<float>(s->y0) * unit;
+      x1 = static_cast<float>(s->x1) * unit;
+      y1 = static_cast<float>(s->y1) * unit;
+      return x1 > x0;
+    }
+    int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
+    if (!stbtt_GetGlyphBox(&info, index, &ix0, &iy0, &ix1, &iy1) || ix1 <= ix0 || iy1 <= iy0)
+      return false;
+    x0 = static_cast<float>(ix0);
+    y0 = static_cast<float>(iy0);
+    x1 = static_cast<float>(ix1);
+    y1 = static_cast<float>(iy1);
+    return true;
+  }
 };
 
 Fonts::Fonts() = default;
@@ -81,9 +183,15 @@ void Fonts::setFallback(const std::string& name, const std::string& fallback) {
   if (it != faces_.end()) it->second->fallback = fallback;
 }
 
+void Fonts::setStandIn(const std::string& font, std::uint32_t codepoint,
+                       const std::vector<std::string>& rows, float cell) {
+  auto it = faces_.find(font);
+  if (it != faces_.end()) it->second->standIns.insert_or_assign(codepoint, StandIn(rows, cell));
+}
+
 Fonts::Face* Fonts::faceFor(Face* font, std::uint32_t cp, int& index) {
   index = font->indexOf(cp);
-  if (index != 0 || font->fallback.empty()) return font;
+  if (index != 0 || font->fallback.empty() || font->standIns.contains(cp)) return font;
   Face* other = face(font->fallback);
   if (!other) return font;
   const int otherIndex = other->indexOf(cp);
@@ -122,9 +230,7 @@ float Fonts::layoutLine(const std::string& font, float size, std::string_view te
     if (previous && previousFace == g)
       pen += stbtt_GetGlyphKernAdvance(&g->info, previous, index) * scale;
     if (glyphs) glyphs->push_back({cp, pen, g != f});
-    int advance = 0, bearing = 0;
-    stbtt_GetGlyphHMetrics(&g->info, index, &advance, &bearing);
-    pen += advance * scale;
+    pen += g->advance(cp, index) * scale;
     previous = index;
     previousFace = g;
   }
@@ -155,8 +261,8 @@ bool Fonts::inkBand(const std::string& font, float size, const TextLine& line, f
   for (const PlacedGlyph& placed : line.glyphs) {
     int index = 0;
     Face* g = faceFor(f, placed.codepoint, index);
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (!stbtt_GetGlyphBox(&g->info, index, &x0, &y0, &x1, &y1) || x1 <= x0 || y1 <= y0) continue;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!g->inkBox(placed.codepoint, index, x0, y0, x1, y1)) continue;
     const float scale = g->scale(size);  // font units grow upwards
     top = any ? std::min(top, -y1 * scale) : -y1 * scale;
     bottom = any ? std::max(bottom, -y0 * scale) : -y0 * scale;
@@ -297,11 +403,18 @@ const Fonts::Glyph& Fonts::glyph(Atlas& atlas, const std::string& font, int pixe
   const float scale = f->scale(static_cast<float>(pixelSize));
   int x0, y0, x1, y1;
   const int index = f->indexOf(cp);
-  stbtt_GetGlyphBitmapBox(&f->info, index, scale, scale, &x0, &y0, &x1, &y1);
+  const StandIn* standIn = f->standInFor(cp, index);
+  if (standIn)
+    standIn->pixelBox(pixelSize, x0, y0, x1, y1);
+  else
+    stbtt_GetGlyphBitmapBox(&f->info, index, scale, scale, &x0, &y0, &x1, &y1);
   int w = x1 - x0, h = y1 - y0;
   if (w > 0 && h > 0) {
     coverage_.resize(static_cast<std::size_t>(w) * h);
-    stbtt_MakeGlyphBitmap(&f->info, coverage_.data(), w, h, w, scale, scale, index);
+    if (standIn)
+      standIn->draw(pixelSize, x0, y0, w, h, coverage_);
+    else
+      stbtt_MakeGlyphBitmap(&f->info, coverage_.data(), w, h, w, scale, scale, index);
     const std::vector<std::uint8_t>* ink = &coverage_;
     if (eighths > 0) {
       const float reach = static_cast<float>(eighths) / 8;

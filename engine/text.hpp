@@ -73,6 +73,11 @@ class Fonts {
   // Places the glyphs of one line and returns its width; glyphs may be null.
   float layoutLine(const std::string& font, float size, std::string_view text,
                    std::vector<PlacedGlyph>* glyphs);
+  // Draws a code point the font lacks in its own pixel style rather than from the fallback: a
+  // picture of square cells `cell` em wide, a string a row from the top with '#' for ink, the
+  // last row standing on the baseline; its width, blank columns too, is the glyph's advance.
+  void setStandIn(const std::string& font, std::uint32_t codepoint,
+                  const std::vector<std::string>& rows, float cell);
 
  private:
   struct Face;

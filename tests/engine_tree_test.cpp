@@ -175,6 +175,80 @@ TEST_F(EngineTest, GlyphsAFontLacksComeFromItsFallback) {
   EXPECT_FALSE(lines[0].glyphs[2].fallback);
 }
 
+// Keeps every upload into the atlas's pages, to read a picture's texels back.
+class TexelRecorder : public eng::NullRenderer {
+ public:
+  struct Upload {
+    eng::TextureId texture;
+    eng::IntRect area;
+    std::vector<std::uint8_t> rgba;  // its rows, packed
+  };
+  std::vector<Upload> uploads;
+  void updateTexture(eng::TextureId texture, const eng::IntRect& area, const std::uint8_t* rgba,
+                     int pitch) override {
+    Upload up{texture, area, {}};
+    for (int y = 0; y < area.h; ++y)
+      up.rgba.insert(up.rgba.end(), rgba + static_cast<std::ptrdiff_t>(y) * pitch,
+                     rgba + static_cast<std::ptrdiff_t>(y) * pitch + area.w * 4);
+    uploads.push_back(std::move(up));
+  }
+  // The alpha of a region's texel, as last uploaded; -1 when none was.
+  int alpha(const eng::AtlasRegion& r, int x, int y) const {
+    const int px = r.x + x, py = r.y + y;
+    for (auto it = uploads.rbegin(); it != uploads.rend(); ++it) {
+      const eng::IntRect& a = it->area;
+      if (it->texture == r.texture && px >= a.x && px < a.x + a.w && py >= a.y && py < a.y + a.h)
+        return it->rgba[(static_cast<std::size_t>(py - a.y) * a.w + (px - a.x)) * 4 + 3];
+    }
+    return -1;
+  }
+};
+
+TEST_F(EngineTest, AStandInDrawsACodePointTheFontLacksOnItsOwnPixelGrid) {
+  const std::vector<std::string> rows = {"..##.##..", ".##.#.##.", "..##.##..", "........."};
+  engine().fonts.setFallback(game::mainFont, game::accentFont);
+  engine().fonts.setStandIn(game::mainFont, U'\u221e', rows, 1.0f / 8);
+  const auto lines = engine().fonts.wrap(game::mainFont, 32, "(\u221e left)", 0);
+  ASSERT_EQ(lines.size(), 1u);
+  const auto& glyphs = lines[0].glyphs;
+  ASSERT_EQ(glyphs.size(), 8u);
+  EXPECT_FALSE(glyphs[1].fallback);
+  // It advances its nine cells of 4 units, and its ink is the cells' rows above the baseline.
+  EXPECT_FLOAT_EQ(glyphs[2].x - glyphs[1].x, 9 * 4);
+  const eng::TextLine alone{"\u221e", 0, {glyphs[1]}};
+  float top = 0, bottom = 0;
+  ASSERT_TRUE(engine().fonts.inkBand(game::mainFont, 32, alone, top, bottom));
+  EXPECT_FLOAT_EQ(top, -4 * 4);
+  EXPECT_FLOAT_EQ(bottom, -4);
+
+  // At 16 pixels a cell is 2 of them: the picture is the cells, each pixel wholly ink or clear.
+  TexelRecorder pages;
+  eng::Atlas atlas(pages);
+  const auto g = engine().fonts.glyph(atlas, game::mainFont, 16, glyphs[1]);
+  ASSERT_FALSE(g.empty);
+  EXPECT_EQ(g.x0, 2);
+  EXPECT_EQ(g.y0, -8);
+  EXPECT_EQ(g.x1, 16);
+  EXPECT_EQ(g.y1, -2);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 14; ++x)
+      EXPECT_EQ(pages.alpha(g.region, x, y),
+                rows[static_cast<std::size_t>(y / 2)][static_cast<std::size_t>(x / 2 + 1)] == '#'
+                    ? 255
+                    : 0)
+          << x << ", " << y;
+
+  // The text stays one, read whole.
+  engine().newText(nullptr, {.text = "Use Shortcut Gem? (\u221e left)",
+                             .x = 480,
+                             .y = 300,
+                             .font = game::mainFont,
+                             .fontSize = 30});
+  const auto shown = eng::visibleTexts(engine());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Use Shortcut Gem? (\u221e left)");
+}
+
 }  // namespace
 
 namespace {

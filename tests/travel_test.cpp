@@ -1,4 +1,5 @@
 // Travel: the estimate and step arithmetic, and trips played through the travel screen.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -176,6 +177,13 @@ TEST_F(TravelTest, RejectingTheCourseLeavesTheTravelScreenOpenAndPaused) {
 
 TEST_F(TravelTest, ShortcutArmedWhileParkedEndsTheNextTripOnItsFirstFrame) {
   ASSERT_TRUE(tapName("nav"));
+  // The pixel font draws all of it, its "\u221e" too, none from the fallback.
+  const auto shown = eng::visibleTexts(engine());
+  const auto gem =
+      std::ranges::find(shown, "Use Shortcut Gem? (\u221e left)", &eng::SeenText::text);
+  ASSERT_NE(gem, shown.end());
+  for (const auto& line : gem->node->lines())
+    EXPECT_TRUE(std::ranges::none_of(line.glyphs, &eng::PlacedGlyph::fallback));
   ASSERT_TRUE(tapText("Use Shortcut Gem? (\u221e left)"));
   EXPECT_TRUE(showsText("Shortcut Activated"));
   EXPECT_TRUE(rt.shortcutOn);

@@ -98,6 +98,10 @@ bool startUp(eng::Engine& engine) {
   engine.fonts.add(mainFont, engine.files.resourcePath("fonts/Silkscreen-Bold.ttf"));
   engine.fonts.add(accentFont, engine.files.resourcePath("fonts/VT323-Regular.ttf"));
   engine.fonts.setFallback(mainFont, accentFont);
+  // The pixel font has no "\u221e"; drawn on its own grid of eighths of an em, it matches the
+  // text around it where the fallback's would not.
+  engine.fonts.setStandIn(mainFont, U'\u221e', {"..##.##..", ".##.#.##.", "..##.##..", "........."},
+                          1.0f / 8);
   engine.audio.reserve({1, 2, 31, 32});
   for (const char* music : kMusic) engine.audio.preload(music, true);
   for (const char* sound : kSounds) engine.audio.preload(sound);
