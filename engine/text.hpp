@@ -37,7 +37,7 @@ class Fonts {
 
   // Makes a font name known, with its TrueType file; the file is read on first use.
   void add(const std::string& name, const std::string& path);
-  // Glyphs a font lacks (a pixel font's "∞", say) are taken from another known font.
+  // Glyphs a font lacks (and has no stand-in for, below) are taken from another known font.
   void setFallback(const std::string& name, const std::string& fallback);
   // The smallest size texts are laid out at, for a reader who wants larger type; 0 for none.
   // Engine::setMinimumTextSize sets it and lays the texts on the stage out again.
