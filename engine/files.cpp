@@ -328,11 +328,14 @@ bool Files::writeDocument(const std::string& name, const std::string& bytes) {
   const bool changed = last == written_.end() || last->second != bytes;
   if (store_) {
     if (changed) {
-      std::string error;
-      if (store_->write(name, bytes, error))
+      // A document too large to read back would be lost at the next start: the old one stays.
+      const WriteProblem problem =
+          bytes.size() > kLargestDocument ? WriteProblem::TooLarge : store_->write(name, bytes);
+      problems_[name] = problem;
+      if (problem == WriteProblem::None)
         written_[name] = bytes;
       else
-        reportFailure("cannot write " + name + " (" + error + ")");
+        reportFailure("cannot write " + name + " (" + describe(problem) + ")");
     }
     return !reported_;
   }
@@ -385,6 +388,50 @@ bool Files::renameDocument(const std::string& from, const std::string& to) {
   written_.erase(to);
   if (store_) return store_->rename(from, to);
   return std::rename(documentPath(from).c_str(), documentPath(to).c_str()) == 0;
+}
+
+const char* describe(WriteProblem problem) {
+  switch (problem) {
+    case WriteProblem::None:
+      return "kept";
+    case WriteProblem::Full:
+      return "the storage is full";
+    case WriteProblem::Refused:
+      return "the storage refuses writes";
+    case WriteProblem::TooLarge:
+      return "too large to keep";
+  }
+  return "";
+}
+
+WriteProblem Files::writeProblem(const std::string& name) const {
+  const auto it = problems_.find(name);
+  return it == problems_.end() ? WriteProblem::None : it->second;
+}
+
+bool Files::offerDocument(const std::string& name) {
+  flush();
+  const auto bytes = readDocument(name);
+  if (!bytes) return false;
+  if (store_) {
+    store_->offer(name, *bytes);
+    return true;
+  }
+  return writeDocument(name + ".backup", *bytes);
+}
+
+void Files::askForDocument(const std::string& name, DocumentStore::Chosen chosen) {
+  if (store_) return store_->ask(std::move(chosen));
+  flush();
+  chosen(readDocument(name + ".backup"));
+}
+
+void Files::keepDocumentsForGood() {
+  if (store_) store_->keepForGood();
+}
+
+bool Files::documentsMayBeDropped() const {
+  return store_ && store_->mayBeDropped();
 }
 
 std::string Files::defaultDocumentsDir() {

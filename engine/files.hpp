@@ -1,6 +1,7 @@
 // Files: the writable documents folder and the read-only resource folder.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,16 +11,39 @@
 
 namespace eng {
 
+// Why a write did not keep a document.
+enum class WriteProblem {
+  None,
+  Full,      // no room left
+  Refused,   // writes are not allowed at all (private browsing may say so)
+  TooLarge,  // larger than any document is read back (Files::kLargestDocument)
+};
+// In a few words, for a line on standard error.
+const char* describe(WriteProblem problem);
+
 // Documents kept somewhere other than a folder on disk (the browser's storage). Every call is
-// synchronous; a write replaces the document whole or leaves the old one.
+// synchronous, but for the player's answer to ask().
 class DocumentStore {
  public:
+  using Chosen = std::function<void(std::optional<std::string> bytes)>;
+
   virtual ~DocumentStore() = default;
   virtual std::optional<std::string> read(const std::string& name) = 0;
-  // False with a reason in error when the document could not be replaced.
-  virtual bool write(const std::string& name, const std::string& bytes, std::string& error) = 0;
+  // Replaces the document whole, or leaves the old one and says why.
+  virtual WriteProblem write(const std::string& name, const std::string& bytes) = 0;
   // Moves a document to a new name, replacing what had that name; false when it cannot.
   virtual bool rename(const std::string& from, const std::string& to) = 0;
+
+  // Hands the player a copy of a document as a file of their own (a download, or the share
+  // sheet where there is one).
+  virtual void offer(const std::string& /*name*/, const std::string& /*bytes*/) {}
+  // Asks the player for a file; chosen gets its bytes, or nullopt when none came. The answer
+  // may come later, between frames.
+  virtual void ask(Chosen chosen) { chosen(std::nullopt); }
+  // Asks that the documents be kept even when the device runs short of room.
+  virtual void keepForGood() {}
+  // The documents may be dropped after some days away unless the game is installed.
+  virtual bool mayBeDropped() { return false; }
 };
 
 // How a read of a document (or of any small file) went when it gave no bytes.
@@ -72,6 +96,20 @@ class Files {
   // Moves a document aside under a new name (the old file of that name is replaced).
   bool renameDocument(const std::string& from, const std::string& to);
 
+  // How the last write of a document went; None once one was kept, and before any. A store says
+  // why it refused; the disk's failures are reported on standard error.
+  WriteProblem writeProblem(const std::string& name) const;
+  // The player's own copy of a document: the store hands it over as a file; on disk it is kept
+  // beside the document as name + ".backup". False when there is no such document.
+  bool offerDocument(const std::string& name);
+  // A file from the player to take the document's place: the store asks for one (the answer may
+  // come later); on disk it is the ".backup" beside the document, at once.
+  void askForDocument(const std::string& name, DocumentStore::Chosen chosen);
+  // Asks that the documents be kept even when the device runs short of room.
+  void keepDocumentsForGood();
+  // The documents may be dropped after some days away unless the game is installed.
+  bool documentsMayBeDropped() const;
+
   // The per-user folder the desktop uses when none is given.
   static std::string defaultDocumentsDir();
 
@@ -80,8 +118,9 @@ class Files {
   std::string resourceDir_;
   DocumentStore* store_;
   struct Writer;
-  std::unordered_map<std::string, std::string> written_;  // the last bytes asked for, by name
-  std::unordered_set<std::string> protected_;             // documents left as they are
+  std::unordered_map<std::string, std::string> written_;    // the last bytes asked for, by name
+  std::unordered_set<std::string> protected_;               // documents left as they are
+  std::unordered_map<std::string, WriteProblem> problems_;  // a store's refusals, by name
   std::unique_ptr<Writer> writer_;
   bool reported_ = false;
   void reportFailure(const std::string& failure);

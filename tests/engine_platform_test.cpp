@@ -122,14 +122,11 @@ struct MemoryStore : eng::DocumentStore {
     auto it = documents.find(name);
     return it == documents.end() ? std::nullopt : std::optional(it->second);
   }
-  bool write(const std::string& name, const std::string& bytes, std::string& error) override {
+  eng::WriteProblem write(const std::string& name, const std::string& bytes) override {
     ++writes;
-    if (full) {
-      error = "full";
-      return false;
-    }
+    if (full) return eng::WriteProblem::Full;
     documents[name] = bytes;
-    return true;
+    return eng::WriteProblem::None;
   }
   bool rename(const std::string& from, const std::string& to) override {
     auto it = documents.find(from);

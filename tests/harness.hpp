@@ -54,6 +54,8 @@ class GameTest : public ::testing::Test {
   std::vector<std::string> soundsPlayed();
 
   std::uint64_t seed = 1;
+  // Where the documents live instead of the folder (a browser's storage); not owned.
+  eng::DocumentStore* store = nullptr;
 
  private:
   std::string documents_;

@@ -11,6 +11,8 @@ var LibraryRvh = {
     channels: {}, // by number: {volume, gain, source, file, pending: {sound, loops, askedMs} or null}
     plays: [], // the last plays and what became of each, for the page's tests
     store: null,
+    persistent: false, // the store is the browser's own, not the page's memory
+    keepAsked: false,
     portrait: null, // the page's orientation query
     frameCosts: [],
 
@@ -152,6 +154,12 @@ var LibraryRvh = {
     key: function (namePtr) {
       return 'rvhustle/' + UTF8ToString(namePtr);
     },
+
+    // Whether this tab may write the save: another tab that took it over stops this one.
+    saveHeld: function () {
+      var lock = Module['saveLock'];
+      return !lock || lock.held;
+    },
   },
 
   // Only noted here: the page decodes a sound when it is first needed.
@@ -197,6 +205,7 @@ var LibraryRvh = {
     }
     if (local) {
       RVH.store = local;
+      RVH.persistent = true;
       return;
     }
     var memory = {};
@@ -227,16 +236,95 @@ var LibraryRvh = {
 
   rvh_storage_write__deps: ['$RVH'],
   rvh_storage_write: function (namePtr, ptr, size) {
+    if (!RVH.saveHeld()) return 0;
     try {
       RVH.store.setItem(RVH.key(namePtr), RVH.bytesToString(ptr, size));
       return 1;
     } catch (e) {
-      return 0; // full, or switched off
+      // Browsers name a full storage differently; anything else means writes are not allowed.
+      var full = e && (e.name === 'QuotaExceededError' || e.name === 'NS_ERROR_DOM_QUOTA_REACHED' || e.code === 22);
+      return full ? -1 : 0;
     }
+  },
+
+  rvh_storage_offer__deps: ['$RVH'],
+  rvh_storage_offer: function (namePtr, ptr, size) {
+    if (typeof document !== 'object') return;
+    var bytes = HEAPU8.slice(ptr, ptr + size);
+    var fileName = 'rvhustle-' + UTF8ToString(namePtr);
+    var file = new File([bytes], fileName, { type: 'text/plain' });
+    var download = function () {
+      var url = URL.createObjectURL(file);
+      var a = document.createElement('a');
+      a.href = url;
+      a.download = fileName;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(function () {
+        URL.revokeObjectURL(url);
+      }, 10000);
+    };
+    if (navigator.canShare && navigator.canShare({ files: [file] })) {
+      // A share the player cancels is their answer; one the browser refuses becomes a download.
+      navigator.share({ files: [file], title: 'RV Hustle save' }).catch(function (e) {
+        if (!e || e.name !== 'AbortError') download();
+      });
+    } else {
+      download();
+    }
+  },
+
+  rvh_storage_ask__deps: ['$RVH', 'malloc', 'free'],
+  rvh_storage_ask: function (largest) {
+    var answer = function (bytes) {
+      if (!bytes) return Module['_rvh_storage_chosen'](0, -1);
+      var ptr = _malloc(Math.max(1, bytes.length));
+      HEAPU8.set(bytes, ptr);
+      Module['_rvh_storage_chosen'](ptr, bytes.length);
+      _free(ptr);
+    };
+    if (typeof document !== 'object') return answer(null);
+    var input = document.createElement('input');
+    input.type = 'file';
+    input.accept = '.txt,text/plain,application/json';
+    input.addEventListener('cancel', function () {
+      answer(null);
+    });
+    input.addEventListener('change', function () {
+      var file = input.files && input.files[0];
+      if (!file || file.size > largest) return answer(null);
+      file.arrayBuffer().then(
+        function (buffer) {
+          answer(new Uint8Array(buffer));
+        },
+        function () {
+          answer(null);
+        },
+      );
+    });
+    input.click();
+  },
+
+  rvh_storage_keep__deps: ['$RVH'],
+  rvh_storage_keep: function () {
+    if (RVH.keepAsked || !RVH.persistent) return;
+    RVH.keepAsked = true;
+    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
+  },
+
+  rvh_storage_may_be_dropped__deps: ['$RVH'],
+  rvh_storage_may_be_dropped: function () {
+    if (!RVH.persistent || typeof navigator !== 'object') return 0;
+    // iPadOS names itself a Mac, one with a touch screen.
+    var ios = /iPhone|iPad|iPod/.test(navigator.userAgent) || (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
+    var home = navigator.standalone === true || window.matchMedia('(display-mode: standalone)').matches;
+    return ios && !home ? 1 : 0;
   },
 
   rvh_storage_rename__deps: ['$RVH'],
   rvh_storage_rename: function (fromPtr, toPtr) {
+    if (!RVH.saveHeld()) return 0;
     var from = RVH.key(fromPtr);
     var value = RVH.store.getItem(from);
     if (value === null) return 0;

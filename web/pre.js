@@ -33,6 +33,7 @@
   var seed = query.get('seed');
   if (seed !== null) args.push('--seed', seed);
   var script = query.get('script');
+  if (script === null) holdTheSave();
   if (script !== null) {
     args.push('--script', '/script.txt');
     var url = new URL(script, location.href);
@@ -59,4 +60,52 @@
     });
   }
   Module.arguments = args;
+
+  // One tab at a time writes the save. A tab waits for it behind a notice (the tab before may
+  // be on its way out, as on a reload), and "Play here" takes it over. A tab taken over stops
+  // saving, and plays again only after a reload, since the save has moved on without it.
+  // Without Web Locks (an insecure origin) every tab saves.
+  function holdTheSave() {
+    if (!navigator.locks) return;
+    var lock = (Module.saveLock = { held: false, taken: null });
+    var name = 'rvhustle-save';
+    var again = 'rvhustle-play-here'; // the reload of a tab taken over takes the save back
+    var waiting = new AbortController();
+    var hold = function () {
+      lock.held = true;
+      window.rvhElsewhere(null);
+      if (lock.taken) lock.taken();
+      return new Promise(function () {}); // kept for the page's life
+    };
+    var lost = function () {
+      lock.held = false;
+      window.rvhElsewhere(function () {
+        sessionStorage.setItem(again, '1');
+        location.reload();
+      });
+    };
+    var playHere = function () {
+      waiting.abort();
+      navigator.locks.request(name, { steal: true }, hold).catch(lost);
+    };
+    if (sessionStorage.getItem(again) !== null) {
+      sessionStorage.removeItem(again);
+      playHere();
+    } else {
+      navigator.locks.request(name, { signal: waiting.signal }, hold).catch(function () {
+        if (!waiting.signal.aborted) lost();
+      });
+      setTimeout(function () {
+        if (!lock.held && !waiting.signal.aborted) window.rvhElsewhere(playHere);
+      }, 1000);
+    }
+    Module.preRun.push(function () {
+      if (lock.held) return;
+      addRunDependency('save-lock');
+      lock.taken = function () {
+        lock.taken = null;
+        removeRunDependency('save-lock');
+      };
+    });
+  }
 })();

@@ -17,8 +17,18 @@ void rvh_audio_volume(int channel, float volume);
 void rvh_storage_open(int persistent);
 int rvh_storage_size(const char* name);
 void rvh_storage_read(const char* name, char* bytes);
-int rvh_storage_write(const char* name, const char* bytes, int size);  // 0 when refused
-int rvh_storage_rename(const char* from, const char* to);              // 0 when from is missing
+// 1 when kept, -1 when the storage is full, 0 when it refuses writes (or another tab holds
+// the save).
+int rvh_storage_write(const char* name, const char* bytes, int size);
+int rvh_storage_rename(const char* from, const char* to);  // 0 when from is missing
+// A copy of a document for the player: the share sheet where the browser shares files, else a
+// download.
+void rvh_storage_offer(const char* name, const char* bytes, int size);
+// Opens the file picker; the page answers through rvh_storage_chosen, with no file larger than
+// largest.
+void rvh_storage_ask(int largest);
+void rvh_storage_keep();           // asks once that the storage be kept for good
+int rvh_storage_may_be_dropped();  // 1 on iOS Safari outside the home screen
 
 // The page: whether it stands in portrait (the game waits behind a "turn your phone" sign),
 // where the canvas's top-left corner is in client pixels, the first frame drawn, a script's

@@ -12,8 +12,12 @@ class WebStorage : public DocumentStore {
   explicit WebStorage(bool persistent);
 
   std::optional<std::string> read(const std::string& name) override;
-  bool write(const std::string& name, const std::string& bytes, std::string& error) override;
+  WriteProblem write(const std::string& name, const std::string& bytes) override;
   bool rename(const std::string& from, const std::string& to) override;
+  void offer(const std::string& name, const std::string& bytes) override;
+  void ask(Chosen chosen) override;
+  void keepForGood() override;
+  bool mayBeDropped() override;
 };
 
 }  // namespace eng

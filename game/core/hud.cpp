@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/core/helpers.hpp"
+#include "game/core/palette.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 
@@ -22,6 +23,25 @@ struct MessageLine {
   int flashes = 0;      // how many were shown, so each knows whether it is the latest
 };
 Transient<MessageLine> transient;
+
+// A message readable on one line at its size, else on two at a smaller one. The line is made
+// at kMessageSize with the message's width to fit.
+constexpr float kMessageSize = 34, kSmallestOnOneLine = 24, kTwoLineSize = 26;
+
+void setMessageText(const eng::Obj& line, const std::string& text) {
+  const bool oneLine = line->fontSize() == kMessageSize;
+  line->setText(text);
+  if (oneLine && line->layoutSize() >= kSmallestOnOneLine) return;
+  if (!oneLine) {
+    line->setBox(0, 0);
+    line->setFont(accentFont, kMessageSize);
+    line->setFitWidth(hudLayout::messageW);
+    if (line->layoutSize() >= kSmallestOnOneLine) return;
+  }
+  line->setFitWidth(0);
+  line->setFont(accentFont, kTwoLineSize);
+  line->setBox(hudLayout::messageW, 0);
+}
 
 }  // namespace
 
@@ -55,19 +75,19 @@ void showTradeSign(bool shown) {
 
 void showMessage(const std::string& text) {
   transient->message = text;
-  if (transient->flash == 0) hud.topUiTxt->setText(text);
+  if (transient->flash == 0) setMessageText(hud.topUiTxt, text);
 }
 
 void flashMessage(const std::string& text) {
   const int flash = ++transient->flashes;
   transient->flash = flash;
   const eng::Obj line = hud.topUiTxt;
-  line->setText(text);
+  setMessageText(line, text);
   // A flash from a game since left finds another line, and leaves it alone.
   E().timers.after(kFlashMs, [flash, line] {
     if (line != hud.topUiTxt || transient->flash != flash) return;
     transient->flash = 0;
-    line->setText(transient->message);
+    setMessageText(line, transient->message);
   });
 }
 

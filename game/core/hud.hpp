@@ -22,6 +22,7 @@ namespace hudLayout {
 inline constexpr float topBarY = 36, topBarH = 72;          // the top bar's centre and height
 inline constexpr float bottomBarY = 593, bottomBarH = 100;  // the bottom bar's
 inline constexpr float cargoTextRight = 935;                // the cargo count's right edge
+inline constexpr float messageLeft = 82, messageW = 424;    // the message line's room
 }  // namespace hudLayout
 
 // HUD texts in their fixed forms.

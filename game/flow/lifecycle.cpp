@@ -9,6 +9,7 @@
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
 #include "game/flow/play_scene.hpp"
+#include "game/flow/save_notice.hpp"
 #include "game/flow/tutorial.hpp"
 #include "game/flow/world_tick.hpp"
 #include "game/stations/station_frame.hpp"
@@ -112,6 +113,7 @@ void startGame(bool isNew) {
     opening();
   else
     setTutorialOn(false);
+  hudSaveNotice();
   leaveTitle();
 }
 
@@ -153,6 +155,7 @@ void titleScreen() {
   auto logo = E().newImage(title, "images/vorla.png", screenW, screenH);
   logo->anchorX = logo->anchorY = 1;
   credit->y = screenH - logo->height - 14;
+  titleSaveNotices(title);
   // Covers round the content area, so wider or taller screens show nothing of what lies off
   // it: the bus on its way in, the goods from where they start falling.
   for (float x : {-150.0f, screenW + 150})

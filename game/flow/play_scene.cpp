@@ -210,8 +210,10 @@ void topBar() {
   const eng::Obj& ui = layers.uiGroup;
   E().newRect(ui, screenHalfW, kTopBarY, screenW * 3, hudLayout::topBarH)->fillColor = kBarColor;
   E().newImage(ui, "images/mail.png", 40, kTopBarY);
-  hud.topUiTxt = text(ui, "", 82, kTopBarY, accentFont, 34, {1, 0.75f, 0.2f, 1}, 0);
-  hud.topUiTxt->setFitWidth(kTopDividerX - 82 - kGap);
+  hud.topUiTxt =
+      text(ui, "", hudLayout::messageLeft, kTopBarY, accentFont, 34, {1, 0.75f, 0.2f, 1}, 0);
+  hud.topUiTxt->setFitWidth(hudLayout::messageW);
+  static_assert(hudLayout::messageLeft + hudLayout::messageW + kGap == kTopDividerX);
   showMessage("No New Messages");
   separator(ui, kTopDividerX, kTopBarY, 56);
   moneyBox();

@@ -1,14 +1,17 @@
-// The Settings popup: the sound and Large Text switches, the way back to the main menu, and the
-// news.
+// The Settings popup: the sound and Large Text switches, the save's backup and restore, the way
+// back to the main menu, and the news.
 #include "game/flow/settings.hpp"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "game/core/helpers.hpp"
+#include "game/core/hud.hpp"
 #include "game/core/palette.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
 #include "game/flow/lifecycle.hpp"
 #include "game/flow/preferences.hpp"
@@ -16,6 +19,8 @@
 namespace game {
 
 namespace {
+
+constexpr const char* kSave = "savedData.txt";
 
 struct NewsBob {
   bool newsCycle = false;  // the news portrait's bob is under way
@@ -29,14 +34,18 @@ float newsPortraitRestY = 0;
 
 // A bar and the gap to the next: a fingertip between them.
 constexpr float kBarH = 62, kBarGap = 10;
+// The bars' row, clear of the back button on the left; a half bar shares it with another.
+constexpr float kRowLeft = 100, kRowRight = screenW - 100, kRowW = kRowRight - kRowLeft;
+constexpr float kHalfW = (kRowW - kBarGap) / 2;
 
 // A rounded bar with a label that acts on touch end.
-void button(const eng::Obj& group, float x, float y, const std::string& label, eng::Color color,
-            std::function<void(const eng::Obj& labelText)> onTap) {
-  auto bar = E().newRoundedRect(group, x, y, 640, kBarH, 12);
+void button(const eng::Obj& group, float x, float y, float w, const std::string& label,
+            eng::Color color, std::function<void(const eng::Obj& labelText)> onTap) {
+  auto bar = E().newRoundedRect(group, x, y, w, kBarH, 12);
   bar->fillColor = color;
   auto text = outlined(
       E().newText(group, {.text = label, .x = x, .y = y, .font = mainFont, .fontSize = 40}));
+  text->setFitWidth(w - 24);
   bar->setTouch([text, onTap](const eng::TouchEvent& e) {
     if (touchEnded(e)) onTap(text);
     return true;
@@ -65,6 +74,45 @@ const char* largeTextLabel() {
 void toggleLargeText(const eng::Obj& label) {
   setLargeText(!largeTextOn());
   label->setText(largeTextLabel());
+}
+
+void backUpSave(const eng::Obj&) {
+  if (E().files.offerDocument(kSave)) flashMessage("Save backed up");
+}
+
+void restoreFrom(const std::optional<std::string>& bytes) {
+  // An answer that comes after the player left the popup is not acted on.
+  if (!rt.settingsMenuOn || !bytes) return;
+  if (!readSave(*bytes)) {
+    flashMessage("That file is not an RV Hustle save");
+    return;
+  }
+  auto& files = E().files;
+  const std::string aside = std::string(kSave) + ".replaced";
+  if (const auto current = files.readDocument(kSave)) {
+    files.writeDocument(aside, *current);
+    if (files.writeProblem(aside) != eng::WriteProblem::None) {
+      flashMessage("No room to keep the current save aside");
+      return;
+    }
+  }
+  files.writeDocument(kSave, *bytes);
+  if (files.writeProblem(kSave) != eng::WriteProblem::None) {
+    flashMessage("The save could not be restored");
+    return;
+  }
+  // Through the loader, with its repairs, as at start-up.
+  files.flush();
+  endGameFunction();
+  load(files);
+  mainMenuFunction();
+}
+
+void restoreSave(const eng::Obj&) {
+  // The picker may answer between frames: the restore waits for the next one.
+  E().files.askForDocument(kSave, [](std::optional<std::string> bytes) {
+    E().timers.after(0, [bytes = std::move(bytes)] { restoreFrom(bytes); });
+  });
 }
 
 void exitToMainMenu(const eng::Obj&) {
@@ -105,13 +153,15 @@ void settingsContent(eng::Obj& group, eng::Obj&) {
   playSound("audio/menuOpen.mp3");
   setPauseWorld(true);
   setSettingsMenuOn(true);
-  // From the panel's top down.
+  // From the panel's top down: three rows, the first two of two half bars.
   constexpr float first = bandY - 190 + 12 + kBarH / 2, step = kBarH + kBarGap;
-  button(group, screenHalfW, first, rt.soundOn ? "Sound On" : "Sound Off", {0.2f, 0.65f, 0.25f, 1},
+  constexpr float left = kRowLeft + kHalfW / 2, right = kRowRight - kHalfW / 2;
+  button(group, left, first, kHalfW, rt.soundOn ? "Sound On" : "Sound Off", {0.2f, 0.65f, 0.25f, 1},
          toggleSound);
-  button(group, screenHalfW, first + step, largeTextLabel(), {0.15f, 0.4f, 0.8f, 1},
-         toggleLargeText);
-  button(group, screenHalfW, first + 2 * step, "Exit to Main Menu", {0.8f, 0.15f, 0.15f, 1},
+  button(group, right, first, kHalfW, largeTextLabel(), {0.15f, 0.4f, 0.8f, 1}, toggleLargeText);
+  button(group, left, first + step, kHalfW, "Back Up Save", {0.55f, 0.35f, 0.1f, 1}, backUpSave);
+  button(group, right, first + step, kHalfW, "Restore Save", {0.45f, 0.25f, 0.6f, 1}, restoreSave);
+  button(group, screenHalfW, first + 2 * step, kRowW, "Exit to Main Menu", {0.8f, 0.15f, 0.15f, 1},
          exitToMainMenu);
   newsPanel(group);
   setNewsCharacterToggle(true);

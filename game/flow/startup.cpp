@@ -18,6 +18,7 @@
 #include "game/flow/lifecycle.hpp"
 #include "game/flow/preferences.hpp"
 #include "game/flow/runtime_json.hpp"
+#include "game/flow/save_notice.hpp"
 #include "game/flow/settings.hpp"
 #include "game/flow/travel.hpp"
 #include "game/stations/attack.hpp"
@@ -122,7 +123,9 @@ bool startUp(eng::Engine& engine) {
   // left its handles behind).
   aPopupFg = targetHealthBar = speedBoostBar = nullptr;
   resetAttackEffects();
+  resetSaveNotices();
   save(engine.files);
+  checkSaveWrites(false);
   shuffleRoster(tables.crewData, engine.random);
   titleScreen();
   newValues();

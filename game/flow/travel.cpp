@@ -243,6 +243,8 @@ void arrivalTest() {
   setBattleMusicOn(false);
   E().tweens.to(hud.btmHealthBar, {.width = 200}, 300);
   newValues();
+  // A player who has made a trip has a game worth keeping: the storage is asked to keep it.
+  E().files.keepDocumentsForGood();
   if (rt.soundOn) {
     E().audio.setVolume(1, 0);
     E().audio.play("audio/arrival.mp3", {.onComplete = [](bool) { bgmReturn(); }});

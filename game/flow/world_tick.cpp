@@ -6,6 +6,7 @@
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/crew/crew_board.hpp"
+#include "game/flow/save_notice.hpp"
 #include "game/flow/settings.hpp"
 #include "game/flow/travel.hpp"
 #include "game/stations/attack.hpp"
@@ -115,6 +116,7 @@ void citiesAndMountains() {
 void updateFrame() {
   crewPositionSync();
   save(E().files);
+  checkSaveWrites(true);
   newsPortraitBob();
   if (rt.underAttack) enemyFire();
   if (rt.underAttack && !rt.tutorialOn) walking(0.25f);  // a defeat just now ends the attack

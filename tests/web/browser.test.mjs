@@ -4,6 +4,7 @@
 // decoded late, undecodable or missing, and offline play from the service worker's cache.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
+import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 
 import { contentToPage as toPage, launchChromium } from '../../web/chromium.mjs';
@@ -379,6 +380,128 @@ describe('sounds', () => {
     assert.equal(lines.length, 1, page.lines.join('\n'));
     assert.match(lines[0], /sound audio\/select\.mp3 refused: .*; it plays silently/);
     assert.deepEqual(page.lines.filter((l) => l.startsWith('page error')), []);
+    await context.close();
+  });
+});
+
+// Until the game is under way with its world running, so that every frame changes the save.
+async function playNewGame(page) {
+  await firstFrame(page);
+  await tapText(page, 'NEW GAME');
+  for (let i = 0; i < 3; ++i) await tapText(page, 'Next');
+}
+
+// The save's debt, which grows on every frame of play that is saved.
+const savedDebt = async (page) => (await savedGame(page)).debtMoney;
+
+// Measured on the tab in front: a tab behind others is drawn no frames.
+async function savesOn(page, still) {
+  await page.bringToFront();
+  const before = await savedDebt(page);
+  await page.waitForTimeout(500);
+  const after = await savedDebt(page);
+  if (still) assert.equal(after, before, 'nothing saved meanwhile');
+  else assert.ok(after > before, `the save moves on: ${before} then ${after}`);
+}
+
+const FULL = "Your progress can't be saved in this browser: storage is full";
+
+describe('the save', () => {
+  test('a second tab waits behind a notice; after "Play here" only it saves, and back', async () => {
+    const { context, page: first } = await open('', { viewport: { width: 740, height: 360 } });
+    await playNewGame(first);
+    const second = await context.newPage();
+    second.lines = [];
+    second.on('pageerror', (e) => second.lines.push(`page error: ${e.message}`));
+    await second.goto(site);
+    const notice = (page) => page.locator('#elsewhere');
+    await notice(second).waitFor({ state: 'visible', timeout: 10_000 });
+    assert.equal(await second.locator('#elsewhere-text').textContent(), 'RV Hustle is open in another tab');
+    const button = await second.locator('#elsewhere button').boundingBox();
+    assert.ok(button.width >= 44 && button.height >= 44, `"Play here" is ${button.width} x ${button.height}`);
+    assert.equal(await second.evaluate(() => window.rvhFirstFrameMs), undefined, 'the game waits');
+    await savesOn(first, false);
+
+    await second.locator('#elsewhere button').tap();
+    await firstFrame(second);
+    await notice(first).waitFor({ state: 'visible', timeout: 10_000 });
+    assert.equal(await notice(second).isVisible(), false);
+    await savesOn(first, true); // the first tab plays on behind its notice, unsaved
+    await playNewGame(second);
+    await savesOn(second, false);
+
+    // The first takes it back with a reload, since the save has moved on without it.
+    await first.locator('#elsewhere button').tap();
+    await notice(second).waitFor({ state: 'visible', timeout: 10_000 });
+    await firstFrame(first);
+    assert.equal(await notice(first).isVisible(), false);
+    await savesOn(second, true);
+    assert.deepEqual(second.lines, []);
+    await context.close();
+  });
+
+  test('storage that refuses writes is said on the title and the HUD, and so is its end', async () => {
+    const { context, page } = await open('', {
+      prepare: (c) =>
+        c.addInitScript(() => {
+          const setItem = Storage.prototype.setItem;
+          Storage.prototype.setItem = function () {
+            throw new DOMException('the quota is reached', 'QuotaExceededError');
+          };
+          window.rvhStorageWorks = () => {
+            Storage.prototype.setItem = setItem;
+          };
+        }),
+    });
+    await firstFrame(page);
+    await waitForText(page, FULL);
+    await tapText(page, 'NEW GAME');
+    await waitForText(page, FULL); // the HUD's message line
+    assert.equal(await page.evaluate(() => localStorage.getItem('rvhustle/savedData.txt')), null);
+    await page.evaluate(() => window.rvhStorageWorks());
+    await waitForText(page, 'Your progress is saved again');
+    assert.equal((await savedGame(page)).newGame, true);
+    await context.close();
+  });
+
+  // Settings and "Restore Save", with the file the player picks.
+  async function restore(page, buffer) {
+    await tapObject(page, 'settings');
+    const chooser = page.waitForEvent('filechooser');
+    await tapText(page, 'Restore Save');
+    await (await chooser).setFiles({ name: 'rvhustle-savedData.txt', mimeType: 'text/plain', buffer });
+  }
+
+  test('a backup downloads the save, and restoring it brings it back', async () => {
+    const { context, page } = await open('');
+    await playNewGame(page);
+    await tapObject(page, 'settings');
+    const download = page.waitForEvent('download');
+    await tapText(page, 'Back Up Save');
+    const file = await download;
+    assert.equal(file.suggestedFilename(), 'rvhustle-savedData.txt');
+    const backup = await readFile(await file.path());
+    assert.equal(backup.toString('latin1'), await page.evaluate(() => localStorage.getItem('rvhustle/savedData.txt')));
+    await tapObject(page, 'notificationBack');
+    await savesOn(page, false);
+
+    await restore(page, backup);
+    await waitForText(page, 'NEW GAME'); // back at the title
+    assert.equal(await savedDebt(page), JSON.parse(backup).debtMoney);
+    const replaced = await page.evaluate(() => JSON.parse(localStorage.getItem('rvhustle/savedData.txt.replaced')));
+    assert.ok(replaced.debtMoney > JSON.parse(backup).debtMoney, 'the save it replaced is kept aside');
+    await context.close();
+  });
+
+  test('a damaged file is refused and the current save kept', async () => {
+    const { context, page } = await open('');
+    await playNewGame(page);
+    await restore(page, Buffer.from('{"money": 12'));
+    await waitForText(page, 'That file is not an RV Hustle save');
+    assert.ok((await texts(page)).includes('Restore Save'), 'still in the game');
+    assert.equal(await page.evaluate(() => localStorage.getItem('rvhustle/savedData.txt.replaced')), null);
+    await tapObject(page, 'notificationBack');
+    await savesOn(page, false);
     await context.close();
   });
 });
