@@ -159,9 +159,12 @@ TEST(Files, AStoreTakesEveryDocumentAtOnceAndNothingTouchesTheDisk) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_EQ(store.writes, 3);
+  EXPECT_EQ(files.writeProblem("savedData.txt"), eng::WriteProblem::Full);
+  EXPECT_EQ(files.writeProblem("preferences.txt"), eng::WriteProblem::None) << "never written";
   store.full = false;
   files.writeDocument("savedData.txt", "{\"money\":3}");
   EXPECT_EQ(store.documents["savedData.txt"], "{\"money\":3}");
+  EXPECT_EQ(files.writeProblem("savedData.txt"), eng::WriteProblem::None);
   files.sync();  // the store keeps what it takes: nothing is left to do
   EXPECT_FALSE(fs::exists(folder));
 }
