@@ -54,6 +54,9 @@ class GameTest : public ::testing::Test {
   std::vector<std::string> soundsPlayed();
 
   std::uint64_t seed = 1;
+  // The mixer keeps every sound played for soundsPlayed(); a test that plays for a long time
+  // and never asks turns it off, so that its memory stays flat.
+  bool recordSounds = true;
 
  private:
   std::string documents_;
