@@ -3,10 +3,9 @@
 
 #include <unistd.h>
 
-#include <csignal>
-
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -86,10 +85,6 @@ std::optional<std::string> readScript(const std::string& path, std::string& why)
                                       : "not a regular file, or unreadable";
   return text;
 }
-
-}  // namespace
-
-namespace {
 
 volatile std::sig_atomic_t endSignalSeen = 0;
 

@@ -29,15 +29,20 @@ namespace fs = std::filesystem;
 struct Loop {
   const char* name;
   std::vector<std::string> flags;
-  const char* videoDriver;  // for a window without a display: "" leaves the environment's
-  bool driving;             // a script takes the game on the road; else it waits at the title
+  std::vector<std::string> environment;  // over the test's own
+  bool driving;  // a script takes the game on the road; else it waits at the title
 };
 
+// A window without a display: SDL's offscreen video drawn by its software renderer, as no GL
+// driver is there to find.
+const std::vector<std::string> kHeadlessWindow = {
+    "SDL_VIDEODRIVER=offscreen", "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"};
+
 const Loop kLoops[] = {
-    {"headless script", {"--headless"}, "", true},
-    {"offscreen script", {"--offscreen"}, "", true},
-    {"offscreen title, paced", {"--offscreen"}, "", false},
-    {"window script, paced and drawn", {}, "offscreen", true},
+    {"headless script", {"--headless"}, {}, true},
+    {"offscreen script", {"--offscreen"}, {}, true},
+    {"offscreen title, paced", {"--offscreen"}, {}, false},
+    {"window script, paced and drawn", {}, kHeadlessWindow, true},
 };
 
 class SignalTest : public ::testing::Test {
@@ -68,18 +73,17 @@ class SignalTest : public ::testing::Test {
     if (loop.driving) args.insert(args.end(), {"--script", (dir_ / "drive.script").string()});
     args.insert(args.end(), {"--documents", documents().string(), "--seed", "1"});
 
-    std::vector<std::string> env = {"RVH_SYNC_LOG=" + syncLog().string(),
-                                    std::string("LD_PRELOAD=") + RVH_OPEN_LOG_LIBRARY};
-    if (const char* asan = std::getenv("ASAN_OPTIONS"))
-      env.push_back(std::string("ASAN_OPTIONS=") + asan + ":verify_asan_link_order=0");
-    else
-      env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-    if (*loop.videoDriver) env.push_back(std::string("SDL_VIDEODRIVER=") + loop.videoDriver);
+    std::vector<std::string> env = loop.environment;
+    env.push_back("RVH_SYNC_LOG=" + syncLog().string());
+    env.push_back(std::string("LD_PRELOAD=") + RVH_OPEN_LOG_LIBRARY);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0");
+    const auto set = [&env](const std::string& key) {
+      return std::ranges::any_of(env, [&](const std::string& e) { return e.starts_with(key); });
+    };
     for (char** e = environ; *e; ++e) {
-      const std::string entry = *e, key = entry.substr(0, entry.find('=') + 1);
-      if (key != "LD_PRELOAD=" && key != "ASAN_OPTIONS=" && key != "RVH_SYNC_LOG=" &&
-          (!*loop.videoDriver || key != "SDL_VIDEODRIVER="))
-        env.push_back(entry);
+      const std::string entry = *e;
+      if (!set(entry.substr(0, entry.find('=') + 1))) env.push_back(entry);
     }
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
