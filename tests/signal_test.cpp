@@ -110,18 +110,23 @@ class SignalTest : public ::testing::Test {
     return spawned == 0 ? pid : -1;
   }
 
-  // Waits until the save shows the game where the loop takes it: on the road, or at the title
-  // (the save that start-up writes). A guard against a run that hangs, not a limit to keep.
-  bool arrived(const Loop& loop) const {
+  // Starts the game and waits until its save shows it where the loop takes it: on the road,
+  // or at the title (the save that start-up writes). -1 when it never got there. The wait is
+  // a guard against a run that hangs, not a limit the game must keep.
+  pid_t startAndArrive(const Loop& loop, bool nohup = false) {
+    const pid_t pid = start(loop, nohup);
+    if (pid <= 0) return -1;
     for (int looks = 0; looks < 60000; ++looks) {
       const auto saved = savedFile();
       if (saved.is_object() &&
           (!loop.driving || (saved.value("currentLoc", nlohmann::json()) == "Travel" &&
                              saved.value("statDaysPassed", 0) > 0)))
-        return true;
+        return pid;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return false;
+    ::kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
   }
 
   // Sends the signal and waits for the end; the status as a shell sees it, and the folders
@@ -144,13 +149,8 @@ TEST_F(SignalTest, EachEndSignalInEachLoopKeepsTheSaveAndExitsWithItsNumber) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
       SCOPED_TRACE(std::string(loop.name) + ", " + strsignal(signal));
       fs::remove_all(documents());
-      const pid_t pid = start(loop);
-      ASSERT_GT(pid, 0);
-      if (!arrived(loop)) {
-        ::kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        FAIL() << "the game never got there";
-      }
+      const pid_t pid = startAndArrive(loop);
+      ASSERT_GT(pid, 0) << "the game never got there";
       std::vector<std::string> kept;
       EXPECT_EQ(end(pid, signal, kept), 128 + signal);
 
@@ -173,13 +173,8 @@ TEST_F(SignalTest, EachEndSignalInEachLoopKeepsTheSaveAndExitsWithItsNumber) {
 // nohup's hangup is ignored on purpose: the game plays on through it, and still ends on SIGTERM.
 TEST_F(SignalTest, AnEndSignalIgnoredAtTheStartStaysIgnored) {
   const Loop& loop = kLoops[0];
-  const pid_t pid = start(loop, true);
-  ASSERT_GT(pid, 0);
-  if (!arrived(loop)) {
-    ::kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    FAIL() << "the game never got on the road";
-  }
+  const pid_t pid = startAndArrive(loop, true);
+  ASSERT_GT(pid, 0) << "the game never got on the road";
   ASSERT_EQ(::kill(pid, SIGHUP), 0);
   const int daysThen = savedFile().value("statDaysPassed", 0);
   // Frames pass after the hangup: the game is still playing.
