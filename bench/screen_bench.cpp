@@ -155,7 +155,7 @@ void drawScreen(benchmark::State& state, const std::string& picture) {
   {
     eng::SdlRenderer sdl(window);
     CountingRenderer renderer(sdl);
-    eng::NullMixer mixer(false);
+    eng::NullMixer mixer;
     std::string error;
     auto script = eng::parseScript(walkTo(picture), error);
     eng::EngineConfig config;

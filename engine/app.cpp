@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -29,7 +30,8 @@ std::string usage() {
          "  touch began|moved|ended|cancelled ID X Y | key down|up NAME\n"
          "  expect-text \"TEXT\" | expect-no-text \"TEXT\"\n"
          "  print texts|objects|state|runtime | screenshot FILE | check-layout | quit\n"
-         "exit status: 0 all held, 1 an expectation or tap failed, 2 a bad script or flag\n";
+         "exit status: 0 all held, 1 an expectation or tap failed, 2 a bad script or flag,\n"
+         "  128 + N ended by signal N (SIGTERM, SIGINT, SIGHUP: the save is kept first)\n";
 }
 
 std::optional<AppOptions> parseCommandLine(int argc, char** argv, int& exitCode) {
@@ -84,7 +86,30 @@ std::optional<std::string> readScript(const std::string& path, std::string& why)
   return text;
 }
 
+volatile std::sig_atomic_t endSignalSeen = 0;
+
+extern "C" void noteEndSignal(int signal) {
+  endSignalSeen = signal;
+}
+
 }  // namespace
+
+void catchEndSignals() {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction now {};
+    if (sigaction(signal, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = noteEndSignal;
+    sigemptyset(&action.sa_mask);
+    // Restarted calls: the save's writer thread may take the signal in the middle of its work.
+    action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+int endSignal() {
+  return endSignalSeen;
+}
 
 std::string executableDir() {
   std::error_code ec;
@@ -138,5 +163,11 @@ AppSession::AppSession(const AppOptions& options, const Game& game, Renderer& re
 }
 
 AppSession::~AppSession() = default;
+
+int AppSession::end(int exitCode) {
+  engine_->files.sync();
+  const int signal = endSignal();
+  return signal ? 128 + signal : exitCode;
+}
 
 }  // namespace eng

@@ -40,7 +40,16 @@ struct Game {
   LayoutRules layoutRules;                    // what a script's check-layout adds
 };
 
-// Run loops. Each returns the process exit status (the script's, when one runs).
+// SIGTERM, SIGINT and SIGHUP end the run at its next frame, the save kept first: the handler
+// only notes the signal, and the run loops look for it each frame. A signal the program was
+// started with ignored (nohup, a shell's background job) stays ignored. Before SDL starts, so
+// that it never turns them into a window's quit.
+void catchEndSignals();
+// The signal that asked the run to end, 0 while none has.
+int endSignal();
+
+// Run loops. Each returns the process exit status (the script's, when one runs; 128 + the
+// signal's number when one ended it).
 int runHeadless(const AppOptions& options, const Game& game);
 int runDesktop(const AppOptions& options, const Game& game);  // desktop builds only
 
@@ -69,6 +78,9 @@ class AppSession {
   Engine& engine() { return *engine_; }
   ScriptRunner* script() { return runner_.get(); }
   int exitCode() const { return exitCode_; }
+  // How a run ends, whatever ended it: the save kept by the disk, then the status, which is
+  // 128 + the signal's number when a signal asked for the end (never a script's 0).
+  int end(int exitCode);
 
  private:
   std::unique_ptr<Engine> engine_;

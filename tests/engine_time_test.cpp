@@ -147,6 +147,26 @@ TEST_F(EngineTest, MissingSoundIsSilentAndCompletesAtOnce) {
   EXPECT_TRUE(mixer().played().empty());
 }
 
+// A headless run or a desktop without a sound card plays for hours: its mixer keeps no record of
+// the plays unless a test listens, and the listening test's record is gone once cleared.
+TEST(NullMixerTest, KeepsTheSoundsPlayedOnlyWhileATestListens) {
+  eng::NullMixer mixer;
+  const int sound = mixer.load(std::string(RVH_RESOURCE_DIR) + "/audio/select.mp3", false).sound;
+  ASSERT_GT(sound, 0);
+  for (int i = 0; i < 10000; ++i) mixer.play(3 + i % 29, sound, 0, i * eng::kFrameMs);
+  EXPECT_TRUE(mixer.played().empty());
+  mixer.recordPlays(true);
+  mixer.play(3, sound, 0, 0);
+  mixer.play(4, sound, 2, 0);
+  ASSERT_EQ(mixer.played().size(), 2u);
+  EXPECT_EQ(mixer.played()[1].loops, 2);
+  mixer.clearPlayed();
+  EXPECT_TRUE(mixer.played().empty());
+  mixer.recordPlays(false);
+  mixer.play(3, sound, 0, 0);
+  EXPECT_TRUE(mixer.played().empty());
+}
+
 // A paced desktop loop hands the pacer's due times to the frame clock: a pass on time must run
 // exactly one fixed frame, hour after hour, however far the high-resolution counter has got.
 TEST(FramePacer, PassesOnTimeRunOneFixedFrameEachForAnHour) {

@@ -26,6 +26,7 @@ void GameTest::restartGame(const std::function<void()>& whileStopped) {
   engine_.reset();
   if (whileStopped) whileStopped();
   mixer_ = eng::NullMixer();
+  mixer_.recordPlays(recordSounds);
   eng::EngineConfig config;
   config.renderer = &renderer_;
   config.mixer = &mixer_;

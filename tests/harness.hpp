@@ -56,6 +56,9 @@ class GameTest : public ::testing::Test {
   std::uint64_t seed = 1;
   // Where the documents live instead of the folder (a browser's storage); not owned.
   eng::DocumentStore* store = nullptr;
+  // The mixer keeps every sound played for soundsPlayed(); a test that plays for a long time
+  // and never asks turns it off, so that its memory stays flat.
+  bool recordSounds = true;
 
  private:
   std::string documents_;

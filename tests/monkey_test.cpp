@@ -1,13 +1,13 @@
-// The monkey: random taps, drags and holds over every screen, half of them aimed at what takes a
-// touch, with the game's invariants checked after every frame. ./test runs a short walk;
+// The monkey's random taps, drags and holds over every screen, with the game's invariants
+// checked after every frame. ./test runs a short walk;
 // RVH_MONKEY_TOUCHES=1000000 runs a long one.
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <numeric>
-#include <random>
 #include <string>
 
+#include "engine/monkey.hpp"
 #include "game/core/records.hpp"
 #include "game/core/save_record.hpp"
 #include "tests/harness.hpp"
@@ -18,6 +18,8 @@ using game::savedData;
 
 class MonkeyTest : public test::GameTest {
  protected:
+  MonkeyTest() { recordSounds = false; }
+
   // What must hold whatever a player does; the first broken one, "" while all hold.
   static std::string brokenInvariant() {
     const auto& d = savedData;
@@ -55,37 +57,12 @@ class MonkeyTest : public test::GameTest {
 TEST_F(MonkeyTest, RandomTouchesOverEveryScreenKeepTheGameSound) {
   const char* asked = std::getenv("RVH_MONKEY_TOUCHES");
   const long long touches = asked ? std::atoll(asked) : 3000;
-  std::mt19937 rng(12345);
-  const auto uniform = [&rng](float lo, float hi) {
-    return std::uniform_real_distribution<float>(lo, hi)(rng);
-  };
+  eng::Monkey monkey(12345);
   long long checks = 0;
-  for (long long t = 0; t < touches; ++t) {
-    float x = uniform(0, 960), y = uniform(0, 640);
-    const auto aimed = objects();
-    if (!aimed.empty() && rng() % 2 == 0) {
-      const auto& o = aimed[rng() % aimed.size()];
-      eng::reachablePoint(engine(), o, x, y);
-    }
-    const int finger = 100 + static_cast<int>(t % 500);
-    touch(eng::TouchPhase::Began, finger, x, y);
-    if (!step(1, checks)) return;
-    switch (rng() % 4) {
-      case 0:  // a drag
-        for (int k = 0; k < 5; ++k) {
-          touch(eng::TouchPhase::Moved, finger, x + uniform(-300, 300), y + uniform(-60, 60));
-          if (!step(1, checks)) return;
-        }
-        break;
-      case 1:  // a hold
-        if (!step(static_cast<int>(rng() % 90), checks)) return;
-        break;
-      default:  // a tap
-        break;
-    }
-    touch(rng() % 20 == 0 ? eng::TouchPhase::Cancelled : eng::TouchPhase::Ended, finger, x, y);
-    if (!step(1 + static_cast<int>(rng() % 30), checks)) return;
-  }
+  for (long long t = 0; t < touches; ++t)
+    if (!monkey.touch(engine(), 100 + static_cast<int>(t % 500),
+                      [&](int frames) { return step(frames, checks); }))
+      return;
   std::cout << "monkey: " << touches << " touches, " << checks
             << " frames, the invariants checked after each\n";
 }

@@ -1,5 +1,7 @@
 // A test-only library preloaded into the game: every path the process asks to open, and where
-// each opened file really is, one line each in the file RVH_OPEN_LOG names.
+// each opened file really is, one line each in the file RVH_OPEN_LOG names; and every file or
+// folder the disk is asked to keep (fsync, fdatasync), one line each in the file RVH_SYNC_LOG
+// names.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -22,18 +24,33 @@ using OpenAtFn = int (*)(int, const char*, int, ...);
 using FopenFn = FILE* (*)(const char*, const char*);
 using FreopenFn = FILE* (*)(const char*, const char*, FILE*);
 
+int openLog(const char* variable) {
+  const char* file = std::getenv(variable);
+  const auto real = next<OpenFn>("open");
+  return file && real ? real(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
+}
+
+int openedLog() {
+  static const int fd = openLog("RVH_OPEN_LOG");
+  return fd;
+}
+
+int syncLog() {
+  static const int fd = openLog("RVH_SYNC_LOG");
+  return fd;
+}
+
 // A line goes out in one write() so the game's threads never interleave their lines; the path
 // is cut at the buffer, which no path the game uses comes near.
-void logLine(const char* path) {
-  static const int fd = [] {
-    const char* file = std::getenv("RVH_OPEN_LOG");
-    const auto real = next<OpenFn>("open");
-    return file && real ? real(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
-  }();
+void logLine(int fd, const char* path) {
   if (fd < 0 || !path) return;
   char line[4096];
   const int n = std::snprintf(line, sizeof line, "%s\n", path);
   if (n > 0 && ::write(fd, line, static_cast<std::size_t>(n)) < 0) return;
+}
+
+void logLine(const char* path) {
+  logLine(openedLog(), path);
 }
 
 // A relative path as the kernel reads it: against the working folder or the folder dirfd is.
@@ -55,15 +72,25 @@ void logAsked(int dirfd, const char* path) {
   logLine(full);
 }
 
-// The file the descriptor reaches once every link is followed.
-void logOpened(int fd) {
+// The file the descriptor reaches once every link is followed, into the log.
+void logTarget(int log, int fd) {
   if (fd < 0) return;
   char link[64], target[4096];
   std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
   const ssize_t n = ::readlink(link, target, sizeof target - 1);
   if (n < 0) return;
   target[n] = '\0';
-  logLine(target);
+  logLine(log, target);
+}
+
+void logOpened(int fd) {
+  logTarget(openedLog(), fd);
+}
+
+// Logged once kept, so a line says the disk has it.
+int loggedSync(int fd, int kept) {
+  if (kept == 0) logTarget(syncLog(), fd);
+  return kept;
 }
 
 // Logs the path asked for, opens it as the real call does, and logs where the result leads.
@@ -177,6 +204,16 @@ FILE* freopen(const char* path, const char* how, FILE* f) {
 FILE* freopen64(const char* path, const char* how, FILE* f) {
   static const auto real = next<FreopenFn>("freopen64");
   return loggedStream(path, [&] { return real(path, how, f); });
+}
+
+int fsync(int fd) {
+  static const auto real = next<int (*)(int)>("fsync");
+  return loggedSync(fd, real(fd));
+}
+
+int fdatasync(int fd) {
+  static const auto real = next<int (*)(int)>("fdatasync");
+  return loggedSync(fd, real(fd));
 }
 
 // glibc opens a folder without going through open(), so a folder read is logged here.

@@ -12,8 +12,8 @@ int runHeadless(const AppOptions& options, const Game& game) {
   if (!session.ok()) return session.exitCode();
   ScriptRunner* script = session.script();
   if (!script) return 2;  // the command line insists on a script
-  while (script->beforeFrame()) session.engine().frame();
-  return script->exitCode();
+  while (!endSignal() && script->beforeFrame()) session.engine().frame();
+  return session.end(script->exitCode());
 }
 
 }  // namespace eng

@@ -49,16 +49,17 @@ class NullMixer : public Mixer {
     int loops;
   };
 
-  // A mixer that keeps time for a real one leaves the record of plays off, so it never grows.
-  explicit NullMixer(bool recordPlays = true) : recordPlays_(recordPlays) {}
-
   SoundInfo load(const std::string& path, bool stream) override;
   void play(int channel, int sound, int loops, double nowMs) override;
   void stop(int channel) override;
   void setVolume(int channel, float volume) override;
   void update(double nowMs, std::vector<int>& finished) override;
 
+  // The plays are kept only while a test listens for them, so that no run grows with the
+  // sounds it plays (a headless one, or a desktop without a sound card); the test clears them.
+  void recordPlays(bool on) { recordPlays_ = on; }
   const std::vector<Played>& played() const { return played_; }
+  void clearPlayed() { played_.clear(); }
   float volume(int channel) const;
   // The file a channel plays now, "" when it is quiet.
   std::string playing(int channel) const;
@@ -77,7 +78,7 @@ class NullMixer : public Mixer {
   std::vector<Sound> sounds_;  // handle n is sounds_[n - 1]
   Channel channels_[kChannelCount + 1];
   double nowMs_ = 0;
-  bool recordPlays_;
+  bool recordPlays_ = false;
   std::vector<Played> played_;
 };
 

@@ -210,6 +210,9 @@ Desktop::Desktop(const AppOptions& options, const Game& game) {
   // the later ones in its heap.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+  // SDL would make a signal a window's quit, which ends a script with status 0: the end signals
+  // are ours alone (catchEndSignals), whatever the environment says.
+  SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
   if (options.offscreen) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -264,13 +267,13 @@ Engine& Desktop::engine() {
 bool Desktop::pass() {
   State& s = *state_;
   if (s.watched) waitUntil(s.pacer.dueMs());
-  if (!s.input->poll()) return false;
+  ScriptRunner* script = s.session->script();
+  if (!s.input->poll() || endSignal() || (script && !script->beforeFrame())) {
+    exitCode_ = s.session->end(script ? script->exitCode() : 0);
+    return false;
+  }
   Engine& engine = s.session->engine();
-  if (ScriptRunner* script = s.session->script()) {
-    if (!script->beforeFrame()) {
-      exitCode_ = script->exitCode();
-      return false;
-    }
+  if (script) {
     engine.frame();
   } else {
     for (int steps = s.clock.stepsFor(s.pacer.dueMs()); steps > 0; --steps) engine.frame();
@@ -294,6 +297,7 @@ int runProgram(int argc, char** argv, const Game& game) {
   int exitCode = 0;
   auto options = parseCommandLine(argc, argv, exitCode);
   if (!options) return exitCode;
+  catchEndSignals();
   if (options->documentsDir.empty()) options->documentsDir = Files::defaultDocumentsDir();
   if (options->resourceDir.empty()) options->resourceDir = executableDir() + "/resources";
   return options->headless ? runHeadless(*options, game) : runDesktop(*options, game);

@@ -20,7 +20,7 @@ class Desktop {
   bool ok() const { return state_ != nullptr; }
   // One pass of the loop: the wait until it is due, pending input, the fixed frames real time
   // asks for, and drawing. On return the frame has been presented. False once the window has
-  // been closed or the script has ended.
+  // been closed, the script has ended or an end signal came, with the save kept.
   bool pass();
   int exitCode() const { return exitCode_; }
   Engine& engine();

@@ -46,7 +46,7 @@ class SdlMixer : public Mixer {
   std::string error_;
   // Sounds end when their header's length has passed on the frame clock, as headless: the
   // game's completions do not hang on how far the audio thread has got.
-  NullMixer clock_{false};
+  NullMixer clock_;
   std::vector<Sound> sounds_;  // handle n is sounds_[n - 1], as in clock_
   float volumes_[kChannelCount + 1];
   std::unique_ptr<MusicStreams> streams_;

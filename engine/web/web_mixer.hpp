@@ -20,7 +20,7 @@ class WebMixer : public Mixer {
   void update(double nowMs, std::vector<int>& finished) override;
 
  private:
-  NullMixer clock_{false};
+  NullMixer clock_;
 };
 
 }  // namespace eng
