@@ -1,5 +1,6 @@
 // Files, the random generator, the slider and the asset files the build generates.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -51,8 +52,9 @@ TEST_F(EngineTest, FailedWriteLeavesThePreviousFileWholeAndIsSaidOnce) {
   auto& files = engine().files;
   ASSERT_TRUE(files.writeDocument("savedData.txt", "{\"money\":500}"));
   files.flush();
-  // The temporary file cannot be made: the write fails before the old file is touched.
-  fs::create_directory(files.documentPath("savedData.txt.tmp"));
+  // The temporary file (of this process's own) cannot be made: the write fails before the old
+  // file is touched.
+  fs::create_directory(files.documentPath("savedData.txt." + std::to_string(::getpid()) + ".tmp"));
   testing::internal::CaptureStderr();
   for (int money = 0; money < 3; ++money) {
     files.writeDocument("savedData.txt", "{\"money\":" + std::to_string(money) + "}");

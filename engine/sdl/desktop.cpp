@@ -294,7 +294,7 @@ int runProgram(int argc, char** argv, const Game& game) {
   int exitCode = 0;
   auto options = parseCommandLine(argc, argv, exitCode);
   if (!options) return exitCode;
-  if (options->documentsDir.empty()) options->documentsDir = Files::defaultDocumentsDir();
+  options->documentsDir = Files::chooseDocumentsDir(options->documentsDir);
   if (options->resourceDir.empty()) options->resourceDir = executableDir() + "/resources";
   return options->headless ? runHeadless(*options, game) : runDesktop(*options, game);
 }

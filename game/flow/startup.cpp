@@ -20,6 +20,7 @@
 #include "game/flow/runtime_json.hpp"
 #include "game/flow/settings.hpp"
 #include "game/flow/travel.hpp"
+#include "game/flow/world_tick.hpp"
 #include "game/stations/attack.hpp"
 #include "game/stations/kitchen.hpp"
 #include "game/stations/motor.hpp"
@@ -93,6 +94,14 @@ bool startUp(eng::Engine& engine) {
     return false;
   }
   tables = std::move(*loaded);
+  // Before the load, which may move a damaged save aside: only the game that holds the folder
+  // touches it.
+  if (!engine.files.claim()) {
+    std::cerr << "rvhustle: " << kSaveHeld << "; " << engine.files.savingProblem()
+              << "; this game does not save\n";
+    // A headless run has no player to choose to go on unsaved.
+    if (engine.platformName() == "headless") return false;
+  }
   load(engine.files);
 
   engine.fonts.add(mainFont, engine.files.resourcePath("fonts/Silkscreen-Bold.ttf"));
@@ -123,6 +132,10 @@ bool startUp(eng::Engine& engine) {
   aPopupFg = targetHealthBar = speedBoostBar = nullptr;
   resetAttackEffects();
   save(engine.files);
+  // Each tick saves before the frame's work: the last frame is saved on the way out.
+  engine.files.setFinalWrite([&files = engine.files] {
+    if (worldTickRunning()) save(files);
+  });
   shuffleRoster(tables.crewData, engine.random);
   titleScreen();
   newValues();
