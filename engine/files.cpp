@@ -68,7 +68,10 @@ bool folderAtFault(int error) {
 bool writeFileAtomically(const std::string& path, const std::string& temp, const std::string& bytes,
                          bool durable, int& error) {
   // Made afresh: a leftover of that name, a link among them, is never written through.
-  ::unlink(temp.c_str());
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
+    error = errno;
+    return false;
+  }
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = errno;
@@ -173,8 +176,12 @@ struct Files::Disk : DocumentStore {
   bool put(const std::string& name, const std::string& bytes, bool durable, std::string& error) {
     const std::string target = path(name);
     int failed = 0;
-    if (writeFileAtomically(target, target + tempSuffix, bytes, durable, failed)) return true;
-    error = why(failed);
+    const std::string temp = target + tempSuffix;
+    if (writeFileAtomically(target, temp, bytes, durable, failed)) return true;
+    // What stands in the way of the temporary file is named, not the error of the next call.
+    error = failed == EISDIR || failed == EPERM
+                ? temp + " is in the way (" + std::strerror(failed) + ")"
+                : why(failed);
     return false;
   }
 };
@@ -192,11 +199,14 @@ struct Files::Writer {
     bool unkept = false;      // replaced since the last lifecycle point
   };
 
-  Writer(DocumentStore& store, bool threaded) : store(store) {
+  // Failures name a document by shownAs + its name (its path, on disk).
+  Writer(DocumentStore& store, bool threaded, std::string shownAs)
+      : store(store), shownAs(std::move(shownAs)) {
     if (threaded) thread.emplace([this] { run(); });
   }
 
   DocumentStore& store;
+  const std::string shownAs;
   const bool copies = store.losesUnsyncedWrites();
   std::mutex mutex;
   std::condition_variable wake, idle;
@@ -222,7 +232,7 @@ struct Files::Writer {
   bool copiesDue() { return anyBehind() && store.now() - lastCopy >= kSyncInterval; }
 
   void fail(const std::string& name, const std::string& error) {
-    lastFailure = "cannot write " + name + " (" + error + ")";
+    lastFailure = "cannot write " + shownAs + name + " (" + error + ")";
     if (failure.empty()) failure = lastFailure;
   }
 
@@ -327,11 +337,11 @@ bool Files::claim() {
   if (claimed_) return owned_;
   claimed_ = true;
   if (!disk_) return owned_;
-  std::error_code ec;
-  fs::create_directories(documentsDir_, ec);
-  if (!fs::is_directory(documentsDir_)) {
-    disk_->unusable =
-        documentsDir_ + ": " + folderProblem(documentsDir_, ec ? ec.value() : ENOTDIR);
+  std::error_code made, looked;
+  fs::create_directories(documentsDir_, made);
+  if (!fs::is_directory(documentsDir_, looked)) {
+    const int error = made ? made.value() : looked ? looked.value() : ENOTDIR;
+    disk_->unusable = documentsDir_ + ": " + folderProblem(documentsDir_, error);
     return owned_;  // the writes say why they fail
   }
   disk_->lock = ::open(documentPath(".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -368,6 +378,11 @@ std::optional<std::string> Files::readDocument(const std::string& name, FileRead
              : stored->size() > kLargestDocument ? FileRead::TooLarge
                                                  : FileRead::Read;
     return result == FileRead::Read ? stored : std::nullopt;
+  }
+  // A folder that cannot be made holds nothing; the writes say why.
+  if (!disk_->unusable.empty()) {
+    result = FileRead::Missing;
+    return std::nullopt;
   }
   // Only the folder is the game's: a document that is a link out of it is never opened.
   const auto path = resolvedInside(documentsDir_, name);
@@ -514,7 +529,8 @@ bool Files::writeDocument(const std::string& name, const std::string& bytes) {
   if (protected_.count(name) || !claim()) return false;
   auto last = written_.find(name);
   const bool changed = last == written_.end() || last->second != bytes;
-  if (!writer_) writer_ = std::make_unique<Writer>(*store_, disk_ != nullptr);
+  if (!writer_)
+    writer_ = std::make_unique<Writer>(*store_, disk_ != nullptr, disk_ ? documentsDir_ + "/" : "");
   std::string failure;
   {
     std::unique_lock lock(writer_->mutex);

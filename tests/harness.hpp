@@ -23,6 +23,8 @@ class GameTest : public ::testing::Test {
   virtual void startGame(eng::Engine& engine);
   // Runs before the first start, with the documents folder empty: a test may put a save there.
   virtual void prepareDocuments(const std::string& folder);
+  // Where the documents are kept instead of the folder (a test's store), nullptr for the folder.
+  virtual eng::DocumentStore* documentStore() { return nullptr; }
   // Quits and launches the game again on the same documents folder, as a player would;
   // whileStopped runs in between (the quitting game has finished writing its files by then).
   void restartGame(const std::function<void()>& whileStopped = {});

@@ -104,8 +104,9 @@ bool startUp(eng::Engine& engine) {
   }
   load(engine.files);
 
-  engine.fonts.add(mainFont, engine.files.resourcePath("fonts/Silkscreen-Bold.ttf"));
-  engine.fonts.add(accentFont, engine.files.resourcePath("fonts/VT323-Regular.ttf"));
+  for (auto [font, file] : {std::pair{mainFont, "fonts/Silkscreen-Bold.ttf"},
+                            std::pair{accentFont, "fonts/VT323-Regular.ttf"}})
+    engine.fonts.add(font, engine.files.resourcePath(file), file);
   engine.fonts.setFallback(mainFont, accentFont);
   // The pixel font has no "\u221e"; drawn on its own grid of eighths of an em, it matches the
   // text around it where the fallback's would not.
