@@ -133,6 +133,7 @@ struct Files::Disk : DocumentStore {
   std::string tempSuffix = "." + std::to_string(::getpid()) + ".tmp";
   std::string unusable;  // why the folder cannot be made, "" when it is there
   int lock = -1;
+  std::map<std::string, std::pair<std::string, std::string>> paths;  // the file and its temp
 
   std::string path(const std::string& name) const { return folder + "/" + name; }
   // The words for a failed call on a document: the folder's fault named as such.
@@ -173,10 +174,14 @@ struct Files::Disk : DocumentStore {
            std::tie(sb.st_mtim.tv_sec, sb.st_mtim.tv_nsec);
   }
 
+  // Only the writer calls it: the paths of each document are made once, so a steady stream of
+  // saves allocates nothing.
   bool put(const std::string& name, const std::string& bytes, bool durable, std::string& error) {
-    const std::string target = path(name);
+    auto it = paths.find(name);
+    if (it == paths.end())
+      it = paths.emplace(name, std::pair{path(name), path(name) + tempSuffix}).first;
+    const auto& [target, temp] = it->second;
     int failed = 0;
-    const std::string temp = target + tempSuffix;
     if (writeFileAtomically(target, temp, bytes, durable, failed)) return true;
     // What stands in the way of the temporary file is named, not the error of the next call.
     error = failed == EISDIR || failed == EPERM
@@ -244,13 +249,14 @@ struct Files::Writer {
         wake.wait_until(lock, lastCopy + kSyncInterval, ready);
       else
         wake.wait(lock, ready);
-      if (anyPending()) {
+      // A due copy goes before the next write, so a steady stream of saves never holds it back.
+      if (copiesDue() && !syncWanted && !stopping) {
+        keepAll(lock, false);
+      } else if (anyPending()) {
         writeFirstPending(lock);
       } else if (syncWanted || stopping) {
         keepAll(lock, true);
         if (stopping) return;
-      } else if (copiesDue()) {
-        keepAll(lock, false);
       }
     }
   }
@@ -282,6 +288,8 @@ struct Files::Writer {
   // Brings the synced copies up to date; at a lifecycle point the documents themselves are kept
   // too. The lock is released meanwhile: only the writer touches what a document holds.
   void keepAll(std::unique_lock<std::mutex>& lock, bool lifecycle) {
+    // From when it began: the copies keep their pace however long the disk takes.
+    lastCopy = store.now();
     lock.unlock();
     std::string error;
     for (auto& [name, d] : documents) {
@@ -292,7 +300,6 @@ struct Files::Writer {
       d.copyBehind = false;
     }
     lock.lock();
-    lastCopy = store.now();
     if (lifecycle) syncWanted = false;
     idle.notify_all();
   }
