@@ -43,11 +43,18 @@ void syncPath(const std::string& path, int flags) {
   ::close(fd);
 }
 
+// A path as messages show it: whole, unless it is far longer than any line.
+std::string shortened(const std::string& path) {
+  constexpr std::size_t kLongest = 200;
+  return path.size() <= kLongest ? path
+                                 : path.substr(0, 40) + "..." + path.substr(path.size() - 40);
+}
+
 // Why dir cannot hold files, in words: a path too long, a file where a folder should be, or the
 // failing call's own error.
 std::string folderProblem(const std::string& dir, int error) {
   if (dir.size() >= PATH_MAX)
-    return "the path " + dir.substr(0, 40) + "... is " + std::to_string(dir.size()) +
+    return "the path " + shortened(dir) + " is " + std::to_string(dir.size()) +
            " bytes long, more than the system allows (" + std::to_string(PATH_MAX - 1) + ")";
   fs::path prefix;
   for (const auto& part : fs::path(dir)) {
@@ -61,7 +68,7 @@ std::string folderProblem(const std::string& dir, int error) {
 
 // Errors of a call on a file that say the folder round it is at fault.
 bool folderAtFault(int error) {
-  return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP;
+  return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG;
 }
 
 // Writes bytes to temp, on disk first when durable, then renames temp over path.
@@ -107,15 +114,21 @@ bool writeFileAtomically(const std::string& path, const std::string& temp, const
   return ok;
 }
 
-// Where name leads from dir once every link is followed; nullopt when that is outside dir.
-std::optional<fs::path> resolvedInside(const std::string& dir, std::string_view name) {
+// Where name leads from dir once every link is followed; nullopt when that is outside dir, or
+// when the way cannot be followed (error says why, 0 for outside).
+std::optional<fs::path> resolvedInside(const std::string& dir, std::string_view name,
+                                       int* error = nullptr) {
   std::error_code ec;
+  const auto failed = [&] {
+    if (error) *error = ec.value();
+    return std::nullopt;
+  };
   fs::path base = fs::weakly_canonical(dir.empty() ? "." : dir, ec);
-  if (ec) return std::nullopt;
+  if (ec) return failed();
   if (!base.has_filename()) base = base.parent_path();  // a folder not made yet, named with a '/'
   const fs::path file = fs::weakly_canonical(base / fs::path(name), ec);
   if (ec || std::mismatch(base.begin(), base.end(), file.begin(), file.end()).first != base.end())
-    return std::nullopt;
+    return failed();
   return file;
 }
 
@@ -348,7 +361,7 @@ bool Files::claim() {
   fs::create_directories(documentsDir_, made);
   if (!fs::is_directory(documentsDir_, looked)) {
     const int error = made ? made.value() : looked ? looked.value() : ENOTDIR;
-    disk_->unusable = documentsDir_ + ": " + folderProblem(documentsDir_, error);
+    disk_->unusable = shortened(documentsDir_) + ": " + folderProblem(documentsDir_, error);
     return owned_;  // the writes say why they fail
   }
   disk_->lock = ::open(documentPath(".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -392,11 +405,11 @@ std::optional<std::string> Files::readDocument(const std::string& name, FileRead
     return std::nullopt;
   }
   // Only the folder is the game's: a document that is a link out of it is never opened.
-  const auto path = resolvedInside(documentsDir_, name);
+  int failed = 0;
+  const auto path = resolvedInside(documentsDir_, name, &failed);
   if (!path) {
     result = FileRead::Unreadable;
-    because = "a link out of the documents folder, or a folder that cannot be used: " +
-              folderProblem(documentsDir_, ENOENT);
+    because = failed ? disk_->why(failed) : "a link out of the documents folder";
     return std::nullopt;
   }
   int error = 0;
@@ -537,7 +550,8 @@ bool Files::writeDocument(const std::string& name, const std::string& bytes) {
   auto last = written_.find(name);
   const bool changed = last == written_.end() || last->second != bytes;
   if (!writer_)
-    writer_ = std::make_unique<Writer>(*store_, disk_ != nullptr, disk_ ? documentsDir_ + "/" : "");
+    writer_ = std::make_unique<Writer>(*store_, disk_ != nullptr,
+                                       disk_ ? shortened(documentsDir_) + "/" : "");
   std::string failure;
   {
     std::unique_lock lock(writer_->mutex);
