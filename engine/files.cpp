@@ -299,20 +299,22 @@ struct Files::Writer {
   }
 
   // Brings the synced copies up to date; at a lifecycle point the documents themselves are kept
-  // too. The lock is released meanwhile: only the writer touches what a document holds.
+  // too. The list is walked under the lock, each document's disk work done without it: only the
+  // writer touches what a document holds.
   void keepAll(std::unique_lock<std::mutex>& lock, bool lifecycle) {
     // From when it began: the copies keep their pace however long the disk takes.
     lastCopy = store.now();
-    lock.unlock();
     std::string error;
     for (auto& [name, d] : documents) {
-      if (lifecycle && d.unkept && copies) store.keep(name);
-      d.unkept = false;
-      if (d.copyBehind && !store.writeSynced(name + kSyncedSuffix, d.latest, error))
-        fail(name + kSyncedSuffix, error);
-      d.copyBehind = false;
+      const bool keep = lifecycle && d.unkept && copies, copy = d.copyBehind;
+      d.unkept = d.copyBehind = false;
+      if (!keep && !copy) continue;
+      lock.unlock();
+      if (keep) store.keep(name);
+      const bool ok = !copy || store.writeSynced(name + kSyncedSuffix, d.latest, error);
+      lock.lock();
+      if (!ok) fail(name + kSyncedSuffix, error);
     }
-    lock.lock();
     if (lifecycle) syncWanted = false;
     idle.notify_all();
   }
