@@ -2,6 +2,7 @@
 // replaced in this program only.
 #include "bench/counting.hpp"
 
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-std::atomic<std::uint64_t> allocated{0}, bytes{0}, synced{0};
+std::atomic<std::uint64_t> allocated{0}, bytes{0}, synced{0}, foldersSynced{0};
 
 }  // namespace
 
@@ -34,6 +35,10 @@ std::uint64_t fsyncs() {
   return synced.load(std::memory_order_relaxed);
 }
 
+std::uint64_t folderFsyncs() {
+  return foldersSynced.load(std::memory_order_relaxed);
+}
+
 }  // namespace bench
 
 // The array and nothrow forms of the standard library call this one.
@@ -53,5 +58,8 @@ void operator delete(void* p, std::size_t) noexcept {
 
 extern "C" int fsync(int fd) {
   synced.fetch_add(1, std::memory_order_relaxed);
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+    foldersSynced.fetch_add(1, std::memory_order_relaxed);
   return static_cast<int>(syscall(SYS_fsync, fd));
 }

@@ -81,7 +81,8 @@ void BM_DrivingFrame(benchmark::State& state) {
   Driving driving;
   if (!driving.started()) return state.SkipWithError("the game did not start");
   for (int warm = 0; warm < 100; ++warm) driving.engine().frame();
-  const std::uint64_t before = bench::allocations(), fsyncsBefore = bench::fsyncs();
+  const std::uint64_t before = bench::allocations(), fsyncsBefore = bench::fsyncs(),
+                      foldersBefore = bench::folderFsyncs();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     Driving::holdTheDay();
@@ -89,10 +90,14 @@ void BM_DrivingFrame(benchmark::State& state) {
   }
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   countAllocations(state, "allocs/frame", before);
-  // Of real time: the disk is asked to keep the save by the clock, not by the frame.
-  state.counters["fsync/s"] = static_cast<double>(bench::fsyncs() - fsyncsBefore) / seconds.count();
+  // Of real time: the disk is asked to keep the save's copy by the clock, not by the frame.
+  const auto folders = static_cast<double>(bench::folderFsyncs() - foldersBefore);
+  state.counters["file fsync/s"] =
+      (static_cast<double>(bench::fsyncs() - fsyncsBefore) - folders) / seconds.count();
+  state.counters["folder fsync/min"] = folders * 60 / seconds.count();
   state.counters["driving"] = game::rt.travel ? 1 : 0;
-  state.SetLabel("targets: <= 15 us, <= 10 allocs/frame, <= 1 fsync/s");
+  state.SetLabel(
+      "targets: <= 15 us, <= 10 allocs/frame, <= 1 file fsync/s, <= 60 folder fsyncs/min");
 }
 BENCHMARK(BM_DrivingFrame)->Unit(benchmark::kMicrosecond)->MinTime(3);
 

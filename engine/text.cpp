@@ -93,7 +93,7 @@ struct StandIn {
 }  // namespace
 
 struct Fonts::Face {
-  std::string path;
+  std::string path, shownAs;
   bool tried = false;
   bool ok = false;
   std::string bytes;
@@ -116,14 +116,14 @@ struct Fonts::Face {
     tried = true;
     auto data = readWholeFile(path);
     if (!data) {
-      report("missing font " + path + "; its texts are not drawn");
+      report("missing font " + shownAs + "; its texts are not drawn");
       return false;
     }
     bytes = std::move(*data);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const int offset = stbtt_GetFontOffsetForIndex(p, 0);
     if (offset < 0 || !stbtt_InitFont(&info, p, offset)) {
-      report("undecodable font " + path + "; its texts are not drawn");
+      report("undecodable font " + shownAs + "; its texts are not drawn");
       return false;
     }
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
@@ -171,9 +171,10 @@ struct Fonts::Face {
 Fonts::Fonts() = default;
 Fonts::~Fonts() = default;
 
-void Fonts::add(const std::string& name, const std::string& path) {
+void Fonts::add(const std::string& name, const std::string& path, const std::string& shownAs) {
   auto f = std::make_unique<Face>();
   f->path = path;
+  f->shownAs = shownAs.empty() ? path : shownAs;
   f->id = static_cast<int>(faces_.size()) + 1;
   faces_[name] = std::move(f);
 }

@@ -35,8 +35,9 @@ class Fonts {
   Fonts();
   ~Fonts();
 
-  // Makes a font name known, with its TrueType file; the file is read on first use.
-  void add(const std::string& name, const std::string& path);
+  // Makes a font name known, with its TrueType file; the file is read on first use. Messages
+  // call the file shownAs (its resource name), or path when that is empty.
+  void add(const std::string& name, const std::string& path, const std::string& shownAs = "");
   // Glyphs a font lacks (and has no stand-in for, below) are taken from another known font.
   void setFallback(const std::string& name, const std::string& fallback);
   // The smallest size texts are laid out at, for a reader who wants larger type; 0 for none.

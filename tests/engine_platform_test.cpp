@@ -1,5 +1,6 @@
 // Files, the random generator, the slider and the asset files the build generates.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -51,8 +52,9 @@ TEST_F(EngineTest, FailedWriteLeavesThePreviousFileWholeAndIsSaidOnce) {
   auto& files = engine().files;
   ASSERT_TRUE(files.writeDocument("savedData.txt", "{\"money\":500}"));
   files.flush();
-  // The temporary file cannot be made: the write fails before the old file is touched.
-  fs::create_directory(files.documentPath("savedData.txt.tmp"));
+  // The temporary file (of this process's own) cannot be made: the write fails before the old
+  // file is touched.
+  fs::create_directory(files.documentPath("savedData.txt." + std::to_string(::getpid()) + ".tmp"));
   testing::internal::CaptureStderr();
   for (int money = 0; money < 3; ++money) {
     files.writeDocument("savedData.txt", "{\"money\":" + std::to_string(money) + "}");
@@ -122,7 +124,8 @@ struct MemoryStore : eng::DocumentStore {
     auto it = documents.find(name);
     return it == documents.end() ? std::nullopt : std::optional(it->second);
   }
-  eng::WriteProblem write(const std::string& name, const std::string& bytes) override {
+  eng::WriteProblem write(const std::string& name, const std::string& bytes,
+                          std::string&) override {
     ++writes;
     if (full) return eng::WriteProblem::Full;
     documents[name] = bytes;

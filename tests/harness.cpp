@@ -31,7 +31,7 @@ void GameTest::restartGame(const std::function<void()>& whileStopped) {
   config.renderer = &renderer_;
   config.mixer = &mixer_;
   config.documentsDir = documents_;
-  config.documents = store;
+  config.documents = documentStore();
   config.resourceDir = RVH_RESOURCE_DIR;
   config.seed = seed;
   engine_ = std::make_unique<eng::Engine>(config);

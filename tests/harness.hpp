@@ -23,6 +23,8 @@ class GameTest : public ::testing::Test {
   virtual void startGame(eng::Engine& engine);
   // Runs before the first start, with the documents folder empty: a test may put a save there.
   virtual void prepareDocuments(const std::string& folder);
+  // Where the documents are kept instead of the folder (a test's store), nullptr for the folder.
+  virtual eng::DocumentStore* documentStore() { return nullptr; }
   // Quits and launches the game again on the same documents folder, as a player would;
   // whileStopped runs in between (the quitting game has finished writing its files by then).
   void restartGame(const std::function<void()>& whileStopped = {});
@@ -54,8 +56,6 @@ class GameTest : public ::testing::Test {
   std::vector<std::string> soundsPlayed();
 
   std::uint64_t seed = 1;
-  // Where the documents live instead of the folder (a browser's storage); not owned.
-  eng::DocumentStore* store = nullptr;
   // The mixer keeps every sound played for soundsPlayed(); a test that plays for a long time
   // and never asks turns it off, so that its memory stays flat.
   bool recordSounds = true;

@@ -34,11 +34,12 @@ struct TestStore : eng::DocumentStore {
   int keepAsks = 0;
   bool dropped = false;
 
+  std::string place() const override { return "in this browser"; }
   std::optional<std::string> read(const std::string& name) override {
     auto it = documents.find(name);
     return it == documents.end() ? std::nullopt : std::optional(it->second);
   }
-  WriteProblem write(const std::string& name, const std::string& bytes) override {
+  WriteProblem write(const std::string& name, const std::string& bytes, std::string&) override {
     if (refusing == WriteProblem::None) documents[name] = bytes;
     return refusing;
   }
@@ -57,7 +58,7 @@ struct TestStore : eng::DocumentStore {
 
 class SaveNoticeTest : public test::GameTest {
  protected:
-  SaveNoticeTest() { store = &storage; }
+  eng::DocumentStore* documentStore() override { return &storage; }
   TestStore storage;
 
   std::string topLine() { return hud.topUiTxt->text(); }

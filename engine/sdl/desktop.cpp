@@ -298,7 +298,7 @@ int runProgram(int argc, char** argv, const Game& game) {
   auto options = parseCommandLine(argc, argv, exitCode);
   if (!options) return exitCode;
   catchEndSignals();
-  if (options->documentsDir.empty()) options->documentsDir = Files::defaultDocumentsDir();
+  options->documentsDir = Files::chooseDocumentsDir(options->documentsDir);
   if (options->resourceDir.empty()) options->resourceDir = executableDir() + "/resources";
   return options->headless ? runHeadless(*options, game) : runDesktop(*options, game);
 }

@@ -26,7 +26,7 @@ std::optional<std::string> WebStorage::read(const std::string& name) {
   return bytes;
 }
 
-WriteProblem WebStorage::write(const std::string& name, const std::string& bytes) {
+WriteProblem WebStorage::write(const std::string& name, const std::string& bytes, std::string&) {
   switch (rvh_storage_write(name.c_str(), bytes.data(), static_cast<int>(bytes.size()))) {
     case 1:
       return WriteProblem::None;

@@ -12,7 +12,9 @@ class WebStorage : public DocumentStore {
   explicit WebStorage(bool persistent);
 
   std::optional<std::string> read(const std::string& name) override;
-  WriteProblem write(const std::string& name, const std::string& bytes) override;
+  std::string place() const override { return "in this browser"; }
+  WriteProblem write(const std::string& name, const std::string& bytes,
+                     std::string& error) override;
   bool rename(const std::string& from, const std::string& to) override;
   void offer(const std::string& name, const std::string& bytes) override;
   void ask(Chosen chosen) override;

@@ -600,32 +600,56 @@ void keepOriginal(eng::Files& files, const std::string& bytes) {
   eng::report("savedData.txt: no room to keep the file as it was; the game runs unsaved");
 }
 
+// The synced copy of the save as a record, when it reads as one.
+std::optional<SavedData> syncedSave(const eng::Files& files) {
+  const auto copy = files.readSyncedCopy("savedData.txt");
+  return copy ? readSave(*copy) : std::nullopt;
+}
+
 }  // namespace
 
 void load(eng::Files& files) {
   files.removeLeftovers("savedData.txt");
   eng::FileRead how = eng::FileRead::Missing;
-  const auto text = files.readDocument("savedData.txt", &how);
-  if (text) {
-    const int repairsBefore = repairs;
-    if (auto d = readSave(*text)) {
-      if (repairs != repairsBefore) keepOriginal(files, *text);
+  std::string why;
+  const auto text = files.readDocument("savedData.txt", &how, &why);
+  // A power cut can leave the save older than its synced copy (a rename the disk lost), or
+  // empty, or cut: the newest of the two that reads as a save is the game.
+  if (files.syncedCopyIsNewer("savedData.txt") && files.readSyncedCopy("savedData.txt") != text) {
+    if (auto d = syncedSave(files)) {
+      eng::report("savedData.txt is older than its synced copy; continuing from the copy");
       savedData = std::move(*d);
       return;
     }
   }
+  if (text) {
+    const int repairsBefore = repairs;
+    if (auto d = readSave(*text)) {
+      if (repairs != repairsBefore && files.owned()) keepOriginal(files, *text);
+      savedData = std::move(*d);
+      return;
+    }
+  }
+  auto fallback = syncedSave(files);
+  const std::string from =
+      fallback ? "continuing from the last synced save" : "starting from the default";
   if (text || how == eng::FileRead::TooLarge) {
     std::string keptAs;
     const bool kept = keepAside(files, keptAs);
     if (!kept) files.protect("savedData.txt");
     eng::report(std::string("savedData.txt is not a saved game; ") +
                 (kept ? "kept as " + keptAs : "left where it is, and the game runs unsaved") +
-                ", starting from the default");
+                ", " + from);
   } else if (how == eng::FileRead::Unreadable) {
     files.protect("savedData.txt");
-    eng::report(
-        "savedData.txt cannot be read; it is left untouched, and the game runs unsaved from the "
-        "default");
+    eng::report("savedData.txt cannot be read (" + why +
+                "); it is left untouched, and the game runs unsaved, " + from);
+  } else if (fallback) {
+    eng::report("savedData.txt is missing; " + from);
+  }
+  if (fallback) {
+    savedData = std::move(*fallback);
+    return;
   }
   if (auto defaults = files.readResource("saveData.txt")) {
     if (auto d = readSave(*defaults)) {

@@ -80,10 +80,12 @@ std::optional<SavedData> readSave(std::string_view text);
 void newGameValues(SavedData& data);
 
 // load(): "savedData.txt" of the documents folder, else "saveData.txt" of the resources, else
-// a built-in default. A documents file that is no saved game is moved aside as
-// "savedData.txt.corrupt" (".corrupt.2" and on when earlier copies are kept; never deleted); one
-// that cannot be read (no permission, not a regular file) is left untouched and the game runs
-// unsaved. Each is reported. What a cut-short write left beside the file is removed.
+// a built-in default. Where writes can be lost the save has a synced copy beside it: the newer of
+// the two that reads as a save is taken, so an empty or cut file continues from the copy. A
+// documents file that is no saved game is moved aside as "savedData.txt.corrupt" (".corrupt.2"
+// and on when earlier copies are kept; never deleted); one that cannot be read (no permission,
+// not a regular file) is left untouched and the game runs unsaved. Each is reported, with its
+// cause. What cut-short writes left beside the file is removed.
 void load(eng::Files& files);
 // save(): the whole record, replacing the documents file atomically.
 void save(eng::Files& files);

@@ -105,6 +105,16 @@ void leaveTitle() {
   transient->startItemSpeeds.clear();
 }
 
+// Another game holds the save: starting a game here goes on without saving.
+void heldNotice(const eng::Obj& title) {
+  constexpr float y = screenHalfH - 30;
+  auto panel = E().newRoundedRect(title, screenHalfW, y, 800, 66, 12);
+  panel->fillColor = kBlack;
+  panel->alpha = 0.8f;
+  label(title, kSaveHeld, screenHalfW, y - 14, 22);
+  label(title, "A game played here is not saved", screenHalfW, y + 16, 20);
+}
+
 void startGame(bool isNew) {
   playSound("audio/select.mp3");
   savedData.newGame = isNew;
@@ -141,6 +151,7 @@ void titleScreen() {
     auto continueGame = outlined(label(title, "CONTINUE GAME", screenHalfW, screenHalfH + 130, 70));
     continueGame->setTouch(onTouchEnd([] { startGame(false); }));
   }
+  if (!E().files.owned()) heldNotice(title);
   auto addFigure = [&](const std::string& img) {
     auto figure =
         E().newImage(transient->crowd, "images/" + img + ".png",

@@ -7,6 +7,9 @@
 
 namespace game {
 
+// Said on the title, and on standard error, by a game whose save another game is using.
+inline constexpr const char* kSaveHeld = "RV Hustle is already running with this save";
+
 void titleScreen();
 void mainMenuFunction();
 void endGameFunction();

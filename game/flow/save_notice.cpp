@@ -22,7 +22,9 @@ struct Notices {
 Notices notices;
 
 std::string newsOf(eng::WriteProblem problem) {
-  const std::string cannot = "Your progress can't be saved in this browser: ";
+  const std::string place = E().files.documentsPlace();
+  const std::string cannot =
+      "Your progress can't be saved" + (place.empty() ? "" : " " + place) + ": ";
   switch (problem) {
     case eng::WriteProblem::None:
       return "Your progress is saved again";
@@ -32,6 +34,8 @@ std::string newsOf(eng::WriteProblem problem) {
       return cannot + "it does not allow storage";
     case eng::WriteProblem::TooLarge:
       return cannot + "the save is too big";
+    case eng::WriteProblem::Failed:
+      return cannot + "the disk refuses it";
   }
   return "";
 }

@@ -21,6 +21,7 @@
 #include "game/flow/save_notice.hpp"
 #include "game/flow/settings.hpp"
 #include "game/flow/travel.hpp"
+#include "game/flow/world_tick.hpp"
 #include "game/stations/attack.hpp"
 #include "game/stations/kitchen.hpp"
 #include "game/stations/motor.hpp"
@@ -94,10 +95,19 @@ bool startUp(eng::Engine& engine) {
     return false;
   }
   tables = std::move(*loaded);
+  // Before the load, which may move a damaged save aside: only the game that holds the folder
+  // touches it.
+  if (!engine.files.claim()) {
+    std::cerr << "rvhustle: " << kSaveHeld << "; " << engine.files.savingProblem()
+              << "; this game does not save\n";
+    // A headless run has no player to choose to go on unsaved.
+    if (engine.platformName() == "headless") return false;
+  }
   load(engine.files);
 
-  engine.fonts.add(mainFont, engine.files.resourcePath("fonts/Silkscreen-Bold.ttf"));
-  engine.fonts.add(accentFont, engine.files.resourcePath("fonts/VT323-Regular.ttf"));
+  for (auto [font, file] : {std::pair{mainFont, "fonts/Silkscreen-Bold.ttf"},
+                            std::pair{accentFont, "fonts/VT323-Regular.ttf"}})
+    engine.fonts.add(font, engine.files.resourcePath(file), file);
   engine.fonts.setFallback(mainFont, accentFont);
   // The pixel font has no "\u221e"; drawn on its own grid of eighths of an em, it matches the
   // text around it where the fallback's would not.
@@ -126,6 +136,10 @@ bool startUp(eng::Engine& engine) {
   resetSaveNotices();
   save(engine.files);
   checkSaveWrites(false);
+  // Each tick saves before the frame's work: the last frame is saved on the way out.
+  engine.files.setFinalWrite([&files = engine.files] {
+    if (worldTickRunning()) save(files);
+  });
   shuffleRoster(tables.crewData, engine.random);
   titleScreen();
   newValues();

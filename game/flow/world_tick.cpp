@@ -147,6 +147,10 @@ void unregisterWorldTick() {
   transient->worldTick = 0;
 }
 
+bool worldTickRunning() {
+  return transient->worldTick != 0;
+}
+
 bool bobCycle() {
   return transient->bobCycle;
 }

@@ -6,6 +6,8 @@ namespace game {
 void updateFrame();
 void registerWorldTick();
 void unregisterWorldTick();
+// Whether a game is being played: the world tick runs each frame.
+bool worldTickRunning();
 
 // Whether the player's walking bob is under way.
 bool bobCycle();
