@@ -19,7 +19,7 @@ const SoundInfo& Audio::sound(const std::string& file, bool stream) {
   if (it != sounds_.end()) return it->second;
   std::string why;
   const auto path = resourceFile(resourceDir_, file, why);
-  SoundInfo info = path ? mixer_.load(*path, stream) : SoundInfo{};
+  SoundInfo info = path ? mixer_.load(*path, file, stream) : SoundInfo{};
   if (!path)
     report("sound " + file + " refused: " + why + "; it plays silently");
   else if (info.sound == 0)

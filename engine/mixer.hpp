@@ -17,8 +17,9 @@ class Mixer {
  public:
   virtual ~Mixer() = default;
 
-  // Loads a sound file; stream is a hint that it is long music. Called once per file (cached).
-  virtual SoundInfo load(const std::string& path, bool stream) = 0;
+  // Loads a sound file; name is how messages call it (its resource name), stream a hint that
+  // it is long music. Called once per file (cached).
+  virtual SoundInfo load(const std::string& path, const std::string& name, bool stream) = 0;
   // Plays on a channel (1 to 32), replacing what played there. loops: -1 forever, else extra
   // plays. nowMs is the frame clock's time, for mixers that keep time themselves.
   virtual void play(int channel, int sound, int loops, double nowMs) = 0;

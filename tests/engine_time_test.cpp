@@ -107,7 +107,8 @@ TEST_F(EngineTest, FrameOrderIsInputThenTickThenTimersThenTweens) {
 }
 
 TEST_F(EngineTest, SoundCompletesWhenItsFileEnds) {
-  const auto info = mixer().load(std::string(RVH_RESOURCE_DIR) + "/audio/arrival.mp3", false);
+  const auto info = mixer().load(std::string(RVH_RESOURCE_DIR) + "/audio/arrival.mp3",
+                                 "audio/arrival.mp3", false);
   ASSERT_GT(info.durationMs, 500);
   double doneAt = -1;
   engine().audio.reserve({1, 2, 31, 32});
@@ -151,7 +152,9 @@ TEST_F(EngineTest, MissingSoundIsSilentAndCompletesAtOnce) {
 // the plays unless a test listens, and the listening test's record is gone once cleared.
 TEST(NullMixerTest, KeepsTheSoundsPlayedOnlyWhileATestListens) {
   eng::NullMixer mixer;
-  const int sound = mixer.load(std::string(RVH_RESOURCE_DIR) + "/audio/select.mp3", false).sound;
+  const int sound =
+      mixer.load(std::string(RVH_RESOURCE_DIR) + "/audio/select.mp3", "audio/select.mp3", false)
+          .sound;
   ASSERT_GT(sound, 0);
   for (int i = 0; i < 10000; ++i) mixer.play(3 + i % 29, sound, 0, i * eng::kFrameMs);
   EXPECT_TRUE(mixer.played().empty());

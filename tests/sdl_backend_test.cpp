@@ -277,7 +277,7 @@ TEST_F(SdlMixerTest, EverySoundDecodesAndStreamsToItsHeadersLengthWithinAFrame) 
     ASSERT_TRUE(bytes);
     const auto header = eng::mp3DurationMs(*bytes);
     ASSERT_TRUE(header) << file;
-    const eng::SoundInfo info = mixer_->load(file, false);
+    const eng::SoundInfo info = mixer_->load(file, file, false);
     ASSERT_NE(info.sound, 0) << file;
     EXPECT_EQ(info.durationMs, *header) << file;
     Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
@@ -324,7 +324,7 @@ TEST_F(SdlMixerTest, MissingOrForeignFilesDoNotStream) {
 // halted or replaced is not one that ended.
 TEST_F(SdlMixerTest, SoundsEndOnTheFrameClockAndStoppedOnesDoNot) {
   for (const bool stream : {false, true}) {
-    const eng::SoundInfo info = mixer_->load(files_.front(), stream);
+    const eng::SoundInfo info = mixer_->load(files_.front(), files_.front(), stream);
     ASSERT_NE(info.sound, 0);
     std::vector<int> finished;
     mixer_->play(3, info.sound, 1, 1000);

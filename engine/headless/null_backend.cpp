@@ -16,7 +16,7 @@ void NullRenderer::outputSize(int& width, int& height) {
   height = height_;
 }
 
-SoundInfo NullMixer::load(const std::string& path, bool) {
+SoundInfo NullMixer::load(const std::string& path, const std::string&, bool) {
   const auto bytes = readWholeFile(path);
   if (!bytes) return {};
   const auto ms = mp3DurationMs(*bytes);

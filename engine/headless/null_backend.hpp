@@ -49,7 +49,7 @@ class NullMixer : public Mixer {
     int loops;
   };
 
-  SoundInfo load(const std::string& path, bool stream) override;
+  SoundInfo load(const std::string& path, const std::string& name, bool stream) override;
   void play(int channel, int sound, int loops, double nowMs) override;
   void stop(int channel) override;
   void setVolume(int channel, float volume) override;

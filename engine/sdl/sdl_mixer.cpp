@@ -55,9 +55,9 @@ SdlMixer::~SdlMixer() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-SoundInfo SdlMixer::load(const std::string& path, bool stream) {
-  const SoundInfo info = clock_.load(path, stream);
-  if (info.sound) sounds_.push_back({path, stream});
+SoundInfo SdlMixer::load(const std::string& path, const std::string& name, bool stream) {
+  const SoundInfo info = clock_.load(path, name, stream);
+  if (info.sound) sounds_.push_back({path, name, stream});
   return info;
 }
 
@@ -66,7 +66,7 @@ Mix_Chunk* SdlMixer::decoded(Sound& sound) {
   sound.chunk = Mix_LoadWAV(sound.path.c_str());
   if (!sound.chunk) {
     sound.undecodable = true;
-    report("undecodable sound " + sound.path + " (" + Mix_GetError() + "); it plays silently");
+    report("undecodable sound " + sound.name + " (" + Mix_GetError() + "); it plays silently");
   }
   return sound.chunk;
 }
@@ -83,7 +83,7 @@ void SdlMixer::play(int channel, int sound, int loops, double nowMs) {
   if (s.stream) {
     if (!s.undecodable && !streams_->play(channel, s.path, loops, volume)) {
       s.undecodable = true;
-      report("undecodable sound " + s.path + "; it plays silently");
+      report("undecodable sound " + s.name + "; it plays silently");
     }
   } else if (Mix_Chunk* chunk = decoded(s)) {
     Mix_Volume(channel - 1, volume);

@@ -27,7 +27,7 @@ class SdlMixer : public Mixer {
   bool ok() const { return open_; }
   const std::string& error() const { return error_; }
 
-  SoundInfo load(const std::string& path, bool stream) override;
+  SoundInfo load(const std::string& path, const std::string& name, bool stream) override;
   void play(int channel, int sound, int loops, double nowMs) override;
   void stop(int channel) override;
   void setVolume(int channel, float volume) override;
@@ -36,6 +36,7 @@ class SdlMixer : public Mixer {
  private:
   struct Sound {
     std::string path;
+    std::string name;  // its resource name, for messages
     bool stream;
     Mix_Chunk* chunk = nullptr;  // decoded on its first play
     bool undecodable = false;

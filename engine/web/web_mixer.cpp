@@ -5,8 +5,8 @@
 
 namespace eng {
 
-SoundInfo WebMixer::load(const std::string& path, bool stream) {
-  const SoundInfo info = clock_.load(path, stream);
+SoundInfo WebMixer::load(const std::string& path, const std::string& name, bool stream) {
+  const SoundInfo info = clock_.load(path, name, stream);
   if (info.sound) rvh_audio_load(info.sound, path.c_str(), stream ? 1 : 0);
   return info;
 }
