@@ -115,33 +115,8 @@ TEST(Files, ADocumentIsReadOnlyFromInsideTheDocumentsFolder) {
   fs::remove_all(dir);
 }
 
-// A store as the browser's: documents in memory, refusing writes while full.
-struct MemoryStore : eng::DocumentStore {
-  std::map<std::string, std::string> documents;
-  int writes = 0;
-  bool full = false;
-  std::optional<std::string> read(const std::string& name) override {
-    auto it = documents.find(name);
-    return it == documents.end() ? std::nullopt : std::optional(it->second);
-  }
-  eng::WriteProblem write(const std::string& name, const std::string& bytes,
-                          std::string&) override {
-    ++writes;
-    if (full) return eng::WriteProblem::Full;
-    documents[name] = bytes;
-    return eng::WriteProblem::None;
-  }
-  bool rename(const std::string& from, const std::string& to) override {
-    auto it = documents.find(from);
-    if (it == documents.end()) return false;
-    documents[to] = it->second;
-    documents.erase(it);
-    return true;
-  }
-};
-
 TEST(Files, AStoreTakesEveryDocumentAtOnceAndNothingTouchesTheDisk) {
-  MemoryStore store;
+  test::MemoryStore store;
   const std::string folder = (fs::temp_directory_path() / "rvhustle-no-such-folder").string();
   eng::Files files(folder, ".", &store);
   ASSERT_TRUE(files.writeDocument("savedData.txt", "{\"money\":500}"));
@@ -155,7 +130,7 @@ TEST(Files, AStoreTakesEveryDocumentAtOnceAndNothingTouchesTheDisk) {
 
   // A full store keeps the last document it took; the failure is said once, and the write is
   // tried again on the next change.
-  store.full = true;
+  store.refusing = eng::WriteProblem::Full;
   testing::internal::CaptureStderr();
   EXPECT_FALSE(files.writeDocument("savedData.txt", "{\"money\":1}"));
   EXPECT_FALSE(files.writeDocument("savedData.txt", "{\"money\":2}"));
@@ -164,7 +139,7 @@ TEST(Files, AStoreTakesEveryDocumentAtOnceAndNothingTouchesTheDisk) {
   EXPECT_EQ(store.writes, 3);
   EXPECT_EQ(files.writeProblem("savedData.txt"), eng::WriteProblem::Full);
   EXPECT_EQ(files.writeProblem("preferences.txt"), eng::WriteProblem::None) << "never written";
-  store.full = false;
+  store.refusing = eng::WriteProblem::None;
   files.writeDocument("savedData.txt", "{\"money\":3}");
   EXPECT_EQ(store.documents["savedData.txt"], "{\"money\":3}");
   EXPECT_EQ(files.writeProblem("savedData.txt"), eng::WriteProblem::None);

@@ -12,6 +12,26 @@
 
 namespace test {
 
+std::optional<std::string> MemoryStore::read(const std::string& name) {
+  auto it = documents.find(name);
+  return it == documents.end() ? std::nullopt : std::optional(it->second);
+}
+
+eng::WriteProblem MemoryStore::write(const std::string& name, const std::string& bytes,
+                                     std::string&) {
+  ++writes;
+  if (refusing == eng::WriteProblem::None) documents[name] = bytes;
+  return refusing;
+}
+
+bool MemoryStore::rename(const std::string& from, const std::string& to) {
+  auto it = documents.find(from);
+  if (it == documents.end()) return false;
+  documents[to] = it->second;
+  documents.erase(it);
+  return true;
+}
+
 namespace fs = std::filesystem;
 
 void GameTest::SetUp() {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,19 @@
 #include "engine/inspect.hpp"
 
 namespace test {
+
+// Documents in memory, as the browser keeps them; every write is refused while `refusing` says
+// why.
+struct MemoryStore : eng::DocumentStore {
+  std::map<std::string, std::string> documents;
+  eng::WriteProblem refusing = eng::WriteProblem::None;
+  int writes = 0;
+
+  std::optional<std::string> read(const std::string& name) override;
+  eng::WriteProblem write(const std::string& name, const std::string& bytes,
+                          std::string& error) override;
+  bool rename(const std::string& from, const std::string& to) override;
+};
 
 class GameTest : public ::testing::Test {
  protected:

@@ -26,30 +26,13 @@ const std::string kHome = "Add RV Hustle to your home screen to keep your save s
 
 // Documents in memory that refuse writes while told to; the player's file answers when the
 // test says so, as the page's picker does between frames.
-struct TestStore : eng::DocumentStore {
-  std::map<std::string, std::string> documents;
-  WriteProblem refusing = WriteProblem::None;
+struct TestStore : test::MemoryStore {
   std::map<std::string, std::string> offered;
   Chosen asked;
   int keepAsks = 0;
   bool dropped = false;
 
   std::string place() const override { return "in this browser"; }
-  std::optional<std::string> read(const std::string& name) override {
-    auto it = documents.find(name);
-    return it == documents.end() ? std::nullopt : std::optional(it->second);
-  }
-  WriteProblem write(const std::string& name, const std::string& bytes, std::string&) override {
-    if (refusing == WriteProblem::None) documents[name] = bytes;
-    return refusing;
-  }
-  bool rename(const std::string& from, const std::string& to) override {
-    auto it = documents.find(from);
-    if (it == documents.end()) return false;
-    documents[to] = it->second;
-    documents.erase(it);
-    return true;
-  }
   void offer(const std::string& name, const std::string& bytes) override { offered[name] = bytes; }
   void ask(Chosen chosen) override { asked = std::move(chosen); }
   void keepForGood() override { ++keepAsks; }
