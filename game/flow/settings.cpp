@@ -90,19 +90,21 @@ void restoreFrom(const std::optional<std::string>& bytes) {
   auto& files = E().files;
   const std::string aside = std::string(kSave) + ".replaced";
   if (const auto current = files.readDocument(kSave)) {
+    // On disk the write happens on the writer's thread: its outcome is known once it is done.
     files.writeDocument(aside, *current);
+    files.flush();
     if (files.writeProblem(aside) != eng::WriteProblem::None) {
       flashMessage("No room to keep the current save aside");
       return;
     }
   }
   files.writeDocument(kSave, *bytes);
+  files.flush();
   if (files.writeProblem(kSave) != eng::WriteProblem::None) {
     flashMessage("The save could not be restored");
     return;
   }
   // Through the loader, with its repairs, as at start-up.
-  files.flush();
   endGameFunction();
   load(files);
   mainMenuFunction();
