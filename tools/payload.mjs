@@ -54,12 +54,12 @@ if (problem) {
 }
 const dir = process.argv[2];
 
-// The page itself is cached as "./" and as "index.html": one download.
+// The worker lists each file with its hash; "./" is the page.
 function downloaded(dir) {
   const worker = path.join(dir, 'sw.js');
   if (!fs.existsSync(worker)) return filesUnder(dir);
   const cached = JSON.parse(/const FILES = (\[.*\]);/.exec(fs.readFileSync(worker, 'utf8'))[1]);
-  return ['sw.js', ...cached.filter((f) => f !== './')].map((f) => path.join(dir, f));
+  return ['sw.js', ...cached.map(([f]) => (f === './' ? 'index.html' : f))].map((f) => path.join(dir, f));
 }
 
 const byName = (a, b) => (a.name < b.name ? -1 : 1);

@@ -1,9 +1,16 @@
 // Runs before the game starts: turns the page's address (or node's command line) into the
-// game's command line, and puts a script where the game can read it.
+// game's command line, puts a script where the game can read it, and the resources where the
+// engine reads them (in the page, as the packs arrive).
 (function () {
   var isNode = typeof process === 'object' && typeof window === 'undefined';
   var args;
+  var RESOURCES = '/resources/';
   Module.preRun = Module.preRun || [];
+
+  function put(path, bytes) {
+    FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+    FS.writeFile(path, bytes);
+  }
 
   if (isNode) {
     // node index.js --headless --script FILE ...: the script comes from the real disk.
@@ -23,9 +30,50 @@
         FS.writeFile(file, text);
       });
     }
+    // The resources come from the build folder, beside this script.
+    Module.preRun.push(function () {
+      var fs = require('fs');
+      var path = require('path');
+      var under = function (dir, name) {
+        fs.readdirSync(path.join(dir, name), { withFileTypes: true }).forEach(function (entry) {
+          var inner = name ? name + '/' + entry.name : entry.name;
+          if (entry.isDirectory()) under(dir, inner);
+          else if (entry.name.charAt(0) !== '.') put(RESOURCES + inner, fs.readFileSync(path.join(dir, inner)));
+        });
+      };
+      under(path.join(__dirname, 'resources'), '');
+    });
     Module.arguments = args;
     return;
   }
+
+  // A pack's files lie one after the other in its bytes, as the build lists them.
+  function unpack(pack, bytes) {
+    var at = 0;
+    pack.files.forEach(function (file) {
+      put(RESOURCES + file[0], new Uint8Array(bytes, at, file[1]));
+      at += file[1];
+      if (Module.rvhArriving) Module.rvhArriving.delete(RESOURCES + file[0]);
+    });
+  }
+  // The game starts once the packs it needs first are in; it is told of the others as they
+  // arrive, by what it asks of rvhArriving.
+  Module.rvhArriving = new Set();
+  Module.rvhLater.forEach(function (pack) {
+    pack.files.forEach(function (file) {
+      Module.rvhArriving.add(RESOURCES + file[0]);
+    });
+  });
+  Module.rvhArrived = unpack;
+  Module.preRun.push(function () {
+    Module.rvhPacks.forEach(function (p) {
+      addRunDependency('pack ' + p.pack.name);
+      p.bytes.then(function (bytes) {
+        unpack(p.pack, bytes);
+        removeRunDependency('pack ' + p.pack.name);
+      });
+    });
+  });
 
   // index.html?script=URL&seed=N: a script from this site only, since a script plays the game.
   var query = new URLSearchParams(location.search);

@@ -20,7 +20,7 @@ let site;
 
 before(async () => {
   assert.ok(BUILD && SOURCE, 'RVH_WEB_BUILD and RVH_SOURCE_DIR name the build and the sources');
-  server = await serve(BUILD, { port: 0, mounts: { '/tests/': join(SOURCE, 'tests') } });
+  server = await serve(join(BUILD, 'dist'), { port: 0, mounts: { '/tests/': join(SOURCE, 'tests') } });
   site = `http://127.0.0.1:${server.address().port}/`;
   browser = await launchChromium();
 });
@@ -364,11 +364,11 @@ describe('sounds', () => {
   });
 
   test('a sound missing from the packed files is one line on the console; the game plays on', async () => {
-    // The package's table of files loses the effect that "NEW GAME" plays.
+    // The build's listing loses the effect that "NEW GAME" plays.
     const missing = (context) =>
-      context.route('**/index.js', async (route) => {
+      context.route(site, async (route) => {
         const response = await route.fetch();
-        const body = (await response.text()).replace('"/resources/audio/select.mp3"', '"/resources/audio/gone.mp3"');
+        const body = (await response.text()).replace('"audio/select.mp3"', '"audio/gone.mp3"');
         await route.fulfill({ response, body });
       });
     const { context, page } = await open('', { prepare: missing });

@@ -1,40 +1,78 @@
-// The page, its manifest and its service worker name only files that the web build holds, and
-// the service worker caches every file the page loads.
+// What a player downloads: the page, its manifest and its service worker name only files of the
+// folder, every file but the page and the worker carries its content's hash in its name, the
+// worker lists every file with the hash it must have, and the packs hold every resource once.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { join, relative } from 'node:path';
 import { test } from 'node:test';
 
-const BUILD = process.env.RVH_WEB_BUILD;
-const read = (file) => readFileSync(join(BUILD, file), 'utf8');
-const local = (ref) => !/^[a-z]+:/i.test(ref) && !ref.startsWith('//') && !ref.startsWith('#');
-const exists = (ref) => existsSync(join(BUILD, ref.split(/[?#]/)[0] || 'index.html'));
+import { hashedName, sha256 } from '../../web/make-dist.mjs';
 
-const html = read('index.html');
-const pageRefs = [...html.matchAll(/\b(?:src|href)="([^"]+)"/g)].map((m) => m[1]).filter(local);
-const manifest = JSON.parse(read('manifest.webmanifest'));
-const sw = read('sw.js');
-const cached = JSON.parse(/const FILES = (\[.*\]);/.exec(sw)[1]);
+const DIST = join(process.env.RVH_WEB_BUILD, 'dist');
+const RESOURCES = join(process.env.RVH_WEB_BUILD, 'resources');
+const bytes = (file) => readFileSync(join(DIST, file));
+const html = bytes('index.html').toString();
+const build = JSON.parse(/<script type="application\/json" id="rvh-build">(.*?)<\/script>/s.exec(html)[1]);
+const sw = bytes('sw.js').toString();
+const cached = new Map(JSON.parse(/const FILES = (\[.*\]);/.exec(sw)[1]));
 
-test('the page names only files of the build', () => {
-  assert.ok(pageRefs.includes('manifest.webmanifest') && pageRefs.includes('index.js'), pageRefs);
-  for (const ref of pageRefs) assert.ok(exists(ref), `index.html names ${ref}`);
-  assert.ok(html.includes('sw.js') && exists('sw.js'));
+function filesUnder(dir) {
+  return readdirSync(dir, { withFileTypes: true, recursive: true })
+    .filter((e) => e.isFile())
+    .map((e) => relative(dir, join(e.parentPath ?? e.path, e.name)));
+}
+const served = filesUnder(DIST).filter((f) => !f.endsWith('.br') && !f.endsWith('.gz'));
+
+test('every file but the page and the worker is named by its hash, with compressed copies', () => {
+  for (const file of served) {
+    if (file !== 'index.html' && file !== 'sw.js') {
+      const plain = file.replace(/\.[0-9a-f]{16}(\.[a-z]+)$/, '$1');
+      assert.equal(file, hashedName(plain, bytes(file)), `${file} is named by its bytes`);
+    }
+    assert.ok(existsSync(join(DIST, `${file}.br`)) && existsSync(join(DIST, `${file}.gz`)), file);
+  }
 });
 
-test('the manifest names only files of the build and installs full screen in landscape', () => {
+test('the page and the manifest name only files of the folder, and scripts only its own', () => {
+  const refs = [...html.matchAll(/\b(?:src|href)="([^"]+)"/g)].map((m) => m[1]);
+  assert.ok(refs.length >= 4, refs.join(' '));
+  for (const ref of refs) assert.ok(served.includes(ref), `index.html names ${ref}`);
+  assert.equal([...html.matchAll(/<script>/g)].length, 0, 'no inline script');
+  const manifestRef = refs.find((r) => r.endsWith('.webmanifest'));
+  const manifest = JSON.parse(bytes(manifestRef));
   assert.equal(manifest.display, 'fullscreen');
   assert.equal(manifest.orientation, 'landscape');
   assert.deepEqual(manifest.icons.map((i) => i.sizes).sort(), ['192x192', '512x512']);
-  for (const icon of manifest.icons) assert.ok(exists(icon.src), `the manifest names ${icon.src}`);
-  assert.ok(exists(manifest.start_url));
+  for (const icon of manifest.icons) assert.ok(served.includes(icon.src), `the manifest names ${icon.src}`);
+  for (const file of [build.js, build.wasm, ...build.packs]) {
+    assert.equal(sha256(bytes(file.url)), file.sha256, file.url);
+    assert.equal(bytes(file.url).length, file.size, file.url);
+  }
 });
 
-test('the service worker caches every file the page loads, and only files that exist', () => {
-  for (const file of cached) assert.ok(exists(file), `sw.js caches ${file}`);
-  const loaded = [...pageRefs, 'index.wasm', 'index.data', ...manifest.icons.map((i) => i.src)];
-  for (const file of loaded) assert.ok(cached.includes(file), `sw.js does not cache ${file}`);
-  // The script finds its wasm and packed resources by these names.
-  const js = read('index.js');
-  assert.ok(js.includes('"index.wasm"') && js.includes('"index.data"'));
+test('the worker caches every file with its hash, the page among them', () => {
+  assert.deepEqual([...cached.keys()].sort(), ['./', ...served.filter((f) => f !== 'index.html' && f !== 'sw.js')].sort());
+  for (const [file, hash] of cached) assert.equal(sha256(bytes(file === './' ? 'index.html' : file)), hash, file);
+});
+
+test('the packs hold every resource once, the title first and the music last', () => {
+  const packed = build.packs.flatMap((p) => p.files.map(([name]) => name));
+  const resources = filesUnder(RESOURCES).filter((f) => !f.startsWith('icons/') && !f.startsWith('.'));
+  assert.deepEqual([...packed].sort(), resources.sort());
+  assert.deepEqual(
+    build.packs.map((p) => p.name),
+    ['title', 'pictures', 'sounds', 'music'],
+  );
+  const title = build.packs[0].files.map(([name]) => name);
+  assert.ok(title.some((f) => f.startsWith('fonts/')) && title.some((f) => f.startsWith('data/')));
+  assert.ok(!title.includes('audio/bgmusic.mp3'), 'the title music does not hold up the title');
+  for (const pack of build.packs) {
+    let at = 0;
+    const contents = bytes(pack.url);
+    for (const [name, size] of pack.files) {
+      assert.ok(contents.subarray(at, at + size).equals(readFileSync(join(RESOURCES, name))), name);
+      at += size;
+    }
+    assert.equal(at, contents.length, pack.url);
+  }
 });
