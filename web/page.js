@@ -124,7 +124,7 @@
     p.catch(downloadFailed);
   });
 
-  var lastError = '';
+  var firstError = '';
   window.Module = {
     canvas: document.getElementById('canvas'),
     rvhPacks: (scripted ? build.packs : [title]).map(function (pack, i) {
@@ -132,7 +132,7 @@
     }),
     rvhLater: scripted ? [] : later,
     printErr: function (line) {
-      lastError = line;
+      if (!firstError) firstError = line.replace(/^rvhustle: /, '');
       console.error(line);
     },
     instantiateWasm: function (imports, done) {
@@ -156,9 +156,9 @@
       fail('RV Hustle could not start in this browser.', 'Try again, or try another browser.', String(what));
     },
     // The game ends before its first frame only when it cannot start (a bad address, a broken
-    // table): what it printed last says why.
+    // table): the first thing it said says why.
     onExit: function (status) {
-      if (status !== 0) fail('RV Hustle could not start.', lastError, 'the game ended with status ' + status);
+      if (status !== 0) fail('RV Hustle could not start.', firstError, 'the game ended with status ' + status);
     },
   };
 

@@ -214,7 +214,8 @@ int runBrowser(const AppOptions& options, const Game& game) {
     const int code = app->exitCode();
     app.reset();
     rvh_page_script_ended(code);
-    return code;
+    // Ended, so that the page says why the game did not start.
+    emscripten_force_exit(code);
   }
   app->listen();
   emscripten_set_main_loop(browserFrame, 0, false);
@@ -239,7 +240,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rvh_inspect(int what) {
 int runProgram(int argc, char** argv, const Game& game) {
   int exitCode = 0;
   auto options = parseCommandLine(argc, argv, exitCode);
-  if (!options) return exitCode;
+  if (!options) emscripten_force_exit(exitCode);
   // The resources are packed into the page's files at /resources; documents go to storage.
   if (options->resourceDir.empty()) options->resourceDir = "/resources";
   static WebStorage storage(options->script.empty());
