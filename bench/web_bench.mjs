@@ -27,7 +27,7 @@ writeFileSync(
 );
 writeFileSync(join(scripts, 'attack.script'), wholeGame.slice(0, firstFight + 1).join('\n') + '\n');
 
-const server = await serve(BUILD, { port: 0, mounts: { '/bench/': scripts } });
+const server = await serve(join(BUILD, 'dist'), { port: 0, mounts: { '/bench/': scripts } });
 const site = `http://127.0.0.1:${server.address().port}/`;
 const browser = await launchChromium();
 

@@ -47,12 +47,13 @@
   // from the network.
   var loaded = 0;
   var total = 0;
-  function download(file, counted) {
+  // alongside, when given, is handed a copy of the answer as it starts to arrive.
+  function download(file, counted, alongside) {
     if (counted) total += file.size;
-    var seen = 0;
     return fetch(file.url, { cache: fresh ? 'reload' : 'default' })
       .then(function (response) {
         if (!response.ok) throw new Error(file.url + ': HTTP ' + response.status);
+        if (alongside) alongside(response.clone());
         if (!response.body || !counted) return response.arrayBuffer();
         var reader = response.body.getReader();
         var chunks = [];
@@ -60,7 +61,6 @@
           return reader.read().then(function (part) {
             if (part.done) return new Blob(chunks).arrayBuffer();
             chunks.push(part.value);
-            seen += part.value.length;
             loaded += part.value.length;
             progress(loaded / total);
             return next();
@@ -115,7 +115,15 @@
 
   var title = build.packs[0];
   var later = build.packs.slice(1);
-  var wasm = download(build.wasm, true);
+  // The code compiles while it downloads; it runs only once its bytes are checked.
+  var compiled = null;
+  var wasm = download(build.wasm, true, function (copy) {
+    if (WebAssembly.compileStreaming) {
+      compiled = WebAssembly.compileStreaming(copy).catch(function () {
+        return null; // compiled from the bytes instead
+      });
+    }
+  });
   var packs = [title].concat(scripted ? later : []).map(function (p) {
     return download(p, true);
   });
@@ -138,7 +146,12 @@
     instantiateWasm: function (imports, done) {
       wasm
         .then(function (bytes) {
-          return WebAssembly.instantiate(bytes, imports);
+          return Promise.resolve(compiled).then(function (module) {
+            if (!module) return WebAssembly.instantiate(bytes, imports);
+            return WebAssembly.instantiate(module, imports).then(function (instance) {
+              return { instance: instance, module: module };
+            });
+          });
         })
         .then(
           function (result) {
