@@ -61,7 +61,7 @@ const COPIES = [
 
 // How much an Accept-Encoding header wants a coding (0: not at all); a coding it does not name
 // gets what "*" gets. An entry with a malformed q-value counts as absent.
-export function acceptance(header = '') {
+function acceptance(header = '') {
   const wanted = new Map();
   for (const entry of header.toLowerCase().split(',')) {
     const [coding, ...params] = entry.split(';').map((part) => part.trim());
