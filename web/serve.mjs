@@ -11,12 +11,10 @@ import { pathToFileURL } from 'node:url';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.mjs': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
   '.pack': 'application/octet-stream',
   '.webmanifest': 'application/manifest+json',
   '.json': 'application/json',
