@@ -89,7 +89,7 @@ export function makeDist(build, resources, out, titleList) {
   }
   const manifest = JSON.parse(template('manifest.webmanifest'));
   for (const icon of manifest.icons) icon.src = icons[icon.sizes.split('x')[0]];
-  const build_ = {
+  const parts = {
     js: integrity(entry('index.js', readFileSync(join(build, 'index.js')))),
     wasm: entry('index.wasm', readFileSync(join(build, 'index.wasm'))),
     packs: packsOf(resources, titleList).map(([name, names]) => {
@@ -100,15 +100,20 @@ export function makeDist(build, resources, out, titleList) {
   const css = entry('page.css', Buffer.from(template('page.css')));
   const page = entry('page.js', Buffer.from(template('page.js')));
   const manifestFile = entry('manifest.webmanifest', Buffer.from(JSON.stringify(manifest, null, 2) + '\n'));
-  // The version names the whole set, so that two builds never share a cache.
-  const version = sha256([...files.keys()].sort().join('\n')).slice(0, 16);
-  const html = template('index.html')
+  const unversioned = template('index.html')
     .replace('@CSS@', () => css.url)
     .replace('@PAGE@', () => page.url)
     .replace('@MANIFEST@', () => manifestFile.url)
+    .replace('@WASM@', () => parts.wasm.url)
+    .replace('@TITLE@', () => parts.packs[0].url)
+    .replace('@JS@', () => parts.js.url)
+    .replace('@JS_INTEGRITY@', () => parts.js.integrity)
     .replaceAll('@ICON@', () => icons[192])
     // The listing sits in the page as data, never as script, so the page runs only its files.
-    .replace('@BUILD@', () => JSON.stringify({ version, ...build_ }).replaceAll('<', '\\u003c'));
+    .replace('@BUILD@', () => JSON.stringify({ version: '@VERSION@', ...parts }).replaceAll('<', '\\u003c'));
+  // The version names the whole set, the page included, so that two builds never share a cache.
+  const version = sha256([...[...files.keys()].sort(), unversioned].join('\n')).slice(0, 16);
+  const html = unversioned.replace('@VERSION@', () => version);
   files.set('index.html', Buffer.from(html));
   const cached = [['./', sha256(files.get('index.html'))]];
   for (const [name, bytes] of files) if (name !== 'index.html') cached.push([name, sha256(bytes)]);
