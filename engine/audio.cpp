@@ -50,7 +50,9 @@ void Audio::load(Sound& s) {
 }
 
 void Audio::preload(const std::string& file, bool stream) {
-  sound(file, stream);
+  Sound& s = sound(file, stream);
+  if (s.arriving && std::find(preloads_.begin(), preloads_.end(), &s) == preloads_.end())
+    preloads_.push_back(&s);
 }
 
 int Audio::play(const std::string& file, PlayOptions options) {
@@ -127,6 +129,12 @@ void Audio::update(double nowMs) {
   }
   for (int c : finished_)
     if (validChannel(c) && channels_[c].playing) finish(c, true);
+  // One a frame, as they all come at once.
+  for (auto it = preloads_.begin(); it != preloads_.end(); ++it)
+    if (arrived(**it)) {
+      preloads_.erase(it);
+      break;
+    }
 }
 
 std::vector<Audio::Played> Audio::played() const {

@@ -30,6 +30,7 @@ class Audio {
   // way, which is loaded when first asked for after it has come.
   void setResourceDir(std::string dir) { resourceDir_ = std::move(dir); }
   void setDelivery(Delivery& delivery) { delivery_ = &delivery; }
+  // Loads ahead of the first play; a file still on its way is loaded once it has come.
   void preload(const std::string& file, bool stream = false);
 
   // Returns the channel it plays on, or 0 when every channel is busy. A missing sound is silent
@@ -43,8 +44,8 @@ class Audio {
   // Channels that a play on "any free channel" never takes (fixed music channels).
   void reserve(std::set<int> channels) { reserved_ = std::move(channels); }
 
-  // Once per frame: delivers the completions of sounds that ended, and starts the music that
-  // has come.
+  // Once per frame: delivers the completions of sounds that ended, starts the music that has
+  // come and loads a preloaded sound that has.
   void update(double nowMs);
 
   // The sounds played so far (a preload is no play), by resource path; forever is true for one
@@ -81,6 +82,7 @@ class Audio {
   Delivery* delivery_;
   std::string resourceDir_;
   std::unordered_map<std::string, Sound> sounds_;
+  std::vector<Sound*> preloads_;  // preloaded while on their way, not loaded yet
   Channel channels_[kChannelCount + 1];
   std::set<int> reserved_;
   std::vector<int> finished_;

@@ -125,6 +125,49 @@ TEST_F(EngineTest, AnEffectOnItsWayIsSilentCompletesAndPlaysOnceItHasCome) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// Start-up preloads every sound: one on its way is loaded once it has come, one a frame, music as
+// the stream it was preloaded as, so that the page can decode the effects before their first play.
+TEST(PreloadsOnTheirWay, AreLoadedOnceTheyHaveComeOneAFrame) {
+  struct CountingMixer : eng::NullMixer {
+    std::vector<std::pair<std::string, bool>> loads;  // name, stream
+    eng::SoundInfo load(const std::string& path, const std::string& name, bool stream) override {
+      loads.emplace_back(name, stream);
+      return NullMixer::load(path, name, stream);
+    }
+  } mixer;
+  eng::NullRenderer renderer;
+  eng::SimulatedDelivery delivery;
+  eng::EngineConfig config;
+  config.renderer = &renderer;
+  config.mixer = &mixer;
+  config.documentsDir = (fs::temp_directory_path() / "rvhustle-preloads").string();
+  config.resourceDir = RVH_RESOURCE_DIR;
+  config.delivery = &delivery;
+  for (const char* file : {"audio/bgmusic.mp3", "audio/select.mp3", "audio/buy.mp3"})
+    delivery.onTheirWay.insert(fullPath(file));
+  eng::Engine engine(config);
+  engine.audio.preload("audio/bgmusic.mp3", true);
+  engine.audio.preload("audio/select.mp3");
+  engine.audio.preload("audio/buy.mp3");
+  engine.audio.preload("audio/sell.mp3");
+  using Loads = std::vector<std::pair<std::string, bool>>;
+  EXPECT_EQ(mixer.loads, (Loads{{"audio/sell.mp3", false}})) << "what is there loads at once";
+  for (int frame = 0; frame < 10; ++frame) engine.frame();
+  EXPECT_EQ(mixer.loads.size(), 1u);
+  delivery.onTheirWay.clear();
+  for (std::size_t frame = 1; frame <= 3; ++frame) {
+    engine.frame();
+    EXPECT_EQ(mixer.loads.size(), 1 + frame) << frame;
+  }
+  engine.audio.play("audio/select.mp3");
+  for (int frame = 0; frame < 10; ++frame) engine.frame();
+  EXPECT_EQ(mixer.loads, (Loads{{"audio/sell.mp3", false},
+                                {"audio/bgmusic.mp3", true},
+                                {"audio/select.mp3", false},
+                                {"audio/buy.mp3", false}}))
+      << "each once";
+}
+
 // Music asked for on its way starts when it comes, at the channel's volume, unless the channel
 // was stopped or given another sound meanwhile.
 TEST_F(EngineTest, MusicOnItsWayStartsWhenItComesIfItsChannelStillWantsIt) {

@@ -87,47 +87,6 @@ void busAcross() {
   }
 }
 
-// The screens of a game show pictures that may still be on their way; the title and what opens
-// over it need only those that come before the first frame.
-bool picturesArriving() {
-  return E().resourcesArriving("images/") > 0;
-}
-
-void enterGame(bool isNew);
-
-// A newer version of the game is installed: the title offers to start it, on a band among its
-// notices.
-void offerUpdate() {
-  transient->updateOffered = true;
-  const eng::Obj& title = layers.titleGroup;
-  constexpr float barW = 200, barH = 62, gap = 30, pad = 6;
-  const float y = transient->noticeTop + pad + barH / 2;
-  auto band = E().newRect(title, screenHalfW, y, screenW, barH + 2 * pad);
-  band->fillColor = {0, 0, 0, 0.6f};
-  auto line = E().newText(
-      title, {.text = kUpdateReady, .x = 0, .y = y, .font = accentFont, .fontSize = 30});
-  const float left = screenHalfW - (line->width + gap + barW) / 2;
-  line->anchorX = 0;
-  line->x = left;
-  auto bar = E().newRoundedRect(title, left + line->width + gap + barW / 2, y, barW, barH, 12);
-  bar->fillColor = kButtonGreen;
-  bar->name = "reload";
-  auto label = outlined(E().newText(
-      title, {.text = "Reload", .x = bar->x, .y = y, .font = mainFont, .fontSize = 36}));
-  label->setFitWidth(barW - 24);
-  bar->setTouch(onTouchEnd([] { E().restartForUpdate(); }));
-  transient->noticeTop += barH + 2 * pad;
-}
-
-void titleUpdateFrame() {
-  layers.coverGroup->toFront();
-  fallingGoods();
-  hops();
-  busAcross();
-  if (!transient->updateOffered && E().updateReady()) offerUpdate();
-  if (transient->waitingStart && !picturesArriving()) enterGame(*transient->waitingStart);
-}
-
 void leaveTitle() {
   recreateLayer(layers.titleGroup, "titleGroup");
   recreateLayer(layers.coverGroup, "coverGroup");
@@ -167,6 +126,12 @@ void enterGame(bool isNew) {
   leaveTitle();
 }
 
+// The screens of a game show pictures that may still be on their way; the title and what opens
+// over it need only those that come before the first frame.
+bool picturesArriving() {
+  return E().resourcesArriving("images/") > 0;
+}
+
 // While pictures are on their way, the title stays and says so, and the game starts once they
 // have come; the last button tapped meanwhile chooses which.
 void startGame(bool isNew) {
@@ -181,6 +146,39 @@ void startGame(bool isNew) {
     transient->noticeTop += titleNoticeHeight(line);
   }
   transient->waitingStart = isNew;
+}
+
+// A newer version of the game is installed: the title offers to start it, on a band among its
+// notices.
+void offerUpdate() {
+  transient->updateOffered = true;
+  const eng::Obj& title = layers.titleGroup;
+  constexpr float barW = 200, barH = 62, gap = 30, pad = 6;
+  const float y = transient->noticeTop + pad + barH / 2;
+  auto band = E().newRect(title, screenHalfW, y, screenW, barH + 2 * pad);
+  band->fillColor = {0, 0, 0, 0.6f};
+  auto line = E().newText(
+      title, {.text = kUpdateReady, .x = 0, .y = y, .font = accentFont, .fontSize = 30});
+  const float left = screenHalfW - (line->width + gap + barW) / 2;
+  line->anchorX = 0;
+  line->x = left;
+  auto bar = E().newRoundedRect(title, left + line->width + gap + barW / 2, y, barW, barH, 12);
+  bar->fillColor = kButtonGreen;
+  bar->name = "reload";
+  auto label = outlined(E().newText(
+      title, {.text = "Reload", .x = bar->x, .y = y, .font = mainFont, .fontSize = 36}));
+  label->setFitWidth(barW - 24);
+  bar->setTouch(onTouchEnd([] { E().restartForUpdate(); }));
+  transient->noticeTop += barH + 2 * pad;
+}
+
+void titleUpdateFrame() {
+  layers.coverGroup->toFront();
+  fallingGoods();
+  hops();
+  busAcross();
+  if (!transient->updateOffered && E().updateReady()) offerUpdate();
+  if (transient->waitingStart && !picturesArriving()) enterGame(*transient->waitingStart);
 }
 
 }  // namespace
