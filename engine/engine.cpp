@@ -138,7 +138,10 @@ void Engine::takeInAnArrivedPicture() {
 }
 
 int Engine::resourcesArriving(const std::string& folder) const {
-  return delivery_->arrivingCount(folder.empty() ? "" : files.resourcePath(folder));
+  // Asked every frame while the game waits: the prefix is written into a string kept for it.
+  arrivingPrefix_.clear();
+  if (!folder.empty()) arrivingPrefix_.append(files.resourceDir()).append("/").append(folder);
+  return delivery_->arrivingCount(arrivingPrefix_);
 }
 
 void Engine::setDelivery(Delivery* delivery) {

@@ -207,6 +207,7 @@ class Engine {
   Delivery* delivery_;
   // Pictures asked for while on their way, by resource path and full path, in the order asked.
   std::vector<std::pair<std::string, std::string>> awaitedPictures_;
+  mutable std::string arrivingPrefix_;
 
   Renderer* renderer_;
   Atlas atlas_;

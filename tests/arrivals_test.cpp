@@ -237,6 +237,9 @@ class PicturesOnTheirWayTest : public GameTest {
 };
 
 TEST_F(PicturesOnTheirWayTest, NewGameWaitsOnTheTitleWithALineAndGoesOnOnceTheyHaveCome) {
+  ASSERT_GT(engine().resourcesArriving("images/"), 0);
+  EXPECT_EQ(engine().resourcesArriving("images/"), engine().resourcesArriving());
+  EXPECT_EQ(engine().resourcesArriving("audio/"), 0);
   runFrames(10);
   ASSERT_TRUE(tapText("NEW GAME"));
   EXPECT_EQ(soundsPlayed().back(), "audio/select.mp3") << "the tap is heard at once";
