@@ -395,6 +395,38 @@ var LibraryRvh = {
     if (costs.length > 1200) costs.splice(0, costs.length - 600);
     window.rvhFrameCosts = costs;
   },
+
+  // What the page still brings: Module.rvhArriving is a Set of the full paths of the files it
+  // will still write into the file system, or undefined when nothing more comes.
+  rvh_arriving: function (pathPtr) {
+    var arriving = Module['rvhArriving'];
+    return arriving && arriving.has(UTF8ToString(pathPtr)) ? 1 : 0;
+  },
+
+  rvh_arriving_count: function () {
+    var arriving = Module['rvhArriving'];
+    return arriving ? arriving.size : 0;
+  },
+
+  rvh_arriving_under: function (prefixPtr) {
+    var arriving = Module['rvhArriving'];
+    if (!arriving) return 0;
+    var prefix = UTF8ToString(prefixPtr);
+    var count = 0;
+    arriving.forEach(function (path) {
+      if (path.startsWith(prefix)) ++count;
+    });
+    return count;
+  },
+
+  // A new version of the game installed and waiting, as the page says once it has one.
+  rvh_update_ready: function () {
+    return Module['rvhUpdateReady'] === true ? 1 : 0;
+  },
+
+  rvh_reload: function () {
+    if (typeof location === 'object') location.reload();
+  },
 };
 
 autoAddDeps(LibraryRvh, '$RVH');
