@@ -424,8 +424,10 @@ var LibraryRvh = {
     return Module['rvhUpdateReady'] === true ? 1 : 0;
   },
 
+  // The page's own reload first starts the waiting version (its worker takes over first).
   rvh_reload: function () {
-    if (typeof location === 'object') location.reload();
+    if (Module['rvhReload']) Module['rvhReload']();
+    else if (typeof location === 'object') location.reload();
   },
 };
 
