@@ -142,8 +142,9 @@ var LibraryRvh = {
       for (var n in RVH.channels) RVH.tryStart(RVH.channels[n]);
     },
 
-    // The documents are UTF-8 text (the save's writer puts U+FFFD for a bad byte, and only what
-    // reads as a save is copied), kept as the text they hold. A byte order mark stays as it came.
+    // The documents are UTF-8 text (the save's writer puts U+FFFD for a bad byte; only a save that
+    // parsed, or what this storage gave, is copied), kept as the text they hold. A byte order mark
+    // stays as it came.
     // The heap is a plain ArrayBuffer (no threads, no growable buffers), which every browser's
     // decoder reads in place.
     decoder: null,
