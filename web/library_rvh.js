@@ -177,11 +177,14 @@ var LibraryRvh = {
     },
   },
 
-  // Only noted here: the page decodes a sound when it is first needed.
+  // Only noted here: the page decodes a sound when it is first needed, or an effect in the
+  // background (one that arrived after the others had decoded starts that again).
   rvh_audio_load__deps: ['$RVH'],
   rvh_audio_load: function (sound, pathPtr, music) {
     RVH.sounds[sound] = { path: UTF8ToString(pathPtr), music: music !== 0, state: 'new', buffer: null };
-    if (!music) RVH.effects.push(sound);
+    if (music) return;
+    RVH.effects.push(sound);
+    if (RVH.audio) RVH.decodeNext();
   },
 
   rvh_audio_play__deps: ['$RVH'],
