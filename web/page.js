@@ -16,8 +16,11 @@
   var loader = document.getElementById('loader');
   var fill = document.getElementById('fill');
   var percent = document.getElementById('percent');
+  var shown = -1;
   function progress(fraction) {
     var p = Math.max(0, Math.min(100, Math.floor(fraction * 100)));
+    if (p === shown) return; // a layout a percent, not a chunk
+    shown = p;
     fill.style.width = p + '%';
     percent.textContent = p + '%';
     loader.setAttribute('aria-valuenow', String(p));
