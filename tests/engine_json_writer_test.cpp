@@ -98,19 +98,21 @@ TEST(JsonWriter, NumbersTakeTheLibrarysForms) {
 
 TEST(JsonWriter, NestedObjectsAndListsAreSeparatedAsTheLibraryDoes) {
   std::string out;
-  eng::JsonWriter w(out);
-  w.beginObject();
-  w.key("a").beginArray();
-  w.endArray();
-  w.key("b").value(std::array<bool, 3>{true, false, true});
-  w.key("c").beginObject();
-  w.key("d").value("x");
-  w.key("e").beginObject();
-  w.endObject();
-  w.endObject();
-  w.key("f").raw(R"([1,{"g":null}])");
-  w.key("h").value(std::array<long long, 2>{-3, 4});
-  w.endObject();
+  {
+    eng::JsonWriter w(out);
+    w.beginObject();
+    w.key("a").beginArray();
+    w.endArray();
+    w.key("b").value(std::array<bool, 3>{true, false, true});
+    w.key("c").beginObject();
+    w.key("d").value("x");
+    w.key("e").beginObject();
+    w.endObject();
+    w.endObject();
+    w.key("f").raw(R"([1,{"g":null}])");
+    w.key("h").value(std::array<long long, 2>{-3, 4});
+    w.endObject();
+  }
   const json expected = {{"a", json::array()},
                          {"b", {true, false, true}},
                          {"c", {{"d", "x"}, {"e", json::object()}}},
