@@ -2,6 +2,7 @@
 #include "engine/json_writer.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -76,6 +77,18 @@ void JsonWriter::grow(std::size_t more) {
 JsonWriter& JsonWriter::key(std::string_view k) {
   separate();
   string(k);
+  put(':');
+  needsComma_ = false;
+  return *this;
+}
+
+JsonWriter& JsonWriter::plainKey(std::string_view k) {
+  assert(std::all_of(k.begin(), k.end(),
+                     [](char c) { return c >= 0x20 && c != '"' && c != '\\' && c < 0x7F; }));
+  separate();
+  put('"');
+  put(k);
+  put('"');
   put(':');
   needsComma_ = false;
   return *this;

@@ -29,6 +29,9 @@ class JsonWriter {
   void endArray() { close(']'); }
   // The next value is this key's, inside an object.
   JsonWriter& key(std::string_view k);
+  // The same for a key known to need no escape (printable ASCII but quotes and backslashes), such
+  // as a file format's own: written without looking at its bytes.
+  JsonWriter& plainKey(std::string_view k);
 
   void value(bool b);
   void value(int n) { value(static_cast<long long>(n)); }

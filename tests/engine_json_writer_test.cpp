@@ -121,4 +121,19 @@ TEST(JsonWriter, NestedObjectsAndListsAreSeparatedAsTheLibraryDoes) {
   EXPECT_EQ(out, dumped(expected));
 }
 
+// A file format's own keys, written unlooked at, come out as any key does.
+TEST(JsonWriter, PlainKeysAreWrittenAsKeys) {
+  std::string looked, plain;
+  for (auto* out : {&looked, &plain}) {
+    eng::JsonWriter w(*out);
+    w.beginObject();
+    for (std::string_view k : {"a", "statDaysPassed", "x y", "{}[]:,"}) {
+      (out == &plain ? w.plainKey(k) : w.key(k)).value(1);
+    }
+    w.endObject();
+  }
+  EXPECT_EQ(plain, looked);
+  EXPECT_EQ(plain, R"({"a":1,"statDaysPassed":1,"x y":1,"{}[]:,":1})");
+}
+
 }  // namespace
