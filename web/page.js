@@ -50,12 +50,14 @@
   // from the network.
   var loaded = 0;
   var total = 0;
+  // Past every cache when fresh, the page's own hints for the title among them.
+  function address(file) {
+    return fresh ? file.url + '?fresh=' + Date.now() : file.url;
+  }
   // alongside, when given, is handed a copy of the answer as it starts to arrive.
   function download(file, counted, alongside) {
     if (counted) total += file.size;
-    // Past every cache, the page's own hints for the title among them.
-    var url = fresh ? file.url + '?fresh=' + Date.now() : file.url;
-    return fetch(url, { cache: fresh ? 'reload' : 'default' })
+    return fetch(address(file), { cache: fresh ? 'reload' : 'default' })
       .then(function (response) {
         if (!response.ok) throw new Error(file.url + ': HTTP ' + response.status);
         if (alongside) alongside(response.clone());
@@ -207,7 +209,7 @@
 
   // The code is checked by the browser against the hash the build names for it.
   var script = document.createElement('script');
-  script.src = build.js.url;
+  script.src = address(build.js);
   script.integrity = build.js.integrity;
   script.onerror = function () {
     downloadFailed(fresh ? new Error(build.js.url + ' did not load') : new Mismatch(build.js.url));
