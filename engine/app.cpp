@@ -32,7 +32,8 @@ std::string usage() {
          "  tap \"TEXT\" | tap-at X Y | tap-image FILE | tap-name NAME\n"
          "  touch began|moved|ended|cancelled ID X Y | key down|up NAME\n"
          "  expect-text \"TEXT\" | expect-no-text \"TEXT\"\n"
-         "  print texts|objects|state|runtime | screenshot FILE | check-layout | quit\n"
+         "  print texts|objects|state|runtime|resources | screenshot FILE | check-layout | quit\n"
+         "  simulate update-ready\n"
          "exit status: 0 all held, 1 an expectation or tap failed, 2 a bad script or flag,\n"
          "  128 + N ended by signal N (SIGTERM, SIGINT, SIGHUP: the save is kept first)\n";
 }
@@ -181,6 +182,7 @@ AppSession::AppSession(const AppOptions& options, const Game& game, Renderer& re
   config.mixer = &mixer;
   config.documentsDir = options.documentsDir;
   config.documents = options.documents;
+  config.delivery = options.delivery;
   config.resourceDir = options.resourceDir;
   config.platform = platform;
   config.seed =

@@ -21,6 +21,8 @@ struct AppOptions {
   std::optional<std::uint64_t> seed;  // from the clock when absent
   // Set by a backend that keeps documents somewhere other than documentsDir; not owned.
   DocumentStore* documents = nullptr;
+  // Set by a backend that brings resources after the start or installs new versions; not owned.
+  Delivery* delivery = nullptr;
 };
 
 // Parses the command line. On a bad flag prints the usage to standard error and returns

@@ -21,13 +21,15 @@ struct AtlasRegion {
   std::uint64_t drawn = 0;                  // the last frame that drew it
 };
 
-// An image file as the engine keeps it; ok is false when it is missing or undecodable.
+// An image file as the engine keeps it; ok is false when it is missing or undecodable, or still
+// arriving.
 struct ImageInfo {
   AtlasRegion region;
   int width = 0;
   int height = 0;
   bool ok = false;
-  bool opaque = false;  // every pixel fully opaque, so it hides what lies behind it
+  bool arriving = false;  // its file was still on its way when asked for, and has not been read
+  bool opaque = false;    // every pixel fully opaque, so it hides what lies behind it
   // Where it is not: its largest wholly opaque boxes, in its pixels, which hide what they cover.
   std::vector<IntRect> opaqueParts;
   std::string encoded;  // the file's bytes, decoded again whenever the atlas takes it back

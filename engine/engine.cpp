@@ -11,10 +11,21 @@
 
 namespace eng {
 
+namespace {
+
+Delivery& deliveryOf(const EngineConfig& config) {
+  static Delivery everythingThere;
+  return config.delivery ? *config.delivery : everythingThere;
+}
+
+}  // namespace
+
 Engine::Engine(const EngineConfig& config)
-    : audio(*config.mixer, nowMs_),
+    : audio(*config.mixer, nowMs_, deliveryOf(config)),
       files(config.documentsDir, config.resourceDir, config.documents),
       random(config.seed),
+      platformDelivery_(&deliveryOf(config)),
+      delivery_(platformDelivery_),
       renderer_(config.renderer),
       atlas_(*config.renderer),
       mixer_(config.mixer),
@@ -67,8 +78,25 @@ const ImageInfo& Engine::image(const std::string& file) {
 
 ImageInfo& Engine::loadedImage(const std::string& file) {
   auto it = images_.find(file);
-  if (it != images_.end()) return it->second;
-  ImageInfo info;
+  if (it != images_.end() && !it->second.arriving) return it->second;
+  const bool first = it == images_.end();
+  if (first) it = images_.emplace(file, ImageInfo{}).first;
+  ImageInfo& info = it->second;
+  std::string path = files.resourcePath(file);
+  if (delivery_->arriving(path)) {
+    if (first) {
+      info.arriving = true;
+      awaitedPictures_.emplace_back(file, std::move(path));
+    }
+  } else if (first) {
+    readImage(file, info);
+  } else {
+    pictureArrived(file, info);
+  }
+  return info;
+}
+
+void Engine::readImage(const std::string& file, ImageInfo& info) {
   std::string why;
   const auto path = resourceFile(files.resourceDir(), file, why);
   if (!path) {
@@ -82,7 +110,53 @@ ImageInfo& Engine::loadedImage(const std::string& file) {
     report("undecodable image " + file + "; it is not drawn");
     info.encoded.clear();
   }
-  return images_.emplace(file, std::move(info)).first->second;
+}
+
+void Engine::pictureArrived(const std::string& file, ImageInfo& info) {
+  info.arriving = false;
+  std::erase_if(awaitedPictures_, [&file](const auto& awaited) { return awaited.first == file; });
+  readImage(file, info);
+  if (!info.ok) return;
+  const std::function<void(Node&)> fit = [&](Node& n) {
+    if (n.image_ == &info && n.width == 0 && n.height == 0) {
+      n.width = static_cast<float>(info.width);
+      n.height = static_cast<float>(info.height);
+    }
+    for (const auto& c : n.children()) fit(*c);
+  };
+  fit(*stage_);
+}
+
+// One a frame, so that catching up on a screenful of pictures never makes a frame long.
+void Engine::takeInAnArrivedPicture() {
+  for (const auto& [file, path] : awaitedPictures_) {
+    if (delivery_->arriving(path)) continue;
+    const std::string came = file;  // the entry goes while it is taken in
+    pictureArrived(came, images_.at(came));
+    return;
+  }
+}
+
+int Engine::resourcesArriving(const std::string& folder) const {
+  // Asked every frame while the game waits: the prefix is written into a string kept for it.
+  arrivingPrefix_.clear();
+  if (!folder.empty()) arrivingPrefix_.append(files.resourceDir()).append("/").append(folder);
+  return delivery_->arrivingCount(arrivingPrefix_);
+}
+
+void Engine::setDelivery(Delivery* delivery) {
+  delivery_ = delivery ? delivery : platformDelivery_;
+  audio.setDelivery(*delivery_);
+}
+
+std::vector<Engine::Asked> Engine::resourcesAsked() const {
+  std::vector<Asked> asked;
+  for (const auto& [file, info] : images_) asked.push_back({file, "picture"});
+  for (const auto& [file, forever] : audio.played())
+    asked.push_back({file, forever ? "music" : "sound"});
+  std::sort(asked.begin(), asked.end(),
+            [](const Asked& a, const Asked& b) { return a.file < b.file; });
+  return asked;
 }
 
 bool Engine::placeImage(ImageInfo& info) {
@@ -240,6 +314,7 @@ void Engine::frame() {
   }
   inputNow_.clear();
   std::erase_if(keyListeners_, [](const auto& l) { return !l.second; });
+  if (!awaitedPictures_.empty()) takeInAnArrivedPicture();
   enterFrame.run();
   timers.update();
   audio.update(nowMs_);

@@ -11,6 +11,7 @@
 
 #include "engine/atlas.hpp"
 #include "engine/audio.hpp"
+#include "engine/delivery.hpp"
 #include "engine/display.hpp"
 #include "engine/files.hpp"
 #include "engine/frame_clock.hpp"
@@ -36,6 +37,7 @@ struct EngineConfig {
   std::string resourceDir;
   std::uint64_t seed = 1;
   std::string platform = "headless";
+  Delivery* delivery = nullptr;  // what the platform still brings; nullptr: all is there. Not owned
 };
 
 struct TextOptions {
@@ -98,8 +100,8 @@ class Engine {
   float fingertip() const { return fingertip_; }
 
   // --- time ---------------------------------------------------------------------------
-  // One fixed frame: queued input, enter-frame listeners, timers due, audio completions,
-  // tweens. Never blocks.
+  // One fixed frame: queued input, a picture that has come, enter-frame listeners, timers due,
+  // audio completions, tweens. Never blocks.
   void frame();
   std::uint64_t frameCount() const { return frameCount_; }
   double nowMs() const { return nowMs_; }
@@ -113,6 +115,24 @@ class Engine {
   Fonts fonts;
   Random random;
   const std::string& platformName() const { return platform_; }
+
+  // --- what the platform still brings ---------------------------------------------------
+  // How many resource files under the folder ("images/"; "" for all) are still on their way.
+  // A picture asked for meanwhile draws nothing and takes its size once it has come (taken in
+  // one a frame); a sound played meanwhile is silent, but for music, which starts then.
+  int resourcesArriving(const std::string& folder = "") const;
+  // A newer version of the game is installed; restartForUpdate() starts it (the page reloads).
+  bool updateReady() const { return delivery_->updateReady(); }
+  void restartForUpdate() { delivery_->restart(); }
+  // What a script or a test plays out instead of the platform's word; nullptr gives it back.
+  void setDelivery(Delivery* delivery);
+  // A picture or sound the game has asked for (shown or played; a preload is no ask).
+  struct Asked {
+    std::string file;  // its resource path
+    const char* kind;  // "picture", "sound", or "music" for a sound ever played to loop forever
+  };
+  // Every one asked for so far, once, by resource path.
+  std::vector<Asked> resourcesAsked() const;
 
   // --- output -------------------------------------------------------------------------
   void setOutputSize(int pixelWidth, int pixelHeight);
@@ -143,6 +163,11 @@ class Engine {
   };
   Obj make(const Obj& parent, Kind kind);
   ImageInfo& loadedImage(const std::string& file);
+  void readImage(const std::string& file, ImageInfo& info);
+  // A picture asked for while on its way has come: it is read, and the objects that show it at
+  // its natural size take that size.
+  void pictureArrived(const std::string& file, ImageInfo& info);
+  void takeInAnArrivedPicture();
   // Decodes the image's bytes into the atlas; the first time, also learns its size and whether
   // it is opaque. False when they do not decode.
   bool placeImage(ImageInfo& info);
@@ -177,6 +202,12 @@ class Engine {
   void emitShape(const DrawItem& item);
   void emitText(const Node& node, const Affine& m, float alpha);
   void emitImage(const DrawItem& item);
+
+  Delivery* platformDelivery_;
+  Delivery* delivery_;
+  // Pictures asked for while on their way, by resource path and full path, in the order asked.
+  std::vector<std::pair<std::string, std::string>> awaitedPictures_;
+  mutable std::string arrivingPrefix_;
 
   Renderer* renderer_;
   Atlas atlas_;

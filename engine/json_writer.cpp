@@ -1,6 +1,8 @@
 // Compact JSON text, the same bytes as nlohmann-json's dump, at a fraction of its cost.
 #include "engine/json_writer.hpp"
 
+#include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -68,22 +70,38 @@ const char* shortEscape(unsigned char c) {
 
 }  // namespace
 
+void JsonWriter::grow(std::size_t more) {
+  out_.resize(std::max(2 * out_.size(), used_ + more + 256));
+}
+
 JsonWriter& JsonWriter::key(std::string_view k) {
   separate();
   string(k);
-  out_ += ':';
+  put(':');
+  needsComma_ = false;
+  return *this;
+}
+
+JsonWriter& JsonWriter::plainKey(std::string_view k) {
+  assert(std::all_of(k.begin(), k.end(),
+                     [](char c) { return c >= 0x20 && c != '"' && c != '\\' && c < 0x7F; }));
+  separate();
+  put('"');
+  put(k);
+  put('"');
+  put(':');
   needsComma_ = false;
   return *this;
 }
 
 void JsonWriter::open(char bracket) {
   separate();
-  out_ += bracket;
+  put(bracket);
   needsComma_ = false;
 }
 
 void JsonWriter::close(char bracket) {
-  out_ += bracket;
+  put(bracket);
   needsComma_ = true;
 }
 
@@ -114,13 +132,13 @@ void JsonWriter::value(std::string_view s) {
 
 void JsonWriter::raw(std::string_view text) {
   separate();
-  out_ += text;
+  put(text);
   needsComma_ = true;
 }
 
 void JsonWriter::string(std::string_view s) {
-  const std::size_t start = out_.size();
-  out_ += '"';
+  const std::size_t start = used_;
+  put('"');
   std::size_t copied = 0;  // s up to here is already out
   for (std::size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
@@ -134,23 +152,23 @@ void JsonWriter::string(std::string_view s) {
           continue;
         }
         // Which bytes the library replaces, and how many marks it writes, is subtle: it says.
-        out_.resize(start);
-        out_ += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        used_ = start;
+        put(nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         return;
       case Needs::escape:
-        out_.append(s, copied, i - copied);
+        put(s.substr(copied, i - copied));
         if (const char* escape = shortEscape(c)) {
-          out_ += escape;
+          put(escape);
         } else {
           static constexpr char hex[] = "0123456789abcdef";
           const char code[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-          out_.append(code, sizeof code);
+          put(std::string_view(code, sizeof code));
         }
         copied = ++i;
     }
   }
-  out_.append(s, copied, s.size() - copied);
-  out_ += '"';
+  put(s.substr(copied));
+  put('"');
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,9 +12,16 @@ namespace eng {
 // Writes values in the order given, byte for byte as nlohmann-json's dump(-1, ' ', false,
 // replace) writes the same values: its number forms, its escapes, U+FFFD for invalid UTF-8.
 // Keys go out as given; an object whose keys must come out sorted is the caller's to order.
+// The text is whole in out once the writer is gone: it writes into out's room byte by byte, with
+// no call a byte (a string's own appends are not inlined in every build, WebAssembly's least).
 class JsonWriter {
  public:
-  explicit JsonWriter(std::string& out) : out_(out) {}
+  explicit JsonWriter(std::string& out) : out_(out), used_(out.size()) {
+    out_.resize(out_.capacity());
+  }
+  ~JsonWriter() { out_.resize(used_); }
+  JsonWriter(const JsonWriter&) = delete;
+  JsonWriter& operator=(const JsonWriter&) = delete;
 
   void beginObject() { open('{'); }
   void endObject() { close('}'); }
@@ -21,6 +29,9 @@ class JsonWriter {
   void endArray() { close(']'); }
   // The next value is this key's, inside an object.
   JsonWriter& key(std::string_view k);
+  // The same for a key known to need no escape (printable ASCII but quotes and backslashes), such
+  // as a file format's own: written without looking at its bytes.
+  JsonWriter& plainKey(std::string_view k);
 
   void value(bool b);
   void value(int n) { value(static_cast<long long>(n)); }
@@ -38,14 +49,25 @@ class JsonWriter {
   void raw(std::string_view text);
 
  private:
+  void put(char c) {
+    if (used_ == out_.size()) grow(1);
+    out_[used_++] = c;
+  }
+  void put(std::string_view s) {
+    if (out_.size() - used_ < s.size()) grow(s.size());
+    std::memcpy(out_.data() + used_, s.data(), s.size());
+    used_ += s.size();
+  }
+  void grow(std::size_t more);
   void separate() {
-    if (needsComma_) out_ += ',';
+    if (needsComma_) put(',');
   }
   void open(char bracket);
   void close(char bracket);
   void string(std::string_view s);
 
   std::string& out_;
+  std::size_t used_;  // out_'s bytes written; the rest is room
   bool needsComma_ = false;
 };
 

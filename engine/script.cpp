@@ -6,6 +6,8 @@
 #include <map>
 #include <ostream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/files.hpp"
 #include "engine/inspect.hpp"
 #include "engine/layout_check.hpp"
@@ -32,7 +34,8 @@ const std::map<std::string, Signature>& signatures() {
       {"key", {2, "key down|up NAME"}},
       {"expect-text", {1, "expect-text \"TEXT\""}},
       {"expect-no-text", {1, "expect-no-text \"TEXT\""}},
-      {"print", {1, "print texts|objects|state|runtime"}},
+      {"print", {1, "print texts|objects|state|runtime|resources"}},
+      {"simulate", {1, "simulate update-ready"}},
       {"screenshot", {1, "screenshot FILE"}},
       {"check-layout", {0, "check-layout"}},
       {"quit", {0, "quit"}},
@@ -140,8 +143,9 @@ std::string checkArguments(const ScriptCommand& c) {
   }
   if (c.name == "key" && a[0] != "down" && a[0] != "up") return "key needs down or up";
   if (c.name == "print" && a[0] != "texts" && a[0] != "objects" && a[0] != "state" &&
-      a[0] != "runtime")
-    return "print needs texts, objects, state or runtime";
+      a[0] != "runtime" && a[0] != "resources")
+    return "print needs texts, objects, state, runtime or resources";
+  if (c.name == "simulate" && a[0] != "update-ready") return "simulate needs update-ready";
   return "";
 }
 
@@ -199,6 +203,10 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
 
 ScriptRunner::ScriptRunner(Engine& engine, Script script, std::ostream& out, std::ostream& err)
     : engine_(engine), script_(std::move(script)), out_(out), err_(err) {}
+
+ScriptRunner::~ScriptRunner() {
+  if (simulated_) engine_.setDelivery(nullptr);
+}
 
 bool ScriptRunner::beforeFrame() {
   while (!done_) {
@@ -321,6 +329,18 @@ void ScriptRunner::runCommand(const ScriptCommand& c) {
       for (const auto& o : touchableObjects(engine_)) out_ << objectJson(o) << "\n";
     if (a[0] == "state") out_ << (printState ? printState() : "{}") << "\n";
     if (a[0] == "runtime") out_ << (printRuntime ? printRuntime() : "{}") << "\n";
+    if (a[0] == "resources")
+      for (const auto& r : engine_.resourcesAsked())
+        out_ << nlohmann::ordered_json{{"resource", r.file}, {"kind", r.kind}}.dump(
+                    -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+             << "\n";
+  } else if (c.name == "simulate") {
+    // In place of the platform's word, from here to the script's end.
+    if (!simulated_) {
+      simulated_ = std::make_unique<SimulatedDelivery>();
+      engine_.setDelivery(simulated_.get());
+    }
+    simulated_->updateWaiting = true;
   } else if (c.name == "screenshot") {
     if (!engine_.screenshot(a[0]))
       fail(c,

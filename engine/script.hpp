@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ std::optional<Script> parseScript(const std::string& text, std::string& error);
 class ScriptRunner {
  public:
   ScriptRunner(Engine& engine, Script script, std::ostream& out, std::ostream& err);
+  ~ScriptRunner();  // gives the engine back the platform's delivery
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
 
   std::function<std::string()> printState;
   std::function<std::string()> printRuntime;
@@ -60,6 +64,7 @@ class ScriptRunner {
   int nextTouchId_ = 1000;
   bool done_ = false;
   int exitCode_ = 0;
+  std::unique_ptr<SimulatedDelivery> simulated_;  // once the script simulates the platform
 };
 
 }  // namespace eng

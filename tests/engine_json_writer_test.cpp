@@ -98,25 +98,42 @@ TEST(JsonWriter, NumbersTakeTheLibrarysForms) {
 
 TEST(JsonWriter, NestedObjectsAndListsAreSeparatedAsTheLibraryDoes) {
   std::string out;
-  eng::JsonWriter w(out);
-  w.beginObject();
-  w.key("a").beginArray();
-  w.endArray();
-  w.key("b").value(std::array<bool, 3>{true, false, true});
-  w.key("c").beginObject();
-  w.key("d").value("x");
-  w.key("e").beginObject();
-  w.endObject();
-  w.endObject();
-  w.key("f").raw(R"([1,{"g":null}])");
-  w.key("h").value(std::array<long long, 2>{-3, 4});
-  w.endObject();
+  {
+    eng::JsonWriter w(out);
+    w.beginObject();
+    w.key("a").beginArray();
+    w.endArray();
+    w.key("b").value(std::array<bool, 3>{true, false, true});
+    w.key("c").beginObject();
+    w.key("d").value("x");
+    w.key("e").beginObject();
+    w.endObject();
+    w.endObject();
+    w.key("f").raw(R"([1,{"g":null}])");
+    w.key("h").value(std::array<long long, 2>{-3, 4});
+    w.endObject();
+  }
   const json expected = {{"a", json::array()},
                          {"b", {true, false, true}},
                          {"c", {{"d", "x"}, {"e", json::object()}}},
                          {"f", {1, {{"g", nullptr}}}},
                          {"h", {-3, 4}}};
   EXPECT_EQ(out, dumped(expected));
+}
+
+// A file format's own keys, written unlooked at, come out as any key does.
+TEST(JsonWriter, PlainKeysAreWrittenAsKeys) {
+  std::string looked, plain;
+  for (auto* out : {&looked, &plain}) {
+    eng::JsonWriter w(*out);
+    w.beginObject();
+    for (std::string_view k : {"a", "statDaysPassed", "x y", "{}[]:,"}) {
+      (out == &plain ? w.plainKey(k) : w.key(k)).value(1);
+    }
+    w.endObject();
+  }
+  EXPECT_EQ(plain, looked);
+  EXPECT_EQ(plain, R"({"a":1,"statDaysPassed":1,"x y":1,"{}[]:,":1})");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Test harness implementation.
 #include "tests/harness.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -54,6 +55,7 @@ void GameTest::restartGame(const std::function<void()>& whileStopped) {
   config.documents = documentStore();
   config.resourceDir = RVH_RESOURCE_DIR;
   config.seed = seed;
+  config.delivery = &delivery_;
   engine_ = std::make_unique<eng::Engine>(config);
   startGame(*engine_);
 }
@@ -84,6 +86,38 @@ void PlayTest::SetUp() {
 
 std::string readFile(const std::string& path) {
   return eng::readWholeFile(path).value_or("");
+}
+
+std::vector<std::string> resourceFiles() {
+  std::vector<std::string> files;
+  const fs::path root = RVH_RESOURCE_DIR;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(root).string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+namespace {
+
+// The full paths a resource path names: the file, or every file under a folder.
+std::vector<std::string> fullPaths(const std::string& resource) {
+  const std::string root = std::string(RVH_RESOURCE_DIR) + "/";
+  std::vector<std::string> paths;
+  for (const std::string& file : resourceFiles())
+    if (resource.ends_with("/") ? file.starts_with(resource) : file == resource)
+      paths.push_back(root + file);
+  if (paths.empty()) paths.push_back(root + resource);
+  return paths;
+}
+
+}  // namespace
+
+void GameTest::arriveLater(const std::string& resource) {
+  for (const std::string& path : fullPaths(resource)) delivery_.onTheirWay.insert(path);
+}
+
+void GameTest::arrive(const std::string& resource) {
+  for (const std::string& path : fullPaths(resource)) delivery_.onTheirWay.erase(path);
 }
 
 void EngineTest::startGame(eng::Engine& engine) {

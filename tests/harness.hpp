@@ -46,6 +46,14 @@ class GameTest : public ::testing::Test {
 
   eng::Engine& engine() { return *engine_; }
   eng::NullMixer& mixer() { return mixer_; }
+  // The platform's word, played out: what is still on its way, a new version, the restarts.
+  // It lasts across restarts of the game; a test may set it up before the first start (in its
+  // constructor).
+  eng::SimulatedDelivery& delivery() { return delivery_; }
+  // Resource files (by resource path, or every file under a folder ending in "/") that are
+  // still on their way, and that have come.
+  void arriveLater(const std::string& resource);
+  void arrive(const std::string& resource);
   eng::NullRenderer& renderer() { return renderer_; }
   const std::string& documents() const { return documents_; }
 
@@ -77,6 +85,7 @@ class GameTest : public ::testing::Test {
 
  private:
   std::string documents_;
+  eng::SimulatedDelivery delivery_;
   eng::NullRenderer renderer_;
   eng::NullMixer mixer_;
   std::unique_ptr<eng::Engine> engine_;
@@ -91,6 +100,8 @@ class PlayTest : public GameTest {
 
 // A whole file's bytes, "" when it cannot be read.
 std::string readFile(const std::string& path);
+// Every file of the resource folder, by resource path ("images/bus.png"), sorted.
+std::vector<std::string> resourceFiles();
 
 // The engine alone, with the game's fonts but nothing of the game on the stage.
 class EngineTest : public GameTest {

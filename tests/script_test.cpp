@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -61,6 +62,7 @@ TEST_F(ScriptTest, BadScriptsExit2NamingTheLineBeforeAnythingRuns) {
       {"frames many\n", "line 2: frames needs a whole number"},
       {"print everything\n", "line 2: print needs"},
       {"key sideways left\n", "line 2: key needs down or up"},
+      {"simulate rain\n", "line 2: simulate needs update-ready"},
       // Numbers say what they mean or are refused: no exponents, no hexadecimal, nothing that
       // a conversion would cut short or overflow.
       {"frames 1e3\n", "line 2: frames needs a whole number"},
@@ -114,6 +116,24 @@ TEST_F(ScriptTest, PrintsOneJsonObjectALine) {
     ++count;
   }
   EXPECT_EQ(count, 2);
+}
+
+// The resources the game asked for, each once: what the title shows and plays, not what start-up
+// only preloads. A simulated new version shows on the title.
+TEST_F(ScriptTest, PrintsTheResourcesAskedForAndSimulatesANewVersion) {
+  const Outcome r =
+      run("frames 2\nexpect-no-text \"A new version is ready\"\nsimulate update-ready\nframes 1\n"
+          "expect-text \"A new version is ready\"\nprint resources\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::map<std::string, std::string> kinds;
+  for (std::string line; std::getline(lines, line);) {
+    const auto j = nlohmann::json::parse(line);
+    EXPECT_TRUE(kinds.emplace(j.at("resource"), j.at("kind")).second) << line;
+  }
+  EXPECT_EQ(kinds["images/title.jpg"], "picture");
+  EXPECT_EQ(kinds["audio/bgmusic.mp3"], "music");
+  EXPECT_EQ(kinds.count("audio/menuOpen.mp3"), 0u) << "preloaded, never played";
 }
 
 // Whole numbers in range run as written.

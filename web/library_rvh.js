@@ -142,13 +142,28 @@ var LibraryRvh = {
       for (var n in RVH.channels) RVH.tryStart(RVH.channels[n]);
     },
 
-    // Bytes and JavaScript strings one to one (each character a byte), so any document survives.
-    bytesToString: function (ptr, size) {
-      var s = '';
-      for (var i = 0; i < size; i += 8192) {
-        s += String.fromCharCode.apply(null, HEAPU8.subarray(ptr + i, ptr + Math.min(size, i + 8192)));
+    // The documents are UTF-8 text (the save's writer puts U+FFFD for a bad byte; only a save that
+    // parsed, or what this storage gave, is copied), kept as the text they hold. A byte order mark
+    // stays as it came.
+    // The heap is a plain ArrayBuffer (no threads, no growable buffers), which every browser's
+    // decoder reads in place.
+    decoder: null,
+    encoder: null,
+    strictDecoder: null,
+    reading: null, // a document's bytes, from rvh_storage_size to the rvh_storage_read after it
+
+    // The page kept documents one character a byte before it kept them as text: a value with no
+    // character past U+00FF whose characters, as bytes, are UTF-8 with more than ASCII in it.
+    bytesOfOldValue: function (value) {
+      if (!/[\x80-\xff]/.test(value) || /[^\x00-\xff]/.test(value)) return null;
+      var bytes = new Uint8Array(value.length);
+      for (var i = 0; i < value.length; ++i) bytes[i] = value.charCodeAt(i);
+      try {
+        RVH.strictDecoder.decode(bytes);
+      } catch (e) {
+        return null;
       }
-      return s;
+      return bytes;
     },
 
     key: function (namePtr) {
@@ -162,11 +177,14 @@ var LibraryRvh = {
     },
   },
 
-  // Only noted here: the page decodes a sound when it is first needed.
+  // Only noted here: the page decodes a sound when it is first needed, or an effect in the
+  // background (one that arrived after the others had decoded starts that again).
   rvh_audio_load__deps: ['$RVH'],
   rvh_audio_load: function (sound, pathPtr, music) {
     RVH.sounds[sound] = { path: UTF8ToString(pathPtr), music: music !== 0, state: 'new', buffer: null };
-    if (!music) RVH.effects.push(sound);
+    if (music) return;
+    RVH.effects.push(sound);
+    if (RVH.audio) RVH.decodeNext();
   },
 
   rvh_audio_play__deps: ['$RVH'],
@@ -197,6 +215,9 @@ var LibraryRvh = {
 
   rvh_storage_open__deps: ['$RVH'],
   rvh_storage_open: function (persistent) {
+    RVH.decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+    RVH.strictDecoder = new TextDecoder('utf-8', { ignoreBOM: true, fatal: true });
+    RVH.encoder = new TextEncoder();
     var local = null;
     try {
       local = persistent && typeof localStorage === 'object' ? localStorage : null;
@@ -225,20 +246,22 @@ var LibraryRvh = {
   rvh_storage_size__deps: ['$RVH'],
   rvh_storage_size: function (namePtr) {
     var value = RVH.store.getItem(RVH.key(namePtr));
-    return value === null ? -1 : value.length;
+    if (value === null) return -1;
+    RVH.reading = RVH.bytesOfOldValue(value) || RVH.encoder.encode(value);
+    return RVH.reading.length;
   },
 
   rvh_storage_read__deps: ['$RVH'],
   rvh_storage_read: function (namePtr, out) {
-    var value = RVH.store.getItem(RVH.key(namePtr)) || '';
-    for (var i = 0; i < value.length; ++i) HEAPU8[out + i] = value.charCodeAt(i) & 255;
+    HEAPU8.set(RVH.reading, out);
+    RVH.reading = null;
   },
 
   rvh_storage_write__deps: ['$RVH'],
   rvh_storage_write: function (namePtr, ptr, size) {
     if (!RVH.saveHeld()) return 0;
     try {
-      RVH.store.setItem(RVH.key(namePtr), RVH.bytesToString(ptr, size));
+      RVH.store.setItem(RVH.key(namePtr), RVH.decoder.decode(HEAPU8.subarray(ptr, ptr + size)));
       return 1;
     } catch (e) {
       // Browsers name a full storage differently; anything else means writes are not allowed.
@@ -394,6 +417,40 @@ var LibraryRvh = {
     costs.push(ms);
     if (costs.length > 1200) costs.splice(0, costs.length - 600);
     window.rvhFrameCosts = costs;
+  },
+
+  // What the page still brings: Module.rvhArriving is a Set of the full paths of the files it
+  // will still write into the file system, or undefined when nothing more comes.
+  rvh_arriving: function (pathPtr) {
+    var arriving = Module['rvhArriving'];
+    return arriving && arriving.has(UTF8ToString(pathPtr)) ? 1 : 0;
+  },
+
+  rvh_arriving_count: function () {
+    var arriving = Module['rvhArriving'];
+    return arriving ? arriving.size : 0;
+  },
+
+  rvh_arriving_under: function (prefixPtr) {
+    var arriving = Module['rvhArriving'];
+    if (!arriving) return 0;
+    var prefix = UTF8ToString(prefixPtr);
+    var count = 0;
+    arriving.forEach(function (path) {
+      if (path.startsWith(prefix)) ++count;
+    });
+    return count;
+  },
+
+  // A new version of the game installed and waiting, as the page says once it has one.
+  rvh_update_ready: function () {
+    return Module['rvhUpdateReady'] === true ? 1 : 0;
+  },
+
+  // The page's own reload first starts the waiting version (its worker takes over first).
+  rvh_reload: function () {
+    if (Module['rvhReload']) Module['rvhReload']();
+    else if (typeof location === 'object') location.reload();
   },
 };
 

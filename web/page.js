@@ -16,8 +16,11 @@
   var loader = document.getElementById('loader');
   var fill = document.getElementById('fill');
   var percent = document.getElementById('percent');
+  var shown = -1;
   function progress(fraction) {
     var p = Math.max(0, Math.min(100, Math.floor(fraction * 100)));
+    if (p === shown) return; // a layout a percent, not a chunk
+    shown = p;
     fill.style.width = p + '%';
     percent.textContent = p + '%';
     loader.setAttribute('aria-valuenow', String(p));
@@ -50,7 +53,9 @@
   // alongside, when given, is handed a copy of the answer as it starts to arrive.
   function download(file, counted, alongside) {
     if (counted) total += file.size;
-    return fetch(file.url, { cache: fresh ? 'reload' : 'default' })
+    // Past every cache, the page's own hints for the title among them.
+    var url = fresh ? file.url + '?fresh=' + Date.now() : file.url;
+    return fetch(url, { cache: fresh ? 'reload' : 'default' })
       .then(function (response) {
         if (!response.ok) throw new Error(file.url + ': HTTP ' + response.status);
         if (alongside) alongside(response.clone());
@@ -79,6 +84,7 @@
   function Mismatch(url) {
     this.message = url + ' is not the file this build names';
   }
+  Mismatch.prototype = Object.create(Error.prototype);
   function same(file, bytes) {
     if (bytes.byteLength !== file.size) return Promise.resolve(false);
     // Without a secure origin there is no digest; the size is all that can be checked.

@@ -68,10 +68,13 @@
   Module.preRun.push(function () {
     Module.rvhPacks.forEach(function (p) {
       addRunDependency('pack ' + p.pack.name);
-      p.bytes.then(function (bytes) {
-        unpack(p.pack, bytes);
-        removeRunDependency('pack ' + p.pack.name);
-      });
+      p.bytes.then(
+        function (bytes) {
+          unpack(p.pack, bytes);
+          removeRunDependency('pack ' + p.pack.name);
+        },
+        function () {}, // the page says why the game does not start
+      );
     });
   });
 

@@ -201,6 +201,17 @@ class BrowserApp {
   bool drawn_ = false;
 };
 
+// The page's word on the files it still brings and on a new version waiting.
+class PageDelivery : public Delivery {
+ public:
+  bool arriving(const std::string& path) override { return rvh_arriving(path.c_str()) != 0; }
+  int arrivingCount(const std::string& prefix) override {
+    return prefix.empty() ? rvh_arriving_count() : rvh_arriving_under(prefix.c_str());
+  }
+  bool updateReady() override { return rvh_update_ready() != 0; }
+  void restart() override { rvh_reload(); }
+};
+
 std::unique_ptr<BrowserApp> app;
 
 void browserFrame() {
@@ -241,10 +252,13 @@ int runProgram(int argc, char** argv, const Game& game) {
   int exitCode = 0;
   auto options = parseCommandLine(argc, argv, exitCode);
   if (!options) emscripten_force_exit(exitCode);
-  // The resources are packed into the page's files at /resources; documents go to storage.
+  // The resources are the page's files at /resources, the title's there before the start and the
+  // rest written in behind the first frame; documents go to storage.
   if (options->resourceDir.empty()) options->resourceDir = "/resources";
   static WebStorage storage(options->script.empty());
   options->documents = &storage;
+  static PageDelivery delivery;
+  options->delivery = &delivery;
   if (!options->headless) return runBrowser(*options, game);
   // Under node the process ends with the script's status.
   emscripten_force_exit(runHeadless(*options, game));

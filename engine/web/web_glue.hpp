@@ -38,4 +38,14 @@ void rvh_page_canvas_origin(double* left, double* top);
 void rvh_page_first_frame();
 void rvh_page_script_ended(int exitCode);
 void rvh_page_frame_cost(double ms);
+
+// What the page still brings after the first frame, by the full path a file is opened by
+// (/resources/images/bg.png): 1 while that file is still to come; how many are; how many of
+// those whose path begins with prefix. A new version of the game installed and waiting, and the
+// reload that starts it.
+int rvh_arriving(const char* path);
+int rvh_arriving_count();
+int rvh_arriving_under(const char* prefix);
+int rvh_update_ready();
+void rvh_reload();
 }

@@ -259,10 +259,10 @@ class CachedText {
 // Nested objects list their keys sorted, as the file has always had them.
 void location(eng::JsonWriter& w, const LocationRecord& l) {
   w.beginObject();
-  w.key("img").value(l.img);
-  w.key("name").value(l.name);
-  w.key("repImg").value(l.repImg);
-  w.key("xPos").value(l.xPos);
+  w.plainKey("img").value(l.img);
+  w.plainKey("name").value(l.name);
+  w.plainKey("repImg").value(l.repImg);
+  w.plainKey("xPos").value(l.xPos);
   w.endObject();
 }
 
@@ -275,22 +275,22 @@ void locationField(eng::JsonWriter& w, const SavedData& d) {
 
 void crew(eng::JsonWriter& w, const CrewRecord& c) {
   w.beginObject();
-  w.key("aSkill").value(c.aSkill);
-  w.key("cSkill").value(c.cSkill);
-  w.key("cost").value(c.cost);
-  w.key("eSkill").value(c.eSkill);
-  w.key("img").value(c.img);
-  w.key("name").value(c.name);
-  w.key("position").value(c.position);
-  w.key("xPos").value(c.xPos);
+  w.plainKey("aSkill").value(c.aSkill);
+  w.plainKey("cSkill").value(c.cSkill);
+  w.plainKey("cost").value(c.cost);
+  w.plainKey("eSkill").value(c.eSkill);
+  w.plainKey("img").value(c.img);
+  w.plainKey("name").value(c.name);
+  w.plainKey("position").value(c.position);
+  w.plainKey("xPos").value(c.xPos);
   w.endObject();
 }
 
 void outfit(eng::JsonWriter& w, const OutfitRecord& o) {
   w.beginObject();
-  w.key("img").value(o.img);
-  w.key("lock").value(o.lock);
-  w.key("msg").value(o.msg);
+  w.plainKey("img").value(o.img);
+  w.plainKey("lock").value(o.lock);
+  w.plainKey("msg").value(o.msg);
   w.endObject();
 }
 
@@ -488,7 +488,7 @@ void writeText(const SavedData& d, std::string& out) {
   for (const Field& f : kFields) {
     extrasBefore(f.key);
     if (f.present && !f.present(d)) continue;
-    w.key(f.key);
+    w.plainKey(f.key);
     f.write(w, d);
   }
   for (; extra != d.unknown.end(); ++extra) w.key(extra->first).raw(extra->second);

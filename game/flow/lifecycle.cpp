@@ -1,6 +1,7 @@
 // The title screen with its animation, starting and leaving a game, and the end story.
 #include "game/flow/lifecycle.hpp"
 
+#include <optional>
 #include <vector>
 
 #include "game/core/helpers.hpp"
@@ -23,9 +24,12 @@ struct Title {
   bool titlePirateShip = false;
   eng::Obj titleBus, storyGroup;
   eng::ListenerId titleTick = 0;  // the title animation's per-frame function, 0 while none
-  eng::Obj crowd;                 // the figures and the falling goods, under the title's buttons
+  eng::Obj crowd;  // the figures, the falling goods and the bus, under the buttons and notices
   std::vector<eng::Obj> startItemsArray, titleCharacterArray;  // the falling goods, the figures
   std::vector<float> startItemSpeeds;                          // parallel to startItemsArray
+  float noticeTop = 0;               // where the title's next notice goes, from its top down
+  std::optional<bool> waitingStart;  // a start asked for while pictures arrive: a new game?
+  bool updateOffered = false;
 };
 Transient<Title> transient;
 
@@ -71,7 +75,7 @@ void hops() {
 void busAcross() {
   eng::Obj& bus = transient->titleBus;
   if (!transient->titlePirateShip) {
-    bus = E().newImage(layers.titleGroup, "images/bus.png", screenW + 200, 70);
+    bus = E().newImage(transient->crowd, "images/bus.png", screenW + 200, 70);
     bus->xScale = bus->yScale = 0.5f;
     transient->titlePirateShip = true;
   } else if (bus->x > -100) {
@@ -81,13 +85,6 @@ void busAcross() {
     bus = nullptr;
     transient->titlePirateShip = false;
   }
-}
-
-void titleUpdateFrame() {
-  layers.coverGroup->toFront();
-  fallingGoods();
-  hops();
-  busAcross();
 }
 
 void leaveTitle() {
@@ -103,6 +100,9 @@ void leaveTitle() {
   transient->startItemsArray.clear();
   transient->titleCharacterArray.clear();
   transient->startItemSpeeds.clear();
+  transient->noticeTop = 0;
+  transient->waitingStart.reset();
+  transient->updateOffered = false;
 }
 
 // Another game holds the save: starting a game here goes on without saving.
@@ -115,8 +115,7 @@ void heldNotice(const eng::Obj& title) {
   label(title, "A game played here is not saved", screenHalfW, y + 16, 20);
 }
 
-void startGame(bool isNew) {
-  playSound("audio/select.mp3");
+void enterGame(bool isNew) {
   savedData.newGame = isNew;
   init();
   if (isNew)
@@ -125,6 +124,61 @@ void startGame(bool isNew) {
     setTutorialOn(false);
   hudSaveNotice();
   leaveTitle();
+}
+
+// The screens of a game show pictures that may still be on their way; the title and what opens
+// over it need only those that come before the first frame.
+bool picturesArriving() {
+  return E().resourcesArriving("images/") > 0;
+}
+
+// While pictures are on their way, the title stays and says so, and the game starts once they
+// have come; the last button tapped meanwhile chooses which.
+void startGame(bool isNew) {
+  playSound("audio/select.mp3");
+  if (!picturesArriving()) {
+    enterGame(isNew);
+    return;
+  }
+  if (!transient->waitingStart) {
+    const auto line = titleNotice(layers.titleGroup, kLoading, transient->noticeTop);
+    line->name = "loadingNotice";
+    transient->noticeTop += titleNoticeHeight(line);
+  }
+  transient->waitingStart = isNew;
+}
+
+// A newer version of the game is installed: the title offers to start it, on a band among its
+// notices.
+void offerUpdate() {
+  transient->updateOffered = true;
+  const eng::Obj& title = layers.titleGroup;
+  constexpr float barW = 200, barH = 62, gap = 30, pad = 6;
+  const float y = transient->noticeTop + pad + barH / 2;
+  auto band = E().newRect(title, screenHalfW, y, screenW, barH + 2 * pad);
+  band->fillColor = {0, 0, 0, 0.6f};
+  auto line = E().newText(
+      title, {.text = kUpdateReady, .x = 0, .y = y, .font = accentFont, .fontSize = 30});
+  const float left = screenHalfW - (line->width + gap + barW) / 2;
+  line->anchorX = 0;
+  line->x = left;
+  auto bar = E().newRoundedRect(title, left + line->width + gap + barW / 2, y, barW, barH, 12);
+  bar->fillColor = kButtonGreen;
+  bar->name = "reload";
+  auto label = outlined(E().newText(
+      title, {.text = "Reload", .x = bar->x, .y = y, .font = mainFont, .fontSize = 36}));
+  label->setFitWidth(barW - 24);
+  bar->setTouch(onTouchEnd([] { E().restartForUpdate(); }));
+  transient->noticeTop += barH + 2 * pad;
+}
+
+void titleUpdateFrame() {
+  layers.coverGroup->toFront();
+  fallingGoods();
+  hops();
+  busAcross();
+  if (!transient->updateOffered && E().updateReady()) offerUpdate();
+  if (transient->waitingStart && !picturesArriving()) enterGame(*transient->waitingStart);
 }
 
 }  // namespace
@@ -166,7 +220,7 @@ void titleScreen() {
   auto logo = E().newImage(title, "images/vorla.png", screenW, screenH);
   logo->anchorX = logo->anchorY = 1;
   credit->y = screenH - logo->height - 14;
-  titleSaveNotices(title);
+  transient->noticeTop = titleSaveNotices(title);
   // Covers round the content area, so wider or taller screens show nothing of what lies off
   // it: the bus on its way in, the goods from where they start falling.
   for (float x : {-150.0f, screenW + 150})

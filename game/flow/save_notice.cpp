@@ -12,6 +12,9 @@ namespace {
 
 constexpr const char* kSave = "savedData.txt";
 
+// The title's notices stack from its top, each on a dark band over the picture.
+constexpr float kTitleNoticeSize = 30, kPad = 4;
+
 // For the whole run: returning to the main menu changes nothing in how the storage behaves.
 struct Notices {
   eng::WriteProblem seen = eng::WriteProblem::None;
@@ -40,25 +43,6 @@ std::string newsOf(eng::WriteProblem problem) {
   return "";
 }
 
-// Stacked from the top of the title, each on a dark band over the picture.
-constexpr float kTitleNoticeSize = 30, kPad = 4;
-
-eng::Obj titleLine(const eng::Obj& group, const std::string& text, float top) {
-  auto band = E().newRect(group, screenHalfW, 0, screenW, 0);
-  band->fillColor = {0, 0, 0, 0.6f};
-  auto line = E().newText(group, {.text = text,
-                                  .x = screenHalfW,
-                                  .y = top + kPad,
-                                  .font = accentFont,
-                                  .fontSize = kTitleNoticeSize,
-                                  .width = screenW - 40,
-                                  .align = eng::Align::Center});
-  line->anchorY = 0;
-  band->height = line->height + 2 * kPad;
-  band->y = top + band->height / 2;
-  return line;
-}
-
 }  // namespace
 
 void resetSaveNotices() {
@@ -74,19 +58,42 @@ void checkSaveWrites(bool inPlay) {
   if (inPlay) hudSaveNotice();
 }
 
-void titleSaveNotices(const eng::Obj& group) {
+eng::Obj titleNotice(const eng::Obj& group, const std::string& text, float top) {
+  auto band = E().newRect(group, screenHalfW, 0, screenW, 0);
+  band->fillColor = {0, 0, 0, 0.6f};
+  auto line = E().newText(group, {.text = text,
+                                  .x = screenHalfW,
+                                  .y = top + kPad,
+                                  .font = accentFont,
+                                  .fontSize = kTitleNoticeSize,
+                                  .width = screenW - 40,
+                                  .align = eng::Align::Center});
+  line->anchorY = 0;
+  band->height = titleNoticeHeight(line);
+  band->y = top + band->height / 2;
+  return line;
+}
+
+float titleNoticeHeight(const eng::Obj& line) {
+  return line->height + 2 * kPad;
+}
+
+float titleSaveNotices(const eng::Obj& group) {
   float top = 0;
   if (notices.titleOwes) {
     notices.titleOwes = false;
-    const auto line = titleLine(group, notices.news, top);
+    const auto line = titleNotice(group, notices.news, top);
     line->name = "saveNotice";
-    top += line->height + 2 * kPad;
+    top += titleNoticeHeight(line);
   }
   if (!notices.homeScreenSaid && E().files.documentsMayBeDropped()) {
     notices.homeScreenSaid = true;
-    titleLine(group, "Add RV Hustle to your home screen to keep your save safe", top)->name =
-        "homeScreenNotice";
+    const auto line =
+        titleNotice(group, "Add RV Hustle to your home screen to keep your save safe", top);
+    line->name = "homeScreenNotice";
+    top += titleNoticeHeight(line);
   }
+  return top;
 }
 
 void hudSaveNotice() {

@@ -115,8 +115,8 @@ const lookForUpdate = (page) =>
   });
 
 async function tapText(page, text) {
-  await page.waitForFunction((t) => window.rvhObjects().some((o) => o.text === t), text, { timeout: 30_000 });
-  const target = (await page.evaluate(() => window.rvhObjects())).find((o) => o.text === text);
+  await page.waitForFunction((t) => window.rvhTexts().some((s) => s.text === t), text, { timeout: 30_000 });
+  const target = (await page.evaluate(() => window.rvhTexts())).find((s) => s.text === text);
   const at = await contentToPage(page, target.x, target.y);
   await page.touchscreen.tap(at.x, at.y);
 }
