@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "engine/files.hpp"
 #include "engine/script.hpp"
 
 namespace eng {
@@ -19,7 +21,8 @@ std::string usage() {
          "\n"
          "  --headless       no window and no sound card; needs --script; runs as fast as it can\n"
          "  --offscreen      a real renderer without a display or sound card (for screenshots)\n"
-         "  --script FILE    run an automation script; the exit status tells how it went\n"
+         "  --script FILE    run an automation script ('-': standard input); the exit status\n"
+         "                   tells how it went\n"
          "  --documents DIR  where the save file lives (default: the per-user data folder)\n"
          "  --seed N         seed the random generator (default: from the clock)\n"
          "  --help           this text\n"
@@ -65,7 +68,7 @@ std::optional<AppOptions> parseCommandLine(int argc, char** argv, int& exitCode)
         o.seed = seed;
       }
     } else {
-      return bad("unknown flag " + a);
+      return bad("unknown flag " + shortened(a));
     }
   }
   if (o.headless && o.script.empty()) return bad("--headless needs --script");
@@ -75,16 +78,47 @@ std::optional<AppOptions> parseCommandLine(int argc, char** argv, int& exitCode)
 
 namespace {
 
-// A script is a small regular file: a folder, a device or a pipe is refused before any read,
-// which could block or never end.
+constexpr std::size_t kLargestScript = 1 << 20;
+
+// Standard input read to its end, refused once it runs past the largest script: whatever is
+// piped in (even an endless stream) is read only that far.
+std::optional<std::string> readStandardInput(FileRead& how) {
+  std::string text(kLargestScript + 1, '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(STDIN_FILENO, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      how = FileRead::Unreadable;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got > kLargestScript) {
+    how = FileRead::TooLarge;
+    return std::nullopt;
+  }
+  text.resize(got);
+  return text;
+}
+
+// A script is a small regular file: a folder, a device or a pipe named as the script is refused
+// before any read, which could block or never end. "-" is standard input, read to its end.
 std::optional<std::string> readScript(const std::string& path, std::string& why) {
   FileRead how = FileRead::Missing;
-  auto text = readSmallFile(path, 1 << 20, how);
+  auto text = path == "-" ? readStandardInput(how) : readSmallFile(path, kLargestScript, how);
   if (!text)
     why = how == FileRead::Missing    ? "no such file"
           : how == FileRead::TooLarge ? "larger than 1 MB"
+          : path == "-"               ? "unreadable"
                                       : "not a regular file, or unreadable";
   return text;
+}
+
+// The script as messages name it.
+std::string scriptName(const std::string& path) {
+  return path == "-" ? "standard input" : shortened(path);
 }
 
 volatile std::sig_atomic_t endSignalSeen = 0;
@@ -112,11 +146,15 @@ int endSignal() {
   return endSignalSeen;
 }
 
-std::string executableDir() {
+std::string programResourceDir() {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return ".";
-  return exe.parent_path().string();
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "resources";
+  const fs::path beside = exe.parent_path() / "resources";
+  const fs::path installed = exe.parent_path().parent_path() / "share" / exe.filename();
+  return fs::is_directory(beside, ec) || !fs::is_directory(installed, ec) ? beside.string()
+                                                                          : installed.string();
 }
 
 AppSession::AppSession(const AppOptions& options, const Game& game, Renderer& renderer,
@@ -126,14 +164,15 @@ AppSession::AppSession(const AppOptions& options, const Game& game, Renderer& re
     std::string why;
     auto text = readScript(options.script, why);
     if (!text) {
-      std::cerr << "rvhustle: cannot read script " << options.script << ": " << why << "\n";
+      std::cerr << "rvhustle: cannot read script " << (options.script == "-" ? "from " : "")
+                << scriptName(options.script) << ": " << why << "\n";
       exitCode_ = 2;
       return;
     }
     std::string error;
     script = parseScript(*text, error);
     if (!script) {
-      std::cerr << options.script << ": " << error << "\n";
+      std::cerr << scriptName(options.script) << ": " << error << "\n";
       exitCode_ = 2;
       return;
     }

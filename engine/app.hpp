@@ -31,8 +31,11 @@ struct AppOptions {
 std::optional<AppOptions> parseCommandLine(int argc, char** argv, int& exitCode);
 std::string usage();
 
-// The folder that holds the running program; resources live in "resources" beside it.
-std::string executableDir();
+// Where the running program's resources are, found from the program's own location and never
+// from the current folder: "resources" beside it, as the build lays them out, else an install's
+// "share/NAME" beside the program's folder, NAME the program's own (bin/rvhustle finds
+// share/rvhustle).
+std::string programResourceDir();
 
 // What the game does once the engine exists: register fonts, build the title, and so on.
 struct Game {

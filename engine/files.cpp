@@ -27,6 +27,12 @@ namespace eng {
 
 namespace fs = std::filesystem;
 
+std::string shortened(const std::string& text) {
+  constexpr std::size_t kLongest = 200;
+  return text.size() <= kLongest ? text
+                                 : text.substr(0, 40) + "..." + text.substr(text.size() - 40);
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -41,13 +47,6 @@ void syncPath(const std::string& path, int flags) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
-}
-
-// A path as messages show it: whole, unless it is far longer than any line.
-std::string shortened(const std::string& path) {
-  constexpr std::size_t kLongest = 200;
-  return path.size() <= kLongest ? path
-                                 : path.substr(0, 40) + "..." + path.substr(path.size() - 40);
 }
 
 // Why dir cannot hold files, in words: a path too long, a file where a folder should be, or the

@@ -192,6 +192,10 @@ std::optional<std::string> readSmallFile(const std::string& path, std::size_t la
 // A regular file of any size, whole; nullopt when it cannot be read.
 std::optional<std::string> readWholeFile(const std::string& path);
 
+// A path or a word from outside as a message shows it: whole, unless it is far longer than any
+// line, when its two ends stand for it.
+std::string shortened(const std::string& text);
+
 // Where a resource lives: its name is relative, made of segments of letters, digits, '_', '-'
 // and '.' (no "." or ".." segment), and it is a regular file inside dir once links are
 // resolved. Anything else (a traversal, a device, a folder, a cut-off name) is nullopt, with

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/files.hpp"
 #include "engine/inspect.hpp"
 #include "engine/layout_check.hpp"
 
@@ -180,7 +181,7 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
     if (!words.empty()) {
       auto sig = signatures().find(words[0]);
       if (sig == signatures().end()) {
-        error = "line " + std::to_string(lineNo) + ": unknown command " + words[0];
+        error = "line " + std::to_string(lineNo) + ": unknown command " + shortened(words[0]);
         return std::nullopt;
       }
       ScriptCommand c{lineNo, words[0], {words.begin() + 1, words.end()}};
@@ -280,7 +281,7 @@ void ScriptRunner::runCommand(const ScriptCommand& c) {
         tapAt(t.x, t.y);
         return;
       }
-    fail(c, "no visible text reads \"" + a[0] + "\"; " + shownTexts(engine_));
+    fail(c, "no visible text reads \"" + shortened(a[0]) + "\"; " + shownTexts(engine_));
   } else if (c.name == "tap-at") {
     double x = 0, y = 0;
     toDecimal(a[0], -kFarthest, kFarthest, x);
@@ -293,7 +294,7 @@ void ScriptRunner::runCommand(const ScriptCommand& c) {
       tapAt(x, y);
       return;
     }
-    fail(c, "no visible image shows " + a[0]);
+    fail(c, "no visible image shows " + shortened(a[0]));
   } else if (c.name == "tap-name") {
     for (const auto& o : touchableObjects(engine_))
       if (o.node->name == a[0]) {
@@ -302,7 +303,7 @@ void ScriptRunner::runCommand(const ScriptCommand& c) {
         tapAt(x, y);
         return;
       }
-    fail(c, "nothing that takes a touch is named " + a[0]);
+    fail(c, "nothing that takes a touch is named " + shortened(a[0]));
   } else if (c.name == "touch") {
     TouchPhase phase;
     toPhase(a[0], phase);
@@ -319,7 +320,8 @@ void ScriptRunner::runCommand(const ScriptCommand& c) {
     for (const auto& t : visibleTexts(engine_)) seen = seen || t.text == a[0];
     const bool wanted = c.name == "expect-text";
     if (seen != wanted)
-      fail(c, "\"" + a[0] + "\" is " + (seen ? "shown" : "not shown") + "; " + shownTexts(engine_));
+      fail(c, "\"" + shortened(a[0]) + "\" is " + (seen ? "shown" : "not shown") + "; " +
+                  shownTexts(engine_));
   } else if (c.name == "print") {
     if (a[0] == "texts")
       for (const auto& t : visibleTexts(engine_)) out_ << textJson(t) << "\n";

@@ -318,8 +318,12 @@ TEST_F(SaveRecordTest, UnsetFieldsAreAbsentFromTheFile) {
 }
 
 TEST_F(SaveRecordTest, EveryDocumentOfTheJsonCorpusStartsTheGame) {
-  const fs::path corpus = fs::path(RVH_TESTDATA_DIR) / "jsontestsuite" / "test_parsing";
+  const fs::path corpus = RVH_JSON_CORPUS_DIR;
   ASSERT_TRUE(fs::exists(corpus));
+  // The documents that are no UTF-8 arrive as their bytes, not as text that replaced them.
+  EXPECT_EQ(test::readFile((corpus / "n_structure_lone-invalid-utf-8.json").string()), "\xe5");
+  EXPECT_EQ(test::readFile((corpus / "i_string_utf16LE_no_BOM.json").string()),
+            std::string("[\0\"\0\xe9\0\"\0]\0", 10));
   int objects = 0, others = 0;
   testing::internal::CaptureStderr();
   for (const auto& entry : fs::directory_iterator(corpus)) {
@@ -342,6 +346,7 @@ TEST_F(SaveRecordTest, EveryDocumentOfTheJsonCorpusStartsTheGame) {
   testing::internal::GetCapturedStderr();
   EXPECT_GT(objects, 5);
   EXPECT_GT(others, 100);
+  EXPECT_EQ(objects + others, 318);  // the whole of the suite's parsing documents
 }
 
 }  // namespace

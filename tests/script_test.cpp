@@ -1,4 +1,5 @@
-// The automation script through the real binary: exit statuses, messages and printed JSON.
+// The real binary's command line and automation scripts: exit statuses, messages and printed
+// JSON.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -30,9 +31,13 @@ class ScriptTest : public ::testing::Test {
   Outcome run(const std::string& script, const std::string& flags = "--headless") {
     const std::string file = dir_ + "/test.script";
     std::ofstream(file) << script;
-    const std::string cmd = std::string(RVH_BINARY) + " " + flags + " --script " + file +
-                            " --documents " + dir_ + "/docs --seed 3 >" + dir_ + "/out 2>" + dir_ +
-                            "/err";
+    return shell(std::string(RVH_BINARY) + " " + flags + " --script " + file);
+  }
+
+  // The binary's command line as a shell runs it, in the test's documents folder.
+  Outcome shell(const std::string& command) {
+    const std::string cmd =
+        command + " --documents " + dir_ + "/docs --seed 3 >" + dir_ + "/out 2>" + dir_ + "/err";
     const int raw = std::system(cmd.c_str());
     auto slurp = [](const std::string& path) {
       std::ostringstream s;
@@ -150,6 +155,86 @@ TEST_F(ScriptTest, AScriptThatIsNoFileExits2) {
     err << std::ifstream(dir_ + "/err").rdbuf();
     EXPECT_NE(err.str().find("cannot read script " + path), std::string::npos) << err.str();
   }
+}
+
+// "--script -" reads the script from standard input, to its end and no further than a file's
+// 1 MB; its errors name standard input.
+TEST_F(ScriptTest, AScriptFromStandardInputRunsAsAFileDoes) {
+  std::ofstream(dir_ + "/piped.script") << "frames 3\nexpect-text \"NEW GAME\"\nprint state\n";
+  std::ofstream(dir_ + "/bad.script") << "frames 1\nframes many\n";
+  std::ofstream(dir_ + "/large.script") << std::string((1 << 20) + 1, '\n');
+  struct Case {
+    std::string input;  // what standard input is
+    int status;
+    const char* err;  // what standard error says when it fails
+  };
+  const Case cases[] = {
+      {"< " + dir_ + "/piped.script", 0, ""},
+      {"< " + dir_ + "/bad.script", 2, "standard input: line 2: frames needs a whole number"},
+      {"< " + dir_ + "/large.script", 2,
+       "cannot read script from standard input: larger than 1 MB"},
+      {"< /dev/zero", 2, "cannot read script from standard input: larger than 1 MB"},
+      {"<&-", 2, "cannot read script from standard input: unreadable"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = shell(std::string(RVH_BINARY) + " --headless --script - " + c.input);
+    EXPECT_EQ(r.status, c.status) << c.input << ": " << r.err;
+    if (c.status == 0) {
+      EXPECT_TRUE(nlohmann::json::parse(r.out, nullptr, false).is_object()) << r.out;
+    } else {
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << c.input << ": " << r.err;
+    }
+  }
+  // A pipe too, from a program that writes it a line at a time.
+  const Outcome piped = shell("printf 'frames 2\\nprint runtime\\n' | " + std::string(RVH_BINARY) +
+                              " --headless --script -");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_TRUE(nlohmann::json::parse(piped.out, nullptr, false).is_object()) << piped.out;
+}
+
+// A huge word from the command line or a script is cut to its two ends in the message that
+// names it, so the line stays a line.
+TEST_F(ScriptTest, HugeWordsAreCutInTheMessagesThatNameThem) {
+  const std::string word(100000, 'w'), text(1 << 19, 't');
+  std::ofstream(dir_ + "/tap.script") << "frames 1\ntap \"" << text << "\"\n";
+  std::ofstream(dir_ + "/command.script") << word << "\n";
+  struct Case {
+    std::string command;
+    int status;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"--headless --script " + dir_ + "/tap.script", 1, "line 2: tap failed: no visible text"},
+      {"--headless --script " + dir_ + "/command.script", 2, "line 1: unknown command www"},
+      {"--headless --script " + dir_ + "/" + word, 2, "cannot read script"},
+      {"--headless --" + word, 2, "unknown flag --www"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = shell(std::string(RVH_BINARY) + " " + c.command);
+    EXPECT_EQ(r.status, c.status) << c.err << ": " << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find("..."), std::string::npos) << c.err;
+    EXPECT_LT(r.err.size(), 4000u) << c.err;
+  }
+}
+
+// With no display SDL would fall back to drawing offscreen, unseen: a start that wants a window
+// says there is none, and how to run without one, and exits 1. --offscreen still runs. The
+// timeout only keeps a start that never ends from hanging the test.
+TEST_F(ScriptTest, AWindowWithNoDisplaySaysSoAndExits1) {
+  const std::string noDisplay =
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER timeout 120 ";
+  std::ofstream(dir_ + "/title.script") << "frames 2\nexpect-text \"NEW GAME\"\n";
+  const Outcome window = shell(noDisplay + RVH_BINARY);
+  EXPECT_EQ(window.status, 1) << window.err;
+  for (const char* words : {"no display", "DISPLAY and WAYLAND_DISPLAY are unset", "--offscreen",
+                            "--headless --script FILE"})
+    EXPECT_NE(window.err.find(words), std::string::npos) << words << " in " << window.err;
+  const Outcome scripted = shell(noDisplay + RVH_BINARY + " --script " + dir_ + "/title.script");
+  EXPECT_EQ(scripted.status, 1) << scripted.err;
+  const Outcome offscreen =
+      shell(noDisplay + RVH_BINARY + " --offscreen --script " + dir_ + "/title.script");
+  EXPECT_EQ(offscreen.status, 0) << offscreen.err;
 }
 
 TEST_F(ScriptTest, WrongFlagsPrintTheUsageAndExit2) {

@@ -4,6 +4,7 @@
 #include <malloc.h>
 #endif
 
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -178,6 +179,22 @@ class DesktopInput {
   FingerIds fingers_;
 };
 
+// SDL's drivers that draw nowhere anyone sees.
+bool noDisplay(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// The displays SDL looked for, as the message names them.
+std::string displaysTried() {
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (!x11 && !wayland) return "DISPLAY and WAYLAND_DISPLAY are unset";
+  std::string tried = "none answers at";
+  if (x11) tried += std::string(" DISPLAY=") + x11;
+  if (wayland) tried += std::string(" WAYLAND_DISPLAY=") + wayland;
+  return tried;
+}
+
 // SDL_Delay sleeps whole milliseconds, and a sleep may run over; the last of the wait is spun
 // out on the high-resolution counter.
 void waitUntil(double dueMs) {
@@ -221,10 +238,19 @@ Desktop::Desktop(const AppOptions& options, const Game& game) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
+  // Without a display SDL falls back to its offscreen video on its own: the game would play on
+  // with no window, unseen, until killed. Only --offscreen (or SDL_VIDEODRIVER) asks for that.
+  const bool driverChosen = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
   auto s = std::make_unique<State>();
   exitCode_ = 1;
   if (!s->sdl.ok) {
     std::cerr << "rvhustle: cannot start SDL: " << SDL_GetError() << "\n";
+    return;
+  }
+  if (!driverChosen && noDisplay(SDL_GetCurrentVideoDriver())) {
+    std::cerr << "rvhustle: there is no display to open a window on (" << displaysTried()
+              << "). Run with --offscreen for the real renderer without a display, or with "
+                 "--headless --script FILE for a scripted run without one.\n";
     return;
   }
   s->window.reset(SDL_CreateWindow("RV Hustle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960,
@@ -299,7 +325,7 @@ int runProgram(int argc, char** argv, const Game& game) {
   if (!options) return exitCode;
   catchEndSignals();
   options->documentsDir = Files::chooseDocumentsDir(options->documentsDir);
-  if (options->resourceDir.empty()) options->resourceDir = executableDir() + "/resources";
+  if (options->resourceDir.empty()) options->resourceDir = programResourceDir();
   return options->headless ? runHeadless(*options, game) : runDesktop(*options, game);
 }
 
