@@ -60,6 +60,9 @@ BusyScene::BusyScene(int objects) {
   engine->enterFrame.add([this] { layers[0]->x = layers[0]->x > 100 ? 0 : layers[0]->x + 1; });
 }
 
+// The engine's share of a frame stays a tenth of the frame's budget, whatever the game adds.
+constexpr const char* kTarget = "target: <= 1667 us";
+
 // A finger on the screen every frame: a hit test through the whole tree.
 void touchEveryFrame(eng::Engine& engine) {
   const bool down = engine.frameCount() % 2 == 0;
@@ -74,6 +77,7 @@ void BM_HeadlessFrame(benchmark::State& state) {
     scene.engine->frame();
   }
   state.counters["tweens"] = static_cast<double>(scene.engine->tweens.count());
+  state.SetLabel(kTarget);
 }
 BENCHMARK(BM_HeadlessFrame)->Arg(300)->Arg(600)->Unit(benchmark::kMicrosecond);
 
@@ -85,6 +89,7 @@ void BM_DrawScene(benchmark::State& state) {
     scene.engine->frame();
     scene.engine->draw();
   }
+  state.SetLabel(kTarget);
 }
 BENCHMARK(BM_DrawScene)->Arg(300)->Arg(600)->Unit(benchmark::kMicrosecond);
 
