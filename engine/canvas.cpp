@@ -64,16 +64,44 @@ std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
   return rb | ag;
 }
 
-// A texture coordinate (0 to 1 across) in 256ths of a texel from the first texel's centre, held
-// within a texel beyond the edges; NaN goes to the first.
-std::int32_t texel(double t, int size) {
-  double x = t * size - 0.5;
-  x = x > -1 ? std::min(x, static_cast<double>(size)) : -1;
-  return static_cast<std::int32_t>(std::lround(x * 256));
+// A value stepped across a span of pixels in fixed point, 32 bits of fraction: a texture
+// coordinate in texels, or a colour channel, with no floating point per pixel.
+struct Run {
+  std::int64_t at, per;
+  void step() { at += per; }
+};
+constexpr int kFractionBits = 32;
+constexpr std::int64_t kOne = std::int64_t{1} << kFractionBits;
+// Values farther off are bad input, held there (NaN at the low end) before they become fixed
+// point, so that no step overflows.
+constexpr double kFarthestValue = 1 << 24;
+
+// The run over n pixels from first, per a pixel. Held at its ends, it runs straight between them.
+Run run(double first, double per, int n) {
+  const auto held = [](double v) {
+    return v > -kFarthestValue ? std::min(v, kFarthestValue) : -kFarthestValue;
+  };
+  const double last = first + per * (n - 1);
+  const double from = held(first), to = held(last);
+  if (n > 1 && (from != first || to != last)) per = (to - from) / (n - 1);
+  const auto fixed = [](double v) {
+    return static_cast<std::int64_t>(v * static_cast<double>(kOne));
+  };
+  return {fixed(from), n > 1 ? fixed(per) : 0};
 }
 
-std::uint32_t channel(double v) {
-  return static_cast<std::uint32_t>(std::lround(v > 0 ? std::min(v, 255.0) : 0));
+// A texture coordinate (in texels from the first texel's centre) in 256ths of a texel, rounded,
+// held to the texture: beyond an edge texel's centre, that texel shows alone.
+std::int32_t texel(const Run& r, int size) {
+  constexpr int kShift = kFractionBits - 8;
+  const std::int64_t rounded = r.at + (std::int64_t{1} << (kShift - 1));
+  return static_cast<std::int32_t>(
+      std::clamp(rounded, std::int64_t{0}, std::int64_t{size - 1} << kFractionBits) >> kShift);
+}
+
+std::uint32_t channel(const Run& r) {
+  return static_cast<std::uint32_t>(std::clamp(r.at + kOne / 2, std::int64_t{0}, 255 * kOne) >>
+                                    kFractionBits);
 }
 
 void fillSpan(std::uint32_t* __restrict dst, int n, std::uint32_t colour) {
@@ -201,8 +229,7 @@ Canvas::Box Canvas::clipBox() const {
 
 Canvas::Tap Canvas::tap(std::int32_t fixed, int size) {
   const std::int32_t i = fixed >> 8;
-  return {std::clamp(i, 0, size - 1), std::clamp(i + 1, 0, size - 1),
-          static_cast<std::uint32_t>(fixed & 255)};
+  return {i, i + (i < size - 1 ? 1 : 0), static_cast<std::uint32_t>(fixed & 255)};
 }
 
 std::uint32_t Canvas::bilinear(const Texture& t, std::int32_t x, std::int32_t y) {
@@ -210,8 +237,10 @@ std::uint32_t Canvas::bilinear(const Texture& t, std::int32_t x, std::int32_t y)
   const std::uint32_t* row0 = t.texels + t.rowStart(down.at);
   const std::uint32_t* row1 = t.texels + t.rowStart(down.next);
   const std::size_t at = Texture::columnAt(across.at), next = Texture::columnAt(across.next);
-  return lerp(lerp(row0[at], row0[next], across.weight), lerp(row1[at], row1[next], across.weight),
-              down.weight);
+  const std::uint32_t a = row0[at], b = row0[next], c = row1[at], d = row1[next];
+  // Much of a turned picture's box is see-through.
+  if ((a | b | c | d) >> 24 == 0) return 0;
+  return lerp(lerp(a, b, across.weight), lerp(c, d, across.weight), down.weight);
 }
 
 bool Canvas::snap(const Vertex* vertices, int count, const int* index, Corner (&out)[3]) {
@@ -307,22 +336,25 @@ bool Canvas::drawRect(const Texture* texture, const Corner (&a)[3], const Corner
   const double du = (at[1]->u - corner.u) / static_cast<double>(width);
   const double u0 = corner.u + (du < 0 ? -1.0 / texture->width : 0.0);
   const double v0 = corner.v, dv = (at[2]->v - v0) / static_cast<double>(height);
+  const auto along = [](double t0, double dt, std::int64_t from, int size, int n) {
+    return run((t0 + (static_cast<double>(from) + 0.5) * dt) * size - 0.5, dt * size, n);
+  };
   // Each row is mixed from its two texture rows over the columns the taps reach, then each pixel
   // takes its two columns; whole texels side by side are the mixed row as it stands.
   int first = texture->width - 1, last = 0;
   bool straight = true;
-  for (int i = 0; i < n; ++i) {
-    const Tap c = tap(texel(u0 + (static_cast<double>(px0 - left) + i + 0.5) * du, texture->width),
-                      texture->width);
+  Run across = along(u0, du, px0 - left, texture->width, n);
+  for (int i = 0; i < n; ++i, across.step()) {
+    const Tap c = tap(texel(across, texture->width), texture->width);
     columns_[i] = c;
     first = std::min(first, c.at);
     last = std::max(last, c.next);
     straight = straight && c.weight == 0 && c.at == columns_[0].at + i;
   }
   const std::uint32_t* mixed = mix_.data();
-  for (int y = py0; y < py1; ++y, dst += stride_) {
-    const Tap down = tap(texel(v0 + (static_cast<double>(y - top) + 0.5) * dv, texture->height),
-                         texture->height);
+  Run downwards = along(v0, dv, py0 - top, texture->height, py1 - py0);
+  for (int y = py0; y < py1; ++y, dst += stride_, downwards.step()) {
+    const Tap down = tap(texel(downwards, texture->height), texture->height);
     const std::uint32_t* above = texture->texels + texture->rowStart(down.at);
     const std::uint32_t* below = texture->texels + texture->rowStart(down.next);
     // A tile's run of columns at a time.
@@ -376,6 +408,9 @@ void Canvas::drawTriangle(const Texture* texture, const Corner (&corners)[3], co
   const bool solid = !texture || (v0.u == v1.u && v0.u == v2.u && v0.v == v1.v && v0.v == v2.v);
   const std::uint32_t colour = packed(v0.r, v0.g, v0.b, v0.a);
   if (flat && colour >> 24 == 0) return;
+  // Most tints only fade: the texel keeps its colour and takes part of its alpha.
+  const bool fades = (colour | kBlack) == kWhite;
+  const std::uint32_t fade = colour >> 24;
   const double ox = static_cast<double>(c[0].x) / kGrid, oy = static_cast<double>(c[0].y) / kGrid;
   const double e1x = static_cast<double>(c[1].x - c[0].x) / kGrid,
                e1y = static_cast<double>(c[1].y - c[0].y) / kGrid,
@@ -411,18 +446,34 @@ void Canvas::drawTriangle(const Texture* texture, const Corner (&corners)[3], co
       fillSpan(dst, n, colour);
       continue;
     }
+    // The planes at the span's first pixel centre, then stepped in fixed point.
     const double dx = x + 0.5 - ox, dy = y + 0.5 - oy;
-    for (int i = 0; i < n; ++i) {
-      std::uint32_t s = kWhite;
-      if (!solid)
-        s = bilinear(*texture, texel(u.value(dx + i, dy), texture->width),
-                     texel(v.value(dx + i, dy), texture->height));
-      if (!flat)
-        s = times(s, packed(channel(r.value(dx + i, dy)), channel(g.value(dx + i, dy)),
-                            channel(b.value(dx + i, dy)), channel(a.value(dx + i, dy))));
-      row_[static_cast<std::size_t>(i)] = s;
+    const auto along = [&](const Plane& p, int scale, double offset) {
+      return run(p.value(dx, dy) * scale - offset, p.perX * scale, n);
+    };
+    Run tu{}, tv{};
+    if (!solid) tu = along(u, texture->width, 0.5), tv = along(v, texture->height, 0.5);
+    if (flat) {
+      for (int i = 0; i < n; ++i, tu.step(), tv.step()) {
+        std::uint32_t s = bilinear(*texture, texel(tu, texture->width), texel(tv, texture->height));
+        s = fades ? (s & ~kBlack) | div255((s >> 24) * fade) << 24 : times(s, colour);
+        // What shows nothing, or hides what is there, needs no blending.
+        const std::uint32_t alpha = s >> 24;
+        if (alpha == 255)
+          dst[i] = s;
+        else if (alpha != 0)
+          dst[i] = over(s, dst[i]);
+      }
+      continue;
     }
-    blendSpan(dst, row_.data(), n, flat ? colour : kWhite);
+    Run cr = along(r, 1, 0), cg = along(g, 1, 0), cb = along(b, 1, 0), ca = along(a, 1, 0);
+    for (int i = 0; i < n; ++i) {
+      std::uint32_t s = packed(channel(cr), channel(cg), channel(cb), channel(ca));
+      if (!solid)
+        s = times(bilinear(*texture, texel(tu, texture->width), texel(tv, texture->height)), s);
+      dst[i] = over(s, dst[i]);
+      for (Run* each : {&tu, &tv, &cr, &cg, &cb, &ca}) each->step();
+    }
   }
 }
 

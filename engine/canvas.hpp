@@ -87,7 +87,7 @@ class Canvas {
     std::uint32_t weight;
   };
 
-  // fixed is in 256ths of a texel from the first texel's centre.
+  // fixed is in 256ths of a texel from the first texel's centre, within the texture.
   static Tap tap(std::int32_t fixed, int size);
   static std::uint32_t bilinear(const Texture& t, std::int32_t x, std::int32_t y);
   // The triangle's corners on the grid; false when it is to be left out.
