@@ -232,7 +232,8 @@ Canvas::Tap Canvas::tap(std::int32_t fixed, int size) {
   return {i, i + (i < size - 1 ? 1 : 0), static_cast<std::uint32_t>(fixed & 255)};
 }
 
-std::uint32_t Canvas::bilinear(const Texture& t, std::int32_t x, std::int32_t y) {
+[[gnu::always_inline]] inline std::uint32_t Canvas::bilinear(const Texture& t, std::int32_t x,
+                                                             std::int32_t y) {
   const Tap across = tap(x, t.width), down = tap(y, t.height);
   const std::uint32_t* row0 = t.texels + t.rowStart(down.at);
   const std::uint32_t* row1 = t.texels + t.rowStart(down.next);
@@ -425,6 +426,20 @@ void Canvas::drawTriangle(const Texture* texture, const Corner (&corners)[3], co
   const Plane r = plane(v0.r, v1.r, v2.r), g = plane(v0.g, v1.g, v2.g), b = plane(v0.b, v1.b, v2.b),
               a = plane(v0.a, v1.a, v2.a);
 
+  // Texels along the runs, tinted and blended over a span; what shows nothing, or hides what is
+  // there, needs no blending.
+  const auto sampled = [texture](std::uint32_t* __restrict dst, int n, Run tu, Run tv,
+                                 auto tinted) {
+    for (int i = 0; i < n; ++i, tu.step(), tv.step()) {
+      const std::uint32_t s =
+          tinted(bilinear(*texture, texel(tu, texture->width), texel(tv, texture->height)));
+      const std::uint32_t alpha = s >> 24;
+      if (alpha == 255)
+        dst[i] = s;
+      else if (alpha != 0)
+        dst[i] = over(s, dst[i]);
+    }
+  };
   for (int y = y0; y < y1; ++y) {
     std::int64_t lo = clip.x0, hi = clip.x1;
     const std::int64_t cy = y * kGrid + kHalf;
@@ -453,17 +468,13 @@ void Canvas::drawTriangle(const Texture* texture, const Corner (&corners)[3], co
     };
     Run tu{}, tv{};
     if (!solid) tu = along(u, texture->width, 0.5), tv = along(v, texture->height, 0.5);
+    if (flat && fades) {
+      sampled(dst, n, tu, tv,
+              [fade](std::uint32_t s) { return (s & ~kBlack) | div255((s >> 24) * fade) << 24; });
+      continue;
+    }
     if (flat) {
-      for (int i = 0; i < n; ++i, tu.step(), tv.step()) {
-        std::uint32_t s = bilinear(*texture, texel(tu, texture->width), texel(tv, texture->height));
-        s = fades ? (s & ~kBlack) | div255((s >> 24) * fade) << 24 : times(s, colour);
-        // What shows nothing, or hides what is there, needs no blending.
-        const std::uint32_t alpha = s >> 24;
-        if (alpha == 255)
-          dst[i] = s;
-        else if (alpha != 0)
-          dst[i] = over(s, dst[i]);
-      }
+      sampled(dst, n, tu, tv, [colour](std::uint32_t s) { return times(s, colour); });
       continue;
     }
     Run cr = along(r, 1, 0), cg = along(g, 1, 0), cb = along(b, 1, 0), ca = along(a, 1, 0);
