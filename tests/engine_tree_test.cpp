@@ -334,12 +334,15 @@ TEST(DrawTest, APictureIsNotFilledWhereAnOpaqueRectangleInFrontHidesIt) {
     float coverX, coverY, coverW, coverH, coverAlpha;
     double area;  // of the picture and the cover together
   };
-  // A 400 x 200 picture over x 100 to 500 and y 200 to 400. A cover's own edge pixels may blend,
-  // so the picture keeps what lies under them.
+  // A 400 x 200 picture over x 100 to 500 and y 200 to 400. A cover's own edge pixels may blend
+  // where the edge is off whole pixels, so the picture keeps what lies under them there.
   for (const Case& c : {
-           Case{"left half hidden", 1, 195, 300, 210, 300, 1, 201 * 200 + 210 * 300},
-           Case{"mirrored, right half hidden", -1, 405, 300, 210, 300, 1, 201 * 200 + 210 * 300},
-           Case{"a hole in the middle", 1, 300, 300, 100, 50, 1, 400 * 200 - 98 * 48 + 100 * 50},
+           Case{"left half hidden", 1, 195, 300, 210, 300, 1, 200 * 200 + 210 * 300},
+           Case{"mirrored, right half hidden", -1, 405, 300, 210, 300, 1, 200 * 200 + 210 * 300},
+           Case{"a hole in the middle", 1, 300, 300, 100, 50, 1, 400 * 200 - 100 * 50 + 100 * 50},
+           Case{"an edge off whole pixels", 1, 195.5f, 300, 210, 300, 1, 201 * 200 + 210 * 300},
+           Case{"a hole off whole pixels", 1, 300.5f, 300.5f, 100, 50, 1,
+                400 * 200 - 97 * 47 + 100 * 50},
            Case{"a see-through cover hides nothing", 1, 195, 300, 210, 300, 0.5f,
                 400 * 200 + 210 * 300},
        }) {
