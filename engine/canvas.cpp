@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace eng {
 
@@ -19,7 +20,6 @@ constexpr std::int64_t kHalf = kGrid / 2;
 constexpr float kFarthest = 1 << 20;
 constexpr int kLargestTexture = 16384;
 constexpr std::uint32_t kBlack = 0xff000000u, kWhite = 0xffffffffu;
-constexpr std::uint32_t kPairs = 0x00ff00ffu;  // two of a pixel's channels, 16 bits apart
 
 std::int64_t floorDiv(std::int64_t n, std::int64_t d) {  // d > 0
   return n >= 0 ? n / d : -((d - 1 - n) / d);
@@ -28,40 +28,85 @@ std::int64_t ceilDiv(std::int64_t n, std::int64_t d) {
   return -floorDiv(-n, d);
 }
 
-// Both 16-bit lanes of x divided by 255 and rounded, each back to 8 bits where kPairs has them;
-// a lane may hold up to 255 * 255.
-std::uint32_t div255(std::uint32_t x) {
-  x += 0x00800080u;
-  return ((x + ((x >> 8) & kPairs)) >> 8) & kPairs;
-}
-
 std::uint32_t packed(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
   return a << 24 | r << 16 | g << 8 | b;
 }
 
+// Two pixels' channels, 16 bits each (blue, green, red, alpha, then the second's), so that one
+// multiply scales all eight. A single pixel is the first of a pair.
+using Lanes = std::uint16_t __attribute__((vector_size(16)));
+using LaneBytes = std::uint8_t __attribute__((vector_size(8)));
+
+Lanes lanes(std::uint32_t first, std::uint32_t second = 0) {
+  const std::uint64_t both = first | std::uint64_t{second} << 32;
+  LaneBytes bytes;
+  std::memcpy(&bytes, &both, sizeof bytes);
+  return __builtin_convertvector(bytes, Lanes);
+}
+
+// The first count (1 or 2) pixels from p.
+Lanes load(const std::uint32_t* p, int count) {
+  return lanes(p[0], count > 1 ? p[1] : 0);
+}
+
+// Both pixels back, the first in the low half.
+std::uint64_t pairOf(Lanes l) {
+  const LaneBytes bytes = __builtin_convertvector(l, LaneBytes);
+  std::uint64_t both;
+  std::memcpy(&both, &bytes, sizeof both);
+  return both;
+}
+
+std::uint32_t firstOf(Lanes l) {
+  return static_cast<std::uint32_t>(pairOf(l));
+}
+
+// Each pixel's weight in every channel of its own.
+Lanes weights(std::uint32_t first, std::uint32_t second) {
+  return lanes(first * 0x01010101u, second * 0x01010101u);
+}
+
+// Each lane divided by 255 and rounded; a lane may hold up to 255 * 255.
+Lanes div255(Lanes x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+// a + (b - a) * f / 256 in every channel, f up to 255.
+Lanes lerp(Lanes a, Lanes b, Lanes f) {
+  return (a * (256 - f) + b * f) >> 8;
+}
+
 // A source with straight alpha over an opaque destination, which stays opaque.
+Lanes over(Lanes s, Lanes d) {
+  const Lanes a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
+  const Lanes opaque = {0, 0, 0, 255, 0, 0, 0, 255};
+  return div255(s * a + d * (255 - a)) | opaque;
+}
+
 std::uint32_t over(std::uint32_t s, std::uint32_t d) {
-  const std::uint32_t a = s >> 24, k = 255 - a;
-  const std::uint32_t rb = div255((s & kPairs) * a + (d & kPairs) * k);
-  const std::uint32_t g = div255((s >> 8 & 255) * a + (d >> 8 & 255) * k);
-  return kBlack | rb | g << 8;
+  return firstOf(over(lanes(s), lanes(d)));
 }
 
 // Two colours multiplied channel by channel: a texel tinted.
 std::uint32_t times(std::uint32_t s, std::uint32_t m) {
-  const auto lanes = [&](int shift) {
-    return (s >> shift & 255) * (m >> shift & 255) |
-           (s >> (shift + 16) & 255) * (m >> (shift + 16) & 255) << 16;
-  };
-  return div255(lanes(0)) | div255(lanes(8)) << 8;
+  return firstOf(div255(lanes(s) * lanes(m)));
 }
 
-// a + (b - a) * f / 256 in every channel.
 std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
-  const std::uint32_t g = 256 - f;
-  const std::uint32_t rb = ((a & kPairs) * g + (b & kPairs) * f) >> 8 & kPairs;
-  const std::uint32_t ag = ((a >> 8 & kPairs) * g + (b >> 8 & kPairs) * f) & ~kPairs;
-  return rb | ag;
+  return firstOf(lerp(lanes(a), lanes(b), weights(f, f)));
+}
+
+// Writes out the pair two(i, count) makes of each pixel i and the next, count (1 or 2) of them.
+template <typename Two>
+void pairs(std::uint32_t* out, int n, Two two) {
+  int i = 0;
+  for (; i + 1 < n; i += 2) {
+    const std::uint64_t both = pairOf(two(i, 2));
+    out[i] = static_cast<std::uint32_t>(both);
+    out[i + 1] = static_cast<std::uint32_t>(both >> 32);
+  }
+  if (i < n) out[i] = firstOf(two(i, 1));
 }
 
 // A value stepped across a span of pixels in fixed point, 32 bits of fraction: a texture
@@ -90,13 +135,23 @@ Run run(double first, double per, int n) {
   return {fixed(from), n > 1 ? fixed(per) : 0};
 }
 
+constexpr int kTexelShift = kFractionBits - 8;
+constexpr std::int64_t kTexelRounding = std::int64_t{1} << (kTexelShift - 1);
+
 // A texture coordinate (in texels from the first texel's centre) in 256ths of a texel, rounded,
 // held to the texture: beyond an edge texel's centre, that texel shows alone.
 std::int32_t texel(const Run& r, int size) {
-  constexpr int kShift = kFractionBits - 8;
-  const std::int64_t rounded = r.at + (std::int64_t{1} << (kShift - 1));
   return static_cast<std::int32_t>(
-      std::clamp(rounded, std::int64_t{0}, std::int64_t{size - 1} << kFractionBits) >> kShift);
+      std::clamp(r.at + kTexelRounding, std::int64_t{0}, std::int64_t{size - 1} << kFractionBits) >>
+      kTexelShift);
+}
+
+// Whether a coordinate's run over n pixels stays inside the texture, so that no pixel of it needs
+// holding there.
+bool inside(const Run& r, int n, int size) {
+  const std::int64_t first = r.at + kTexelRounding, last = first + r.per * (n - 1);
+  return std::min(first, last) >= 0 && std::max(first, last) <= std::int64_t{size - 1}
+                                                                    << kFractionBits;
 }
 
 std::uint32_t channel(const Run& r) {
@@ -109,22 +164,24 @@ void fillSpan(std::uint32_t* __restrict dst, int n, std::uint32_t colour) {
     std::fill_n(dst, n, colour);
     return;
   }
-  for (int i = 0; i < n; ++i) dst[i] = over(colour, dst[i]);
-}
-
-void blendSpan(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n) {
-  for (int i = 0; i < n; ++i) dst[i] = over(src[i], dst[i]);
+  const Lanes c = lanes(colour, colour);
+  pairs(dst, n, [&](int i, int k) { return over(c, load(dst + i, k)); });
 }
 
 void blendSpan(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n,
                std::uint32_t tint) {
-  if (tint == kWhite) return blendSpan(dst, src, n);
-  for (int i = 0; i < n; ++i) dst[i] = over(times(src[i], tint), dst[i]);
+  if (tint == kWhite) {
+    pairs(dst, n, [&](int i, int k) { return over(load(src + i, k), load(dst + i, k)); });
+    return;
+  }
+  const Lanes t = lanes(tint, tint);
+  pairs(dst, n, [&](int i, int k) { return over(div255(load(src + i, k) * t), load(dst + i, k)); });
 }
 
 void lerpSpan(std::uint32_t* __restrict out, const std::uint32_t* __restrict a,
               const std::uint32_t* __restrict b, int n, std::uint32_t f) {
-  for (int i = 0; i < n; ++i) out[i] = lerp(a[i], b[i], f);
+  const Lanes w = weights(f, f);
+  pairs(out, n, [&](int i, int k) { return lerp(load(a + i, k), load(b + i, k), w); });
 }
 
 bool sameColour(const Vertex& a, const Vertex& b) {
@@ -232,16 +289,21 @@ Canvas::Tap Canvas::tap(std::int32_t fixed, int size) {
   return {i, i + (i < size - 1 ? 1 : 0), static_cast<std::uint32_t>(fixed & 255)};
 }
 
+[[gnu::always_inline]] inline Canvas::Block Canvas::block(const Texture& t, std::int32_t x,
+                                                          std::int32_t y) {
+  const std::int32_t column = x >> 8, row = y >> 8;
+  const std::uint32_t* at = t.texels + t.rowStart(row) + Texture::columnAt(column);
+  const std::size_t right = t.nextColumn(column), below = t.nextRow(row);
+  return {at[0], at[right], at[below], at[below + right]};
+}
+
 [[gnu::always_inline]] inline std::uint32_t Canvas::bilinear(const Texture& t, std::int32_t x,
                                                              std::int32_t y) {
-  const Tap across = tap(x, t.width), down = tap(y, t.height);
-  const std::uint32_t* row0 = t.texels + t.rowStart(down.at);
-  const std::uint32_t* row1 = t.texels + t.rowStart(down.next);
-  const std::size_t at = Texture::columnAt(across.at), next = Texture::columnAt(across.next);
-  const std::uint32_t a = row0[at], b = row0[next], c = row1[at], d = row1[next];
+  const auto [a, b, c, d] = block(t, x, y);
   // Much of a turned picture's box is see-through.
   if ((a | b | c | d) >> 24 == 0) return 0;
-  return lerp(lerp(a, b, across.weight), lerp(c, d, across.weight), down.weight);
+  const std::uint32_t across = static_cast<std::uint32_t>(x & 255);
+  return lerp(lerp(a, b, across), lerp(c, d, across), static_cast<std::uint32_t>(y & 255));
 }
 
 bool Canvas::snap(const Vertex* vertices, int count, const int* index, Corner (&out)[3]) {
@@ -370,10 +432,11 @@ bool Canvas::drawRect(const Texture* texture, const Corner (&a)[3], const Corner
     }
     const std::uint32_t* src = mixed + columns_[0].at;
     if (!straight) {
-      for (int i = 0; i < n; ++i) {
-        const Tap& c = columns_[i];
-        row_[i] = lerp(mixed[c.at], mixed[c.next], c.weight);
-      }
+      pairs(row_.data(), n, [&](int i, int k) {
+        const Tap &c = columns_[i], &d = columns_[i + k - 1];
+        return lerp(lanes(mixed[c.at], mixed[d.at]), lanes(mixed[c.next], mixed[d.next]),
+                    weights(c.weight, d.weight));
+      });
       src = row_.data();
     }
     blendSpan(dst, src, n, colour);
@@ -409,9 +472,6 @@ void Canvas::drawTriangle(const Texture* texture, const Corner (&corners)[3], co
   const bool solid = !texture || (v0.u == v1.u && v0.u == v2.u && v0.v == v1.v && v0.v == v2.v);
   const std::uint32_t colour = packed(v0.r, v0.g, v0.b, v0.a);
   if (flat && colour >> 24 == 0) return;
-  // Most tints only fade: the texel keeps its colour and takes part of its alpha.
-  const bool fades = (colour | kBlack) == kWhite;
-  const std::uint32_t fade = colour >> 24;
   const double ox = static_cast<double>(c[0].x) / kGrid, oy = static_cast<double>(c[0].y) / kGrid;
   const double e1x = static_cast<double>(c[1].x - c[0].x) / kGrid,
                e1y = static_cast<double>(c[1].y - c[0].y) / kGrid,
@@ -428,17 +488,38 @@ void Canvas::drawTriangle(const Texture* texture, const Corner (&corners)[3], co
 
   // Texels along the runs, tinted and blended over a span; what shows nothing, or hides what is
   // there, needs no blending.
-  const auto sampled = [texture](std::uint32_t* __restrict dst, int n, Run tu, Run tv,
-                                 auto tinted) {
-    for (int i = 0; i < n; ++i, tu.step(), tv.step()) {
-      const std::uint32_t s =
-          tinted(bilinear(*texture, texel(tu, texture->width), texel(tv, texture->height)));
-      const std::uint32_t alpha = s >> 24;
-      if (alpha == 255)
-        dst[i] = s;
-      else if (alpha != 0)
-        dst[i] = over(s, dst[i]);
-    }
+  const Lanes tint = lanes(colour, colour);
+  const auto sampled = [texture, colour, tint](std::uint32_t* __restrict dst, int n, Run tu,
+                                               Run tv) {
+    const Texture& t = *texture;
+    const auto span = [&](auto held) {
+      int i = 0;
+      for (; i + 1 < n; i += 2) {
+        const std::int32_t px = held(tu, t.width), py = held(tv, t.height);
+        tu.step();
+        tv.step();
+        const std::int32_t qx = held(tu, t.width), qy = held(tv, t.height);
+        tu.step();
+        tv.step();
+        const Block p = block(t, px, py), q = block(t, qx, qy);
+        // Much of a turned picture's box is see-through.
+        if ((p.a | p.b | p.c | p.d | q.a | q.b | q.c | q.d) >> 24 == 0) continue;
+        const Lanes across = weights(px & 255, qx & 255), down = weights(py & 255, qy & 255);
+        const Lanes above = lerp(lanes(p.a, q.a), lanes(p.b, q.b), across);
+        const Lanes below = lerp(lanes(p.c, q.c), lanes(p.d, q.d), across);
+        const std::uint64_t both =
+            pairOf(over(div255(lerp(above, below, down) * tint), load(dst + i, 2)));
+        dst[i] = static_cast<std::uint32_t>(both);
+        dst[i + 1] = static_cast<std::uint32_t>(both >> 32);
+      }
+      if (i < n)
+        dst[i] = over(times(bilinear(t, held(tu, t.width), held(tv, t.height)), colour), dst[i]);
+    };
+    if (inside(tu, n, t.width) && inside(tv, n, t.height))
+      return span([](const Run& r, int) {
+        return static_cast<std::int32_t>((r.at + kTexelRounding) >> kTexelShift);
+      });
+    span(texel);
   };
   for (int y = y0; y < y1; ++y) {
     std::int64_t lo = clip.x0, hi = clip.x1;
@@ -468,13 +549,8 @@ void Canvas::drawTriangle(const Texture* texture, const Corner (&corners)[3], co
     };
     Run tu{}, tv{};
     if (!solid) tu = along(u, texture->width, 0.5), tv = along(v, texture->height, 0.5);
-    if (flat && fades) {
-      sampled(dst, n, tu, tv,
-              [fade](std::uint32_t s) { return (s & ~kBlack) | div255((s >> 24) * fade) << 24; });
-      continue;
-    }
     if (flat) {
-      sampled(dst, n, tu, tv, [colour](std::uint32_t s) { return times(s, colour); });
+      sampled(dst, n, tu, tv);
       continue;
     }
     Run cr = along(r, 1, 0), cg = along(g, 1, 0), cb = along(b, 1, 0), ca = along(a, 1, 0);

@@ -72,6 +72,16 @@ class Canvas {
               << (kTileColumnsShift + kTileRowsShift)) +
              static_cast<std::size_t>(x & (kTileColumns - 1));
     }
+    // How far on the next column's texel (x + 1) is, and the next row's (y + 1); none past the
+    // last.
+    std::size_t nextColumn(int x) const {
+      if (x >= width - 1) return 0;
+      return (x & (kTileColumns - 1)) == kTileColumns - 1 ? kTileBytes / 4 - (kTileColumns - 1) : 1;
+    }
+    std::size_t nextRow(int y) const {
+      if (y >= height - 1) return 0;
+      return (y & (kTileRows - 1)) == kTileRows - 1 ? rowStart(y + 1) - rowStart(y) : kTileColumns;
+    }
   };
   // A corner snapped to the fixed-point grid the coverage is decided on.
   struct Corner {
@@ -89,6 +99,12 @@ class Canvas {
 
   // fixed is in 256ths of a texel from the first texel's centre, within the texture.
   static Tap tap(std::int32_t fixed, int size);
+  // The four texels around a point (x, y in 256ths of a texel): a and b on its row, c and d on
+  // the next.
+  struct Block {
+    std::uint32_t a, b, c, d;
+  };
+  static Block block(const Texture& t, std::int32_t x, std::int32_t y);
   static std::uint32_t bilinear(const Texture& t, std::int32_t x, std::int32_t y);
   // The triangle's corners on the grid; false when it is to be left out.
   static bool snap(const Vertex* vertices, int count, const int* index, Corner (&out)[3]);
