@@ -231,6 +231,14 @@ TextureId Canvas::createTexture(int width, int height) {
       static_cast<std::size_t>(t.tilesAcross) * tilesDown * Texture::kTileBytes;
   t.block.reset(std::calloc(bytes + Texture::kTileBytes, 1));
   if (!t.block) return 0;
+  t.columns.resize(static_cast<std::size_t>(width) + 1);
+  t.rows.resize(static_cast<std::size_t>(height) + 1);
+  for (int x = 0; x <= width; ++x)
+    t.columns[static_cast<std::size_t>(x)] =
+        static_cast<std::uint32_t>(Texture::columnAt(std::min(x, width - 1)));
+  for (int y = 0; y <= height; ++y)
+    t.rows[static_cast<std::size_t>(y)] =
+        static_cast<std::uint32_t>(t.rowStart(std::min(y, height - 1)));
   const auto start = reinterpret_cast<std::uintptr_t>(t.block.get());
   t.texels = reinterpret_cast<std::uint32_t*>((start + Texture::kTileBytes - 1) /
                                               Texture::kTileBytes * Texture::kTileBytes);
@@ -291,9 +299,10 @@ Canvas::Tap Canvas::tap(std::int32_t fixed, int size) {
 
 [[gnu::always_inline]] inline Canvas::Block Canvas::block(const Texture& t, std::int32_t x,
                                                           std::int32_t y) {
-  const std::int32_t column = x >> 8, row = y >> 8;
-  const std::uint32_t* at = t.texels + t.rowStart(row) + Texture::columnAt(column);
-  const std::size_t right = t.nextColumn(column), below = t.nextRow(row);
+  const std::uint32_t* column = t.columns.data() + (x >> 8);
+  const std::uint32_t* row = t.rows.data() + (y >> 8);
+  const std::uint32_t* at = t.texels + row[0] + column[0];
+  const std::size_t right = column[1] - column[0], below = row[1] - row[0];
   return {at[0], at[right], at[below], at[below + right]};
 }
 

@@ -72,16 +72,9 @@ class Canvas {
               << (kTileColumnsShift + kTileRowsShift)) +
              static_cast<std::size_t>(x & (kTileColumns - 1));
     }
-    // How far on the next column's texel (x + 1) is, and the next row's (y + 1); none past the
-    // last.
-    std::size_t nextColumn(int x) const {
-      if (x >= width - 1) return 0;
-      return (x & (kTileColumns - 1)) == kTileColumns - 1 ? kTileBytes / 4 - (kTileColumns - 1) : 1;
-    }
-    std::size_t nextRow(int y) const {
-      if (y >= height - 1) return 0;
-      return (y & (kTileRows - 1)) == kTileRows - 1 ? rowStart(y + 1) - rowStart(y) : kTileColumns;
-    }
+    // columnAt and rowStart of every column and row, the last once more: the next texel across
+    // or down is as far on as the next entry is, and none past the last.
+    std::vector<std::uint32_t> columns, rows;
   };
   // A corner snapped to the fixed-point grid the coverage is decided on.
   struct Corner {
