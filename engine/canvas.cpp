@@ -306,11 +306,8 @@ Canvas::Tap Canvas::tap(std::int32_t fixed, int size) {
   return {at[0], at[right], at[below], at[below + right]};
 }
 
-[[gnu::always_inline]] inline std::uint32_t Canvas::bilinear(const Texture& t, std::int32_t x,
-                                                             std::int32_t y) {
+std::uint32_t Canvas::bilinear(const Texture& t, std::int32_t x, std::int32_t y) {
   const auto [a, b, c, d] = block(t, x, y);
-  // Much of a turned picture's box is see-through.
-  if ((a | b | c | d) >> 24 == 0) return 0;
   const std::uint32_t across = static_cast<std::uint32_t>(x & 255);
   return lerp(lerp(a, b, across), lerp(c, d, across), static_cast<std::uint32_t>(y & 255));
 }
@@ -495,34 +492,32 @@ void Canvas::drawTriangle(const Texture* texture, const Corner (&corners)[3], co
   const Plane r = plane(v0.r, v1.r, v2.r), g = plane(v0.g, v1.g, v2.g), b = plane(v0.b, v1.b, v2.b),
               a = plane(v0.a, v1.a, v2.a);
 
-  // Texels along the runs, tinted and blended over a span; what shows nothing, or hides what is
-  // there, needs no blending.
+  // Texels along the runs, tinted and blended over a span two pixels at a time.
   const Lanes tint = lanes(colour, colour);
-  const auto sampled = [texture, colour, tint](std::uint32_t* __restrict dst, int n, Run tu,
-                                               Run tv) {
+  const auto sampled = [texture, tint](std::uint32_t* dst, int n, Run tu, Run tv) {
     const Texture& t = *texture;
+    struct Sample {
+      std::int32_t x, y;
+      Block texels;
+    };
     const auto span = [&](auto held) {
-      int i = 0;
-      for (; i + 1 < n; i += 2) {
-        const std::int32_t px = held(tu, t.width), py = held(tv, t.height);
+      const auto next = [&] {
+        const std::int32_t x = held(tu, t.width), y = held(tv, t.height);
         tu.step();
         tv.step();
-        const std::int32_t qx = held(tu, t.width), qy = held(tv, t.height);
-        tu.step();
-        tv.step();
-        const Block p = block(t, px, py), q = block(t, qx, qy);
+        return Sample{x, y, block(t, x, y)};
+      };
+      pairs(dst, n, [&](int i, int count) {
+        const Sample p = next(), q = count > 1 ? next() : p;
+        const Lanes under = load(dst + i, count);
         // Much of a turned picture's box is see-through.
-        if ((p.a | p.b | p.c | p.d | q.a | q.b | q.c | q.d) >> 24 == 0) continue;
-        const Lanes across = weights(px & 255, qx & 255), down = weights(py & 255, qy & 255);
-        const Lanes above = lerp(lanes(p.a, q.a), lanes(p.b, q.b), across);
-        const Lanes below = lerp(lanes(p.c, q.c), lanes(p.d, q.d), across);
-        const std::uint64_t both =
-            pairOf(over(div255(lerp(above, below, down) * tint), load(dst + i, 2)));
-        dst[i] = static_cast<std::uint32_t>(both);
-        dst[i + 1] = static_cast<std::uint32_t>(both >> 32);
-      }
-      if (i < n)
-        dst[i] = over(times(bilinear(t, held(tu, t.width), held(tv, t.height)), colour), dst[i]);
+        const Block &s = p.texels, &r = q.texels;
+        if ((s.a | s.b | s.c | s.d | r.a | r.b | r.c | r.d) >> 24 == 0) return under;
+        const Lanes across = weights(p.x & 255, q.x & 255), down = weights(p.y & 255, q.y & 255);
+        const Lanes above = lerp(lanes(s.a, r.a), lanes(s.b, r.b), across);
+        const Lanes below = lerp(lanes(s.c, r.c), lanes(s.d, r.d), across);
+        return over(div255(lerp(above, below, down) * tint), under);
+      });
     };
     if (inside(tu, n, t.width) && inside(tv, n, t.height))
       return span([](const Run& r, int) {

@@ -98,6 +98,7 @@ class Canvas {
     std::uint32_t a, b, c, d;
   };
   static Block block(const Texture& t, std::int32_t x, std::int32_t y);
+  // The texture sampled smoothly there.
   static std::uint32_t bilinear(const Texture& t, std::int32_t x, std::int32_t y);
   // The triangle's corners on the grid; false when it is to be left out.
   static bool snap(const Vertex* vertices, int count, const int* index, Corner (&out)[3]);
