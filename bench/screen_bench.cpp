@@ -10,6 +10,7 @@
 #include <iostream>
 #include <new>
 #include <sstream>
+#include <string>
 
 #include "bench/counting.hpp"
 #include "engine/app.hpp"
@@ -191,11 +192,25 @@ void drawScreen(benchmark::State& state, const std::string& picture) {
     }
     std::sort(ms.begin(), ms.end());
     const double frames = static_cast<double>(state.iterations());
-    state.counters["calls(<=4)"] = static_cast<double>(renderer.calls) / frames;
-    state.counters["overdraw(<=2.5)"] = renderer.screens() / frames;
-    state.counters["allocs(<=50)"] = static_cast<double>(allocations) / frames;
-    state.counters["allocKB(<100)"] = static_cast<double>(allocatedBytes) / 1024 / frames;
-    state.counters["medianMs(<=8)"] = ms.empty() ? 0 : ms[ms.size() / 2];
+    struct Figure {
+      const char* name;  // with its target
+      double value, most;
+      bool below;  // the target excludes its bound
+    };
+    std::string missed;
+    for (const Figure& f : {
+             Figure{"calls(<=4)", static_cast<double>(renderer.calls) / frames, 4, false},
+             Figure{"overdraw(<=2.5)", renderer.screens() / frames, 2.5, false},
+             Figure{"allocs(<=50)", static_cast<double>(allocations) / frames, 50, false},
+             Figure{"allocKB(<100)", static_cast<double>(allocatedBytes) / 1024 / frames, 100,
+                    true},
+             Figure{"medianMs(<=8)", ms.empty() ? 0 : ms[ms.size() / 2], 8, false},
+         }) {
+      state.counters[f.name] = f.value;
+      if (f.value > f.most || (f.below && f.value == f.most))
+        missed += (missed.empty() ? "MISSES " : ", ") + std::string(f.name);
+    }
+    state.SetLabel(missed);
   }
   SDL_DestroyWindow(window);
   SDL_Quit();
@@ -207,6 +222,7 @@ void BM_OffscreenStore(benchmark::State& state) {
 void BM_OffscreenDealer(benchmark::State& state) {
   drawScreen(state, "dealer_buy.png");
 }
+// The walk photographs the explosion at its costliest frame.
 void BM_OffscreenWeaponsExplosion(benchmark::State& state) {
   drawScreen(state, "weapons_explosion.png");
 }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace eng {
 
@@ -19,7 +20,6 @@ constexpr std::int64_t kHalf = kGrid / 2;
 constexpr float kFarthest = 1 << 20;
 constexpr int kLargestTexture = 16384;
 constexpr std::uint32_t kBlack = 0xff000000u, kWhite = 0xffffffffu;
-constexpr std::uint32_t kPairs = 0x00ff00ffu;  // two of a pixel's channels, 16 bits apart
 
 std::int64_t floorDiv(std::int64_t n, std::int64_t d) {  // d > 0
   return n >= 0 ? n / d : -((d - 1 - n) / d);
@@ -28,52 +28,135 @@ std::int64_t ceilDiv(std::int64_t n, std::int64_t d) {
   return -floorDiv(-n, d);
 }
 
-// Both 16-bit lanes of x divided by 255 and rounded, each back to 8 bits where kPairs has them;
-// a lane may hold up to 255 * 255.
-std::uint32_t div255(std::uint32_t x) {
-  x += 0x00800080u;
-  return ((x + ((x >> 8) & kPairs)) >> 8) & kPairs;
-}
-
 std::uint32_t packed(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
   return a << 24 | r << 16 | g << 8 | b;
 }
 
+// Two pixels' channels, 16 bits each (blue, green, red, alpha, then the second's), so that one
+// multiply scales all eight. A single pixel is the first of a pair.
+using Lanes = std::uint16_t __attribute__((vector_size(16)));
+using LaneBytes = std::uint8_t __attribute__((vector_size(8)));
+
+Lanes lanes(std::uint32_t first, std::uint32_t second = 0) {
+  const std::uint64_t both = first | std::uint64_t{second} << 32;
+  LaneBytes bytes;
+  std::memcpy(&bytes, &both, sizeof bytes);
+  return __builtin_convertvector(bytes, Lanes);
+}
+
+// The first count (1 or 2) pixels from p.
+Lanes load(const std::uint32_t* p, int count) {
+  return lanes(p[0], count > 1 ? p[1] : 0);
+}
+
+// Both pixels back, the first in the low half.
+std::uint64_t pairOf(Lanes l) {
+  const LaneBytes bytes = __builtin_convertvector(l, LaneBytes);
+  std::uint64_t both;
+  std::memcpy(&both, &bytes, sizeof both);
+  return both;
+}
+
+std::uint32_t firstOf(Lanes l) {
+  return static_cast<std::uint32_t>(pairOf(l));
+}
+
+// Each pixel's weight in every channel of its own.
+Lanes weights(std::uint32_t first, std::uint32_t second) {
+  return lanes(first * 0x01010101u, second * 0x01010101u);
+}
+
+// Each lane divided by 255 and rounded; a lane may hold up to 255 * 255.
+Lanes div255(Lanes x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+// a + (b - a) * f / 256 in every channel, f up to 255.
+Lanes lerp(Lanes a, Lanes b, Lanes f) {
+  return (a * (256 - f) + b * f) >> 8;
+}
+
 // A source with straight alpha over an opaque destination, which stays opaque.
+Lanes over(Lanes s, Lanes d) {
+  const Lanes a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
+  const Lanes opaque = {0, 0, 0, 255, 0, 0, 0, 255};
+  return div255(s * a + d * (255 - a)) | opaque;
+}
+
 std::uint32_t over(std::uint32_t s, std::uint32_t d) {
-  const std::uint32_t a = s >> 24, k = 255 - a;
-  const std::uint32_t rb = div255((s & kPairs) * a + (d & kPairs) * k);
-  const std::uint32_t g = div255((s >> 8 & 255) * a + (d >> 8 & 255) * k);
-  return kBlack | rb | g << 8;
+  return firstOf(over(lanes(s), lanes(d)));
 }
 
 // Two colours multiplied channel by channel: a texel tinted.
 std::uint32_t times(std::uint32_t s, std::uint32_t m) {
-  const auto lanes = [&](int shift) {
-    return (s >> shift & 255) * (m >> shift & 255) |
-           (s >> (shift + 16) & 255) * (m >> (shift + 16) & 255) << 16;
-  };
-  return div255(lanes(0)) | div255(lanes(8)) << 8;
+  return firstOf(div255(lanes(s) * lanes(m)));
 }
 
-// a + (b - a) * f / 256 in every channel.
 std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
-  const std::uint32_t g = 256 - f;
-  const std::uint32_t rb = ((a & kPairs) * g + (b & kPairs) * f) >> 8 & kPairs;
-  const std::uint32_t ag = ((a >> 8 & kPairs) * g + (b >> 8 & kPairs) * f) & ~kPairs;
-  return rb | ag;
+  return firstOf(lerp(lanes(a), lanes(b), weights(f, f)));
 }
 
-// A texture coordinate (0 to 1 across) in 256ths of a texel from the first texel's centre, held
-// within a texel beyond the edges; NaN goes to the first.
-std::int32_t texel(double t, int size) {
-  double x = t * size - 0.5;
-  x = x > -1 ? std::min(x, static_cast<double>(size)) : -1;
-  return static_cast<std::int32_t>(std::lround(x * 256));
+// Writes out the pair two(i, count) makes of each pixel i and the next, count (1 or 2) of them.
+template <typename Two>
+void pairs(std::uint32_t* out, int n, Two two) {
+  int i = 0;
+  for (; i + 1 < n; i += 2) {
+    const std::uint64_t both = pairOf(two(i, 2));
+    out[i] = static_cast<std::uint32_t>(both);
+    out[i + 1] = static_cast<std::uint32_t>(both >> 32);
+  }
+  if (i < n) out[i] = firstOf(two(i, 1));
 }
 
-std::uint32_t channel(double v) {
-  return static_cast<std::uint32_t>(std::lround(v > 0 ? std::min(v, 255.0) : 0));
+// A value stepped across a span of pixels in fixed point, 32 bits of fraction: a texture
+// coordinate in texels, or a colour channel, with no floating point per pixel.
+struct Run {
+  std::int64_t at, per;
+  void step() { at += per; }
+};
+constexpr int kFractionBits = 32;
+constexpr std::int64_t kOne = std::int64_t{1} << kFractionBits;
+// Values farther off are bad input, held there (NaN at the low end) before they become fixed
+// point, so that no step overflows.
+constexpr double kFarthestValue = 1 << 24;
+
+// The run over n pixels from first, per a pixel. Held at its ends, it runs straight between them.
+Run run(double first, double per, int n) {
+  const auto held = [](double v) {
+    return v > -kFarthestValue ? std::min(v, kFarthestValue) : -kFarthestValue;
+  };
+  const double last = first + per * (n - 1);
+  const double from = held(first), to = held(last);
+  if (n > 1 && (from != first || to != last)) per = (to - from) / (n - 1);
+  const auto fixed = [](double v) {
+    return static_cast<std::int64_t>(v * static_cast<double>(kOne));
+  };
+  return {fixed(from), n > 1 ? fixed(per) : 0};
+}
+
+constexpr int kTexelShift = kFractionBits - 8;
+constexpr std::int64_t kTexelRounding = std::int64_t{1} << (kTexelShift - 1);
+
+// A texture coordinate (in texels from the first texel's centre) in 256ths of a texel, rounded,
+// held to the texture: beyond an edge texel's centre, that texel shows alone.
+std::int32_t texel(const Run& r, int size) {
+  return static_cast<std::int32_t>(
+      std::clamp(r.at + kTexelRounding, std::int64_t{0}, std::int64_t{size - 1} << kFractionBits) >>
+      kTexelShift);
+}
+
+// Whether a coordinate's run over n pixels stays inside the texture, so that no pixel of it needs
+// holding there.
+bool inside(const Run& r, int n, int size) {
+  const std::int64_t first = r.at + kTexelRounding, last = first + r.per * (n - 1);
+  return std::min(first, last) >= 0 && std::max(first, last) <= std::int64_t{size - 1}
+                                                                    << kFractionBits;
+}
+
+std::uint32_t channel(const Run& r) {
+  return static_cast<std::uint32_t>(std::clamp(r.at + kOne / 2, std::int64_t{0}, 255 * kOne) >>
+                                    kFractionBits);
 }
 
 void fillSpan(std::uint32_t* __restrict dst, int n, std::uint32_t colour) {
@@ -81,22 +164,24 @@ void fillSpan(std::uint32_t* __restrict dst, int n, std::uint32_t colour) {
     std::fill_n(dst, n, colour);
     return;
   }
-  for (int i = 0; i < n; ++i) dst[i] = over(colour, dst[i]);
-}
-
-void blendSpan(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n) {
-  for (int i = 0; i < n; ++i) dst[i] = over(src[i], dst[i]);
+  const Lanes c = lanes(colour, colour);
+  pairs(dst, n, [&](int i, int k) { return over(c, load(dst + i, k)); });
 }
 
 void blendSpan(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n,
                std::uint32_t tint) {
-  if (tint == kWhite) return blendSpan(dst, src, n);
-  for (int i = 0; i < n; ++i) dst[i] = over(times(src[i], tint), dst[i]);
+  if (tint == kWhite) {
+    pairs(dst, n, [&](int i, int k) { return over(load(src + i, k), load(dst + i, k)); });
+    return;
+  }
+  const Lanes t = lanes(tint, tint);
+  pairs(dst, n, [&](int i, int k) { return over(div255(load(src + i, k) * t), load(dst + i, k)); });
 }
 
 void lerpSpan(std::uint32_t* __restrict out, const std::uint32_t* __restrict a,
               const std::uint32_t* __restrict b, int n, std::uint32_t f) {
-  for (int i = 0; i < n; ++i) out[i] = lerp(a[i], b[i], f);
+  const Lanes w = weights(f, f);
+  pairs(out, n, [&](int i, int k) { return lerp(load(a + i, k), load(b + i, k), w); });
 }
 
 bool sameColour(const Vertex& a, const Vertex& b) {
@@ -146,6 +231,14 @@ TextureId Canvas::createTexture(int width, int height) {
       static_cast<std::size_t>(t.tilesAcross) * tilesDown * Texture::kTileBytes;
   t.block.reset(std::calloc(bytes + Texture::kTileBytes, 1));
   if (!t.block) return 0;
+  t.columns.resize(static_cast<std::size_t>(width) + 1);
+  t.rows.resize(static_cast<std::size_t>(height) + 1);
+  for (int x = 0; x <= width; ++x)
+    t.columns[static_cast<std::size_t>(x)] =
+        static_cast<std::uint32_t>(Texture::columnAt(std::min(x, width - 1)));
+  for (int y = 0; y <= height; ++y)
+    t.rows[static_cast<std::size_t>(y)] =
+        static_cast<std::uint32_t>(t.rowStart(std::min(y, height - 1)));
   const auto start = reinterpret_cast<std::uintptr_t>(t.block.get());
   t.texels = reinterpret_cast<std::uint32_t*>((start + Texture::kTileBytes - 1) /
                                               Texture::kTileBytes * Texture::kTileBytes);
@@ -201,17 +294,22 @@ Canvas::Box Canvas::clipBox() const {
 
 Canvas::Tap Canvas::tap(std::int32_t fixed, int size) {
   const std::int32_t i = fixed >> 8;
-  return {std::clamp(i, 0, size - 1), std::clamp(i + 1, 0, size - 1),
-          static_cast<std::uint32_t>(fixed & 255)};
+  return {i, i + (i < size - 1 ? 1 : 0), static_cast<std::uint32_t>(fixed & 255)};
+}
+
+[[gnu::always_inline]] inline Canvas::Block Canvas::block(const Texture& t, std::int32_t x,
+                                                          std::int32_t y) {
+  const std::uint32_t* column = t.columns.data() + (x >> 8);
+  const std::uint32_t* row = t.rows.data() + (y >> 8);
+  const std::uint32_t* at = t.texels + row[0] + column[0];
+  const std::size_t right = column[1] - column[0], below = row[1] - row[0];
+  return {at[0], at[right], at[below], at[below + right]};
 }
 
 std::uint32_t Canvas::bilinear(const Texture& t, std::int32_t x, std::int32_t y) {
-  const Tap across = tap(x, t.width), down = tap(y, t.height);
-  const std::uint32_t* row0 = t.texels + t.rowStart(down.at);
-  const std::uint32_t* row1 = t.texels + t.rowStart(down.next);
-  const std::size_t at = Texture::columnAt(across.at), next = Texture::columnAt(across.next);
-  return lerp(lerp(row0[at], row0[next], across.weight), lerp(row1[at], row1[next], across.weight),
-              down.weight);
+  const auto [a, b, c, d] = block(t, x, y);
+  const std::uint32_t across = static_cast<std::uint32_t>(x & 255);
+  return lerp(lerp(a, b, across), lerp(c, d, across), static_cast<std::uint32_t>(y & 255));
 }
 
 bool Canvas::snap(const Vertex* vertices, int count, const int* index, Corner (&out)[3]) {
@@ -307,22 +405,25 @@ bool Canvas::drawRect(const Texture* texture, const Corner (&a)[3], const Corner
   const double du = (at[1]->u - corner.u) / static_cast<double>(width);
   const double u0 = corner.u + (du < 0 ? -1.0 / texture->width : 0.0);
   const double v0 = corner.v, dv = (at[2]->v - v0) / static_cast<double>(height);
+  const auto along = [](double t0, double dt, std::int64_t from, int size, int n) {
+    return run((t0 + (static_cast<double>(from) + 0.5) * dt) * size - 0.5, dt * size, n);
+  };
   // Each row is mixed from its two texture rows over the columns the taps reach, then each pixel
   // takes its two columns; whole texels side by side are the mixed row as it stands.
   int first = texture->width - 1, last = 0;
   bool straight = true;
-  for (int i = 0; i < n; ++i) {
-    const Tap c = tap(texel(u0 + (static_cast<double>(px0 - left) + i + 0.5) * du, texture->width),
-                      texture->width);
+  Run across = along(u0, du, px0 - left, texture->width, n);
+  for (int i = 0; i < n; ++i, across.step()) {
+    const Tap c = tap(texel(across, texture->width), texture->width);
     columns_[i] = c;
     first = std::min(first, c.at);
     last = std::max(last, c.next);
     straight = straight && c.weight == 0 && c.at == columns_[0].at + i;
   }
   const std::uint32_t* mixed = mix_.data();
-  for (int y = py0; y < py1; ++y, dst += stride_) {
-    const Tap down = tap(texel(v0 + (static_cast<double>(y - top) + 0.5) * dv, texture->height),
-                         texture->height);
+  Run downwards = along(v0, dv, py0 - top, texture->height, py1 - py0);
+  for (int y = py0; y < py1; ++y, dst += stride_, downwards.step()) {
+    const Tap down = tap(texel(downwards, texture->height), texture->height);
     const std::uint32_t* above = texture->texels + texture->rowStart(down.at);
     const std::uint32_t* below = texture->texels + texture->rowStart(down.next);
     // A tile's run of columns at a time.
@@ -337,10 +438,11 @@ bool Canvas::drawRect(const Texture* texture, const Corner (&a)[3], const Corner
     }
     const std::uint32_t* src = mixed + columns_[0].at;
     if (!straight) {
-      for (int i = 0; i < n; ++i) {
-        const Tap& c = columns_[i];
-        row_[i] = lerp(mixed[c.at], mixed[c.next], c.weight);
-      }
+      pairs(row_.data(), n, [&](int i, int k) {
+        const Tap &c = columns_[i], &d = columns_[i + k - 1];
+        return lerp(lanes(mixed[c.at], mixed[d.at]), lanes(mixed[c.next], mixed[d.next]),
+                    weights(c.weight, d.weight));
+      });
       src = row_.data();
     }
     blendSpan(dst, src, n, colour);
@@ -390,6 +492,39 @@ void Canvas::drawTriangle(const Texture* texture, const Corner (&corners)[3], co
   const Plane r = plane(v0.r, v1.r, v2.r), g = plane(v0.g, v1.g, v2.g), b = plane(v0.b, v1.b, v2.b),
               a = plane(v0.a, v1.a, v2.a);
 
+  // Texels along the runs, tinted and blended over a span two pixels at a time.
+  const Lanes tint = lanes(colour, colour);
+  const auto sampled = [texture, tint](std::uint32_t* dst, int n, Run tu, Run tv) {
+    const Texture& t = *texture;
+    struct Sample {
+      std::int32_t x, y;
+      Block texels;
+    };
+    const auto span = [&](auto held) {
+      const auto next = [&] {
+        const std::int32_t x = held(tu, t.width), y = held(tv, t.height);
+        tu.step();
+        tv.step();
+        return Sample{x, y, block(t, x, y)};
+      };
+      pairs(dst, n, [&](int i, int count) {
+        const Sample p = next(), q = count > 1 ? next() : p;
+        const Lanes under = load(dst + i, count);
+        // Much of a turned picture's box is see-through.
+        const Block &s = p.texels, &r = q.texels;
+        if ((s.a | s.b | s.c | s.d | r.a | r.b | r.c | r.d) >> 24 == 0) return under;
+        const Lanes across = weights(p.x & 255, q.x & 255), down = weights(p.y & 255, q.y & 255);
+        const Lanes above = lerp(lanes(s.a, r.a), lanes(s.b, r.b), across);
+        const Lanes below = lerp(lanes(s.c, r.c), lanes(s.d, r.d), across);
+        return over(div255(lerp(above, below, down) * tint), under);
+      });
+    };
+    if (inside(tu, n, t.width) && inside(tv, n, t.height))
+      return span([](const Run& r, int) {
+        return static_cast<std::int32_t>((r.at + kTexelRounding) >> kTexelShift);
+      });
+    span(texel);
+  };
   for (int y = y0; y < y1; ++y) {
     std::int64_t lo = clip.x0, hi = clip.x1;
     const std::int64_t cy = y * kGrid + kHalf;
@@ -411,18 +546,25 @@ void Canvas::drawTriangle(const Texture* texture, const Corner (&corners)[3], co
       fillSpan(dst, n, colour);
       continue;
     }
+    // The planes at the span's first pixel centre, then stepped in fixed point.
     const double dx = x + 0.5 - ox, dy = y + 0.5 - oy;
-    for (int i = 0; i < n; ++i) {
-      std::uint32_t s = kWhite;
-      if (!solid)
-        s = bilinear(*texture, texel(u.value(dx + i, dy), texture->width),
-                     texel(v.value(dx + i, dy), texture->height));
-      if (!flat)
-        s = times(s, packed(channel(r.value(dx + i, dy)), channel(g.value(dx + i, dy)),
-                            channel(b.value(dx + i, dy)), channel(a.value(dx + i, dy))));
-      row_[static_cast<std::size_t>(i)] = s;
+    const auto along = [&](const Plane& p, int scale, double offset) {
+      return run(p.value(dx, dy) * scale - offset, p.perX * scale, n);
+    };
+    Run tu{}, tv{};
+    if (!solid) tu = along(u, texture->width, 0.5), tv = along(v, texture->height, 0.5);
+    if (flat) {
+      sampled(dst, n, tu, tv);
+      continue;
     }
-    blendSpan(dst, row_.data(), n, flat ? colour : kWhite);
+    Run cr = along(r, 1, 0), cg = along(g, 1, 0), cb = along(b, 1, 0), ca = along(a, 1, 0);
+    for (int i = 0; i < n; ++i) {
+      std::uint32_t s = packed(channel(cr), channel(cg), channel(cb), channel(ca));
+      if (!solid)
+        s = times(bilinear(*texture, texel(tu, texture->width), texel(tv, texture->height)), s);
+      dst[i] = over(s, dst[i]);
+      for (Run* each : {&tu, &tv, &cr, &cg, &cb, &ca}) each->step();
+    }
   }
 }
 

@@ -72,6 +72,9 @@ class Canvas {
               << (kTileColumnsShift + kTileRowsShift)) +
              static_cast<std::size_t>(x & (kTileColumns - 1));
     }
+    // columnAt and rowStart of every column and row, the last once more: the next texel across
+    // or down is as far on as the next entry is, and none past the last.
+    std::vector<std::uint32_t> columns, rows;
   };
   // A corner snapped to the fixed-point grid the coverage is decided on.
   struct Corner {
@@ -87,8 +90,15 @@ class Canvas {
     std::uint32_t weight;
   };
 
-  // fixed is in 256ths of a texel from the first texel's centre.
+  // fixed is in 256ths of a texel from the first texel's centre, within the texture.
   static Tap tap(std::int32_t fixed, int size);
+  // The four texels around a point (x, y in 256ths of a texel): a and b on its row, c and d on
+  // the next.
+  struct Block {
+    std::uint32_t a, b, c, d;
+  };
+  static Block block(const Texture& t, std::int32_t x, std::int32_t y);
+  // The texture sampled smoothly there.
   static std::uint32_t bilinear(const Texture& t, std::int32_t x, std::int32_t y);
   // The triangle's corners on the grid; false when it is to be left out.
   static bool snap(const Vertex* vertices, int count, const int* index, Corner (&out)[3]);

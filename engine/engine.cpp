@@ -588,7 +588,7 @@ void Engine::collect(const Node& n, const Affine& parent, float parentAlpha, int
 // hide of it is cut away, leaving up to kMostPieces boxes. Past that it stops cutting, as what is
 // left still holds everything that shows. Whole objects cut first, as they hide the most; the
 // opaque parts of pictures then, where asked.
-void Engine::cutByCovers(DrawItem& item, bool byParts) {
+void Engine::cutByCovers(DrawItem& item, bool byParts, bool exact) {
   constexpr int kMostPieces = 64;
   const std::size_t first = pieces_.size();
   pieces_.push_back({item.x0, item.y0, item.x1, item.y1});
@@ -597,7 +597,8 @@ void Engine::cutByCovers(DrawItem& item, bool byParts) {
     for (const Cover& cover : covers_) {
       if (done || (parts && !byParts)) break;
       if (cover.part != parts) continue;
-      const IntRect& c = cover.box;
+      const IntRect& c = exact ? cover.box : cover.inner;
+      if (c.w == 0 || c.h == 0) continue;
       const float cx0 = static_cast<float>(c.x), cy0 = static_cast<float>(c.y);
       const float cx1 = static_cast<float>(c.x + c.w), cy1 = static_cast<float>(c.y + c.h);
       if (cx0 >= item.x1 || cx1 <= item.x0 || cy0 >= item.y1 || cy1 <= item.y0) continue;
@@ -648,37 +649,66 @@ void Engine::hideCovered() {
     const bool box = n.kind() == Kind::Image || (n.kind() == Kind::Rect && n.strokeWidth <= 0);
     const bool opaque = box && (n.kind() == Kind::Rect || (n.image_ && n.image_->opaque));
     const bool upright = std::fabs(item.m.b) < 1e-6f && std::fabs(item.m.c) < 1e-6f;
-    if (!item.hidden && box && upright) cutByCovers(item, onWholePixels(item));
-    if (item.hidden || !box || !upright || item.alpha < 1 || n.fillColor.a < 1) continue;
-    if (opaque)
+    if (!item.hidden && box && upright)
+      cutByCovers(item, onWholePixels(item, 1e-3f), onWholePixels(item, 0));
+    const bool rounded = n.kind() == Kind::RoundedRect;
+    if (item.hidden || !(box || rounded) || !upright || item.alpha < 1 || n.fillColor.a < 1)
+      continue;
+    if (rounded)
+      addRoundedParts(item);
+    else if (opaque)
       addCover({item.x0, item.y0, item.x1, item.y1}, false);
     else if (n.image_)
       addOpaqueParts(item, *n.image_);
   }
 }
 
-// A software renderer places a picture's corner and size on whole pixels each, so a piece of one
-// that is not would be stretched by a fraction of a pixel. Such an object is cut by whole opaque
-// objects alone, as it always was; the opaque parts of pictures cut only objects on whole pixels.
-bool Engine::onWholePixels(const DrawItem& item) {
+// An opaque rounded rectangle hides what its fill covers but the corners: a box as wide as it
+// between the corners' arcs, and one as high. Whatever its stroke, the fill is under it.
+void Engine::addRoundedParts(const DrawItem& item) {
   const Node& n = *item.node;
   float x0, y0, x1, y1;
   Quad::of(item.m, n.boxLeft(), n.boxTop(), n.width, n.height).bounds(x0, y0, x1, y1);
-  const auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+  const float radius = std::clamp(n.cornerRadius, 0.0f, std::min(n.width, n.height) / 2);
+  const float rx = radius * std::fabs(item.m.a), ry = radius * std::fabs(item.m.d);
+  const auto add = [&](float left, float top, float right, float bottom) {
+    addCover({std::max(left, item.x0), std::max(top, item.y0), std::min(right, item.x1),
+              std::min(bottom, item.y1)},
+             true);
+  };
+  add(x0 + rx, y0, x1 - rx, y1);
+  add(x0, y0 + ry, x1, y1 - ry);
+}
+
+// A software renderer places a picture's corner and size on whole pixels each, so a piece of one
+// that is not would be stretched by a fraction of a pixel. Such an object is cut by whole opaque
+// objects alone, as it always was; the opaque parts of pictures cut only objects on whole pixels.
+bool Engine::onWholePixels(const DrawItem& item, float within) {
+  const Node& n = *item.node;
+  float x0, y0, x1, y1;
+  Quad::of(item.m, n.boxLeft(), n.boxTop(), n.width, n.height).bounds(x0, y0, x1, y1);
+  const auto whole = [within](float v) { return std::fabs(v - std::round(v)) <= within; };
   return whole(x0) && whole(y0) && whole(x1) && whole(y1);
 }
 
 // The whole pixels inside, less the row and column its edge may blend into; an edge on the
-// output's border blends with nothing.
+// output's border, or on a whole pixel, blends with nothing. For the objects off whole pixels,
+// whose pieces each lose a fraction of a pixel where truncated, every edge inside the output is
+// taken a pixel in.
 void Engine::addCover(const Box& box, bool part) {
   const IntRect& o = outputArea_;
-  const auto inner = [](float edge, int border, int inwards) {
-    const int pixel = static_cast<int>(inwards > 0 ? std::ceil(edge) : std::floor(edge));
-    return pixel == border ? border : pixel + inwards;
+  const auto rect = [&](bool wholeEdgesBlend) {
+    const auto inner = [&](float edge, int border, int inwards) {
+      const int pixel = static_cast<int>(inwards > 0 ? std::ceil(edge) : std::floor(edge));
+      const bool blends = wholeEdgesBlend || static_cast<float>(pixel) != edge;
+      return pixel == border || !blends ? pixel : pixel + inwards;
+    };
+    const int x0 = inner(box.x0, o.x, 1), y0 = inner(box.y0, o.y, 1);
+    const int x1 = inner(box.x1, o.x + o.w, -1), y1 = inner(box.y1, o.y + o.h, -1);
+    return IntRect{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
   };
-  const int x0 = inner(box.x0, o.x, 1), y0 = inner(box.y0, o.y, 1);
-  const int x1 = inner(box.x1, o.x + o.w, -1), y1 = inner(box.y1, o.y + o.h, -1);
-  if (x1 > x0 && y1 > y0) covers_.push_back({{x0, y0, x1 - x0, y1 - y0}, part});
+  const IntRect exact = rect(false);
+  if (exact.w > 0 && exact.h > 0) covers_.push_back({exact, rect(true), part});
 }
 
 // A picture with see-through pixels hides what its opaque parts cover. Smooth sampling reaches a

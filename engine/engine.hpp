@@ -189,14 +189,17 @@ class Engine {
   void drawScene();
   void collect(const Node& node, const Affine& parentTransform, float parentAlpha, int clip);
   void hideCovered();
-  static bool onWholePixels(const DrawItem& item);
+  static bool onWholePixels(const DrawItem& item, float within);
   void addCover(const Box& box, bool part);
   void addOpaqueParts(const DrawItem& item, const ImageInfo& info);
+  void addRoundedParts(const DrawItem& item);
   void flush();
   void batchOn(TextureId texture);
   void emitQuad(TextureId texture, const Quad& quad, const Color& c, float u0, float v0, float u1,
                 float v1);
-  void cutByCovers(DrawItem& item, bool byParts);
+  // byParts: the opaque parts of pictures cut it too; exact: its edges are whole pixels, and so
+  // may be the pieces' edges.
+  void cutByCovers(DrawItem& item, bool byParts, bool exact);
   template <typename Draw>
   void forEachPiece(const DrawItem& item, Draw draw) const;
   void emitShape(const DrawItem& item);
@@ -233,6 +236,7 @@ class Engine {
   // Opaque areas in front of the item looked at: whole objects, or opaque parts of pictures.
   struct Cover {
     IntRect box;
+    IntRect inner;  // what it cuts of an object off whole pixels
     bool part;
   };
   std::vector<Cover> covers_;

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -127,20 +131,24 @@ TEST_P(CanvasBlend, TintsTheTexelAndBlendsItOverWhatIsThere) {
                          {4, 0, 100, 100, 100, 255, 0, 0},
                          {4, 4, 100, 100, 100, 255, 0, 0},
                          {0, 4, 100, 100, 100, 255, 0, 0}};
-  quad(canvas, 0, grey);
   const eng::TextureId texture = canvas.createTexture(2, 2);
   std::uint8_t texels[16];
   for (int i = 0; i < 16; ++i) texels[i] = c.texel[i % 4];
   canvas.updateTexture(texture, {0, 0, 2, 2}, texels, 8);
-  const Vertex v[] = {{0, 0, c.r, c.g, c.b, c.a, 0, 0},
-                      {4, 0, c.r, c.g, c.b, c.a, 1, 0},
-                      {4, 4, c.r, c.g, c.b, c.a, 1, 1},
-                      {0, 4, c.r, c.g, c.b, c.a, 0, 1}};
-  quad(canvas, texture, v);
-  const Rgb p = at(canvas, 1, 2);
-  EXPECT_NEAR(p.r, c.over.r, 1);
-  EXPECT_NEAR(p.g, c.over.g, 1);
-  EXPECT_NEAR(p.b, c.over.b, 1);
+  // Upright, and turned a little so that each triangle is sampled on its own.
+  for (const float skew : {0.0f, 1e-3f}) {
+    SCOPED_TRACE(skew == 0 ? "upright" : "turned");
+    quad(canvas, 0, grey);
+    const Vertex v[] = {{0, 0, c.r, c.g, c.b, c.a, 0, 0},
+                        {4, skew, c.r, c.g, c.b, c.a, 1, 0},
+                        {4, 4, c.r, c.g, c.b, c.a, 1, 1},
+                        {skew, 4, c.r, c.g, c.b, c.a, 0, 1}};
+    quad(canvas, texture, v);
+    const Rgb p = at(canvas, 1, 2);
+    EXPECT_NEAR(p.r, c.over.r, 1);
+    EXPECT_NEAR(p.g, c.over.g, 1);
+    EXPECT_NEAR(p.b, c.over.b, 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,6 +180,103 @@ TEST(Canvas, SamplingSmoothlyStaysInsideTheTexture) {
   for (int x = 1; x < 7; ++x) EXPECT_LE(at(canvas, x, 0).r, at(canvas, x + 1, 0).r);
   EXPECT_NEAR(at(canvas, 3, 0).r, 96, 2);
 }
+
+struct SamplingCase {
+  const char* what;
+  // A parallelogram's corners clockwise from the first, the fourth making it up; texture
+  // coordinates at the first and the third, running along its sides.
+  float x[3], y[3];
+  float u0, v0, u1, v1;
+};
+
+void PrintTo(const SamplingCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class CanvasSampling : public ::testing::TestWithParam<SamplingCase> {};
+
+// Every pixel whose centre is inside shows the texture sampled there as smooth sampling has it:
+// the texel centres half a texel in from the edges, held at the edge texels beyond them.
+TEST_P(CanvasSampling, EachPixelShowsTheTextureMixedAtItsCentre) {
+  const SamplingCase& c = GetParam();
+  // Four by three texels, red rising across, green down, blue in a checker.
+  constexpr int kW = 4, kH = 3;
+  std::uint8_t texels[kW * kH * 4];
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      std::uint8_t* t = texels + (y * kW + x) * 4;
+      t[0] = static_cast<std::uint8_t>(40 + 60 * x);
+      t[1] = static_cast<std::uint8_t>(30 + 90 * y);
+      t[2] = (x + y) % 2 ? 230 : 20;
+      t[3] = 255;
+    }
+  const auto expected = [&](double u, double v) {
+    const double x = std::clamp(u * kW - 0.5, 0.0, kW - 1.0);
+    const double y = std::clamp(v * kH - 0.5, 0.0, kH - 1.0);
+    const int i = std::min(static_cast<int>(x), kW - 2), j = std::min(static_cast<int>(y), kH - 2);
+    const double fx = x - i, fy = y - j;
+    double rgb[3];
+    for (int k = 0; k < 3; ++k) {
+      const auto texel = [&](int tx, int ty) { return texels[(ty * kW + tx) * 4 + k]; };
+      rgb[k] = (texel(i, j) * (1 - fx) + texel(i + 1, j) * fx) * (1 - fy) +
+               (texel(i, j + 1) * (1 - fx) + texel(i + 1, j + 1) * fx) * fy;
+    }
+    return Rgb{static_cast<int>(std::lround(rgb[0])), static_cast<int>(std::lround(rgb[1])),
+               static_cast<int>(std::lround(rgb[2]))};
+  };
+  eng::Canvas canvas;
+  canvas.resize(320, 40);
+  const eng::TextureId texture = canvas.createTexture(kW, kH);
+  canvas.updateTexture(texture, {0, 0, kW, kH}, texels, kW * 4);
+  const float x3 = c.x[0] + c.x[2] - c.x[1], y3 = c.y[0] + c.y[2] - c.y[1];
+  const Vertex v[] = {corner(c.x[0], c.y[0], 255, c.u0, c.v0),
+                      corner(c.x[1], c.y[1], 255, c.u1, c.v0),
+                      corner(c.x[2], c.y[2], 255, c.u1, c.v1), corner(x3, y3, 255, c.u0, c.v1)};
+  quad(canvas, texture, v);
+  // Where a pixel centre falls along the two sides from the first corner, 0 to 1 on each.
+  const double ax = c.x[1] - c.x[0], ay = c.y[1] - c.y[0], bx = x3 - c.x[0], by = y3 - c.y[0];
+  const double det = ax * by - ay * bx;
+  int inside = 0, wrong = 0;
+  for (int py = 0; py < canvas.height(); ++py)
+    for (int px = 0; px < canvas.width(); ++px) {
+      const double dx = px + 0.5 - c.x[0], dy = py + 0.5 - c.y[0];
+      const double s = (dx * by - dy * bx) / det, t = (ax * dy - ay * dx) / det;
+      if (s <= 1e-9 || s >= 1 - 1e-9 || t <= 1e-9 || t >= 1 - 1e-9) continue;
+      ++inside;
+      const Rgb want = expected(c.u0 + s * (c.u1 - c.u0), c.v0 + t * (c.v1 - c.v0));
+      const Rgb got = at(canvas, px, py);
+      if (std::abs(got.r - want.r) > 2 || std::abs(got.g - want.g) > 2 ||
+          std::abs(got.b - want.b) > 2) {
+        if (wrong++ < 5)
+          ADD_FAILURE() << px << "," << py << " shows " << got.r << "," << got.g << "," << got.b
+                        << " for " << want.r << "," << want.g << "," << want.b;
+      }
+    }
+  EXPECT_GT(inside, 5);
+  EXPECT_EQ(wrong, 0) << "of " << inside;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CanvasSampling,
+    ::testing::Values(
+        SamplingCase{"upright, magnified", {2, 26, 26}, {2, 2, 20}, 0, 0, 1, 1},
+        SamplingCase{
+            "upright, held at the border", {2, 26, 26}, {2, 2, 20}, -0.5f, -0.5f, 1.5f, 1.5f},
+        SamplingCase{"turned, magnified", {16, 31, 16}, {1, 16, 31}, 0, 0, 1, 1},
+        SamplingCase{
+            "turned, held at the border", {16, 31, 16}, {1, 16, 31}, -0.5f, -0.5f, 1.5f, 1.5f},
+        SamplingCase{"turned and mirrored", {16, 31, 16}, {1, 16, 31}, 1, 0, 0, 1},
+        SamplingCase{"turned, shrunk", {4, 7, 4}, {1, 4, 7}, 0, 0, 1, 1},
+        SamplingCase{
+            "turned, far beyond the texture", {16, 31, 16}, {1, 16, 31}, -1e6f, 2e6f, 3e6f, -4e6f},
+        // The steps along a long span add up to no drift.
+        SamplingCase{"a long span, turned a little", {2, 318, 318}, {2, 3, 38}, 0, 0, 1, 1}),
+    [](const ::testing::TestParamInfo<SamplingCase>& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      return name;
+    });
 
 TEST(Canvas, SmoothSamplingOfARegionReachesNoFurtherThanTheRingAroundIt) {
   // A page row: a red region of four texels inside a ring of red copies, then blue neighbours.

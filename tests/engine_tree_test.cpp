@@ -333,22 +333,29 @@ TEST(DrawTest, APictureIsNotFilledWhereAnOpaqueRectangleInFrontHidesIt) {
     float xScale;
     float coverX, coverY, coverW, coverH, coverAlpha;
     double area;  // of the picture and the cover together
+    float pictureX = 300;
   };
-  // A 400 x 200 picture over x 100 to 500 and y 200 to 400. A cover's own edge pixels may blend,
-  // so the picture keeps what lies under them.
+  // A 400 x 200 picture over x 100 to 500 and y 200 to 400. A cover's own edge pixels may blend
+  // where the edge is off whole pixels, so the picture keeps what lies under them there.
   for (const Case& c : {
-           Case{"left half hidden", 1, 195, 300, 210, 300, 1, 201 * 200 + 210 * 300},
-           Case{"mirrored, right half hidden", -1, 405, 300, 210, 300, 1, 201 * 200 + 210 * 300},
-           Case{"a hole in the middle", 1, 300, 300, 100, 50, 1, 400 * 200 - 98 * 48 + 100 * 50},
+           Case{"left half hidden", 1, 195, 300, 210, 300, 1, 200 * 200 + 210 * 300},
+           Case{"mirrored, right half hidden", -1, 405, 300, 210, 300, 1, 200 * 200 + 210 * 300},
+           Case{"a hole in the middle", 1, 300, 300, 100, 50, 1, 400 * 200 - 100 * 50 + 100 * 50},
+           Case{"an edge off whole pixels", 1, 195.5f, 300, 210, 300, 1, 201 * 200 + 210 * 300},
+           Case{"a hole off whole pixels", 1, 300.5f, 300.5f, 100, 50, 1,
+                400 * 200 - 97 * 47 + 100 * 50},
            Case{"a see-through cover hides nothing", 1, 195, 300, 210, 300, 0.5f,
                 400 * 200 + 210 * 300},
+           // Its pieces are placed by truncation, each losing a fraction of a pixel.
+           Case{"a picture off whole pixels", 1, 195, 300, 210, 300, 1, 201.5 * 200 + 210 * 300,
+                300.5f},
        }) {
     SCOPED_TRACE(c.what);
     PictureRecorder renderer;
     eng::NullMixer mixer;
     const auto engine = drawingEngine(renderer, mixer);
     auto picture = engine->newImageRect(nullptr, "images/rememberedBg.png", 400, 200);
-    picture->x = 300;
+    picture->x = c.pictureX;
     picture->y = 300;
     picture->xScale = c.xScale;
     engine->draw();
@@ -370,6 +377,43 @@ TEST(DrawTest, APictureIsNotFilledWhereAnOpaqueRectangleInFrontHidesIt) {
       EXPECT_NEAR(v.u, sampled(&eng::Vertex::x, &eng::Vertex::u, v.x), 1e-6);
       EXPECT_NEAR(v.v, sampled(&eng::Vertex::y, &eng::Vertex::v, v.y), 1e-6);
     }
+  }
+}
+
+TEST(DrawTest, AnOpaqueRoundedRectangleHidesWhatLiesUnderItsFillButTheCorners) {
+  struct Case {
+    const char* what;
+    float pictureX, radius, alpha;
+    double hidden;  // of the 400 x 200 picture
+  };
+  // A 100 x 100 rectangle at the picture's centre: a box between the corners' arcs as wide as it,
+  // and one as high.
+  for (const Case& c : {
+           Case{"rounded", 300, 20, 1, 2 * 60 * 100 - 60 * 60},
+           Case{"round all over, no straight side", 300, 80, 1, 0},
+           Case{"a sharp one", 300, 0, 1, 100 * 100},
+           Case{"see-through", 300, 20, 0.99f, 0},
+           // Such a picture is cut by whole opaque objects alone.
+           Case{"a picture off whole pixels", 300.5f, 20, 1, 0},
+       }) {
+    SCOPED_TRACE(c.what);
+    PictureRecorder renderer;
+    eng::NullMixer mixer;
+    const auto engine = drawingEngine(renderer, mixer);
+    auto picture = engine->newImageRect(nullptr, "images/rememberedBg.png", 400, 200);
+    picture->x = c.pictureX;
+    picture->y = 300;
+    auto cover = engine->newRoundedRect(nullptr, 300, 300, 100, 100, c.radius);
+    cover->fillColor = {0.2f, 0.2f, 0.2f, c.alpha};
+    cover->strokeWidth = 4;
+    engine->draw();
+    double drawn = 0;
+    for (std::size_t i = 0; i + 2 < renderer.textured.size(); i += 3) {
+      const eng::Vertex &a = renderer.textured[i], &b = renderer.textured[i + 1],
+                        &d = renderer.textured[i + 2];
+      drawn += std::abs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) / 2;
+    }
+    EXPECT_NEAR(400 * 200 - drawn, c.hidden, 1);
   }
 }
 
