@@ -93,7 +93,7 @@ for (let i = 0; i < 9; ++i) {
   await context.close();
 }
 starts.sort((a, b) => a - b);
-row('navigation to the first title frame (median)', ms(percentile(starts, 0.5)), '(none set)');
+row('navigation to the first title frame (median)', ms(percentile(starts, 0.5)), '<= 1000.00 ms');
 
 const driving = await phonePage('index.html?script=/bench/driving.script&seed=1');
 await driving.page.waitForFunction(() => window.rvhScriptExit === 0, null, { timeout: 60_000 });
