@@ -229,6 +229,7 @@ void titleScreen() {
   for (float y : {-highest / 2, screenH + highest / 2})
     E().newRect(layers.coverGroup, screenHalfW, y, screenW + 600, highest)->fillColor = kBlack;
   transient->titleTick = E().enterFrame.add(titleUpdateFrame);
+  warmPlayScene();
 }
 
 void mainMenuFunction() {

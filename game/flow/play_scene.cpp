@@ -24,6 +24,10 @@ namespace game {
 
 namespace {
 
+// The scene's largest pictures, the ones that cost a frame the most to decode.
+constexpr const char* kSky = "images/sky2.jpg";
+constexpr const char* kInterior = "images/bg.png";
+
 const eng::Color kBarColor{0.08f, 0.08f, 0.12f, 0.75f};
 const eng::Color kSeparatorColor{1, 1, 1, 0.35f};
 constexpr float kTopBarY = hudLayout::topBarY, kBottomBarY = hudLayout::bottomBarY;
@@ -49,7 +53,7 @@ void separator(const eng::Obj& group, float x, float y, float height) {
 }
 
 void scenery() {
-  auto sky = E().newImageRect(layers.landGroup, "images/sky2.jpg", screenW * 2, screenH);
+  auto sky = E().newImageRect(layers.landGroup, kSky, screenW * 2, screenH);
   sky->x = screenHalfW;
   sky->y = screenHalfH;
   auto land = E().newRect(layers.landGroup, screenHalfW, 505, screenW * 3, 270);
@@ -263,7 +267,7 @@ void bottomBar() {
 void rvInterior() {
   const eng::Obj& rv = layers.bGroup;
   // The picture's floor lies 405 pixels down; it stands on the floor line.
-  hud.rvInterior = E().newImage(rv, "images/bg.png", screenHalfW + 200, floorY - 405 + 425.0f / 2);
+  hud.rvInterior = E().newImage(rv, kInterior, screenHalfW + 200, floorY - 405 + 425.0f / 2);
   eng::Obj sign[3];
   hotSpot("nav", -330, 150, 170, "Travel", "travel", activityTouch);
   hotSpot("radio", -74, 120, 250, "Trade", "", radioTouch, sign);
@@ -341,6 +345,11 @@ void init() {
 
   layers.bGroup->x = 500;
   registerWorldTick();
+}
+
+void warmPlayScene() {
+  // The interior first: it alone would take a frame's time to decode.
+  for (const char* file : {kInterior, kSky}) E().prepareImage(file);
 }
 
 }  // namespace game

@@ -7,4 +7,8 @@ namespace game {
 // game, and registers the world tick.
 void init();
 
+// Has the scene's largest pictures decoded ahead, a little a frame, while another screen shows,
+// so that the frame that starts a game does not decode them.
+void warmPlayScene();
+
 }  // namespace game
