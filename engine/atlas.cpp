@@ -88,11 +88,19 @@ void Atlas::drawn(AtlasRegion& region) {
     if (own.stamp == region.filling) own.drawn = frame_;
 }
 
+// Of the pictures last drawn together, the smallest that alone makes room goes, else the largest:
+// a picture that costs more to decode again stays where a smaller one does.
 bool Atlas::letGoDrawnBefore(std::uint64_t frame, std::int64_t need) {
   while (held() + need > kMostBytes) {
+    const std::int64_t over = held() + need - kMostBytes;
+    const auto better = [over](const Own& a, const Own& b) {
+      if (a.drawn != b.drawn) return a.drawn < b.drawn;
+      if ((a.bytes >= over) != (b.bytes >= over)) return a.bytes >= over;
+      return a.bytes >= over ? a.bytes < b.bytes : a.bytes > b.bytes;
+    };
     auto least = owns_.end();
     for (auto it = owns_.begin(); it != owns_.end(); ++it)
-      if (it->drawn < frame && (least == owns_.end() || it->drawn < least->drawn)) least = it;
+      if (it->drawn < frame && (least == owns_.end() || better(*it, *least))) least = it;
     if (least == owns_.end()) return false;
     renderer_.destroyTexture(least->texture);
     ownHeld_ -= least->bytes;
@@ -108,9 +116,21 @@ void Atlas::beginFrame() {
   ++frame_;
 }
 
-// Between frames, or while one is drawn, what the last frame drew may be drawn again.
-void Atlas::makeRoom(int width, int height) {
-  if (!letGoDrawnBefore(frame_ - 1, ringedBytes(width, height))) empty();
+void Atlas::makeRoom(int width, int height, const std::vector<int>& shown) {
+  const std::int64_t need = ringedBytes(width, height);
+  if (held() + need > kMostBytes)
+    for (Own& own : owns_)
+      if (own.drawn == frame_ && std::find(shown.begin(), shown.end(), own.stamp) == shown.end())
+        own.drawn = frame_ - 1;
+  // Once between two frames: what went in since has not had a frame to be drawn in.
+  if (!letGoDrawnBefore(frame_, need) && emptied_ != frame_ && 5 * (held_ - drawing_) >= held_) {
+    empty();
+    emptied_ = frame_;
+  }
+}
+
+bool Atlas::fits(int width, int height) const {
+  return held() + ringedBytes(width, height) <= kMostBytes;
 }
 
 bool Atlas::roomAhead(int width, int height) {
@@ -153,7 +173,7 @@ AtlasRegion Atlas::add(int width, int height, const PixelRows& pixels) {
 
 AtlasRegion Atlas::placeOwn(int width, int height) {
   const int w = width + 2, h = height + 2;
-  // What this frame or the last has drawn stays, whatever the bound.
+  // While a frame is drawn, what the last one drew may yet be drawn: it stays, whatever the bound.
   letGoDrawnBefore(frame_ - 1, ringedBytes(width, height));
   const TextureId texture = renderer_.createTexture(w, h);
   AtlasRegion region;

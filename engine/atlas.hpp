@@ -67,8 +67,11 @@ class Atlas {
   void drawn(AtlasRegion& region);
   // Between frames, before a picture of width x height goes in: lets go of large pictures that
   // the last frame did not draw, least lately drawn first, and then empties the page when the
-  // picture would still take the atlas past the bound (then it is decoded into less memory).
-  void makeRoom(int width, int height);
+  // picture would still take the atlas past the bound and a fifth of the page or more went
+  // undrawn in the last frame (then it is decoded into less memory). Shown: the fillings of the
+  // regions that what is to be drawn shows; a large picture drawn last frame that is not among
+  // them may go too.
+  void makeRoom(int width, int height, const std::vector<int>& shown = {});
   // Whether a picture of width x height can go in ahead of its need within the bound, letting go
   // of nothing but large pictures undrawn for a while; it lets those go.
   bool roomAhead(int width, int height);
@@ -80,6 +83,8 @@ class Atlas {
   // emptying costs decoding what the next frame draws, so it waits until there is that much to
   // give back.
   void beginFrame();
+  // Whether a picture of width x height goes in within the bound as the atlas now is.
+  bool fits(int width, int height) const;
   // Bytes of texels held, the large pictures' and the page's.
   std::int64_t held() const { return held_ + ownHeld_; }
 
@@ -114,6 +119,7 @@ class Atlas {
   std::int64_t ownHeld_ = 0;  // bytes of the large pictures' own textures
   std::int64_t drawing_ = 0;  // of the page's, what this frame has drawn so far
   std::uint64_t frame_ = 1;
+  std::uint64_t emptied_ = 0;  // the frame after which makeRoom last emptied the page
 };
 
 // Takes a picture into the atlas as it is decoded, band by band; the first time (learning), sees

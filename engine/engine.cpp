@@ -81,11 +81,11 @@ ImageInfo& Engine::loadedImage(const std::string& file) {
   auto it = images_.find(file);
   if (it != images_.end() && !it->second.arriving) {
     ImageInfo& info = it->second;
-    // Read to be decoded ahead: what is not decoded yet is decoded now.
-    if (!info.asked) {
-      info.asked = true;
-      if (!info.ok) decodeNow(file, info);
-    }
+    // Read to be decoded ahead and not yet decoded, or let go by the atlas: it goes in now,
+    // between frames, where the atlas can make room for it within its bound.
+    const bool unknown = !info.asked && !info.ok;
+    info.asked = true;
+    if (unknown || (info.ok && !atlas_.holds(info.region))) decodeNow(file, info);
     return info;
   }
   const bool first = it == images_.end();
@@ -116,8 +116,23 @@ bool Engine::readBytes(const std::string& file, ImageInfo& info) {
   return true;
 }
 
+// The fillings of the pictures that objects on the stage show, hidden or not.
+std::vector<int> Engine::picturesOnStage() const {
+  std::vector<int> shown;
+  const std::function<void(const Node&)> look = [&](const Node& n) {
+    if (n.image_ && n.image_->ok) shown.push_back(n.image_->region.filling);
+    for (const auto& c : n.children()) look(*c);
+  };
+  look(*stage_);
+  return shown;
+}
+
 void Engine::decodeNow(const std::string& file, ImageInfo& info) {
-  if (const auto size = imageSize(info.encoded)) atlas_.makeRoom(size->width, size->height);
+  // A screen just left drew its pictures last frame: those no object shows any more may go.
+  if (const auto size = imageSize(info.encoded))
+    atlas_.makeRoom(
+        size->width, size->height,
+        atlas_.fits(size->width, size->height) ? std::vector<int>{} : picturesOnStage());
   info.ok = placeImage(info);
   if (info.ok) return;
   report("undecodable image " + file + "; it is not drawn");
@@ -137,7 +152,11 @@ void Engine::prepareImage(const std::string& file) {
     it->second.asked = false;
     if (!readBytes(file, it->second)) return;
   }
-  if (!it->second.arriving && std::find(ahead_.begin(), ahead_.end(), file) == ahead_.end())
+  ImageInfo& info = it->second;
+  // One the atlas still holds stays there, as if about to be drawn.
+  if (info.ok && atlas_.holds(info.region))
+    atlas_.keepAhead(info.region);
+  else if (!info.arriving && std::find(ahead_.begin(), ahead_.end(), file) == ahead_.end())
     ahead_.push_back(file);
 }
 

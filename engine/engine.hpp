@@ -175,6 +175,7 @@ class Engine {
   bool readBytes(const std::string& file, ImageInfo& info);
   // Decodes read bytes into the atlas now, or says why it cannot.
   void decodeNow(const std::string& file, ImageInfo& info);
+  std::vector<int> picturesOnStage() const;
   // Pictures asked to be ready: a budget of texels a frame goes into decoding them.
   void decodeAhead();
   bool startAhead();

@@ -24,8 +24,7 @@ namespace game {
 
 namespace {
 
-// The scene's largest pictures, the ones that cost a frame the most to decode.
-constexpr const char* kSky = "images/sky2.jpg";
+// The picture that costs a frame the most to decode.
 constexpr const char* kInterior = "images/bg.png";
 
 const eng::Color kBarColor{0.08f, 0.08f, 0.12f, 0.75f};
@@ -53,7 +52,7 @@ void separator(const eng::Obj& group, float x, float y, float height) {
 }
 
 void scenery() {
-  auto sky = E().newImageRect(layers.landGroup, kSky, screenW * 2, screenH);
+  auto sky = E().newImageRect(layers.landGroup, "images/sky2.jpg", screenW * 2, screenH);
   sky->x = screenHalfW;
   sky->y = screenHalfH;
   auto land = E().newRect(layers.landGroup, screenHalfW, 505, screenW * 3, 270);
@@ -348,8 +347,8 @@ void init() {
 }
 
 void warmPlayScene() {
-  // The interior first: it alone would take a frame's time to decode.
-  for (const char* file : {kInterior, kSky}) E().prepareImage(file);
+  // The interior alone would take most of a frame's time to decode; the rest takes little.
+  E().prepareImage(kInterior);
 }
 
 }  // namespace game
