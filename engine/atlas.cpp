@@ -278,6 +278,7 @@ bool AtlasPlacer::begin(int width, int height) {
 }
 
 void AtlasPlacer::rows(int first, int count, const PixelRows& pixels) {
+  if (!pixels.data) return;  // a backend that keeps no pixels
   atlas_.put(region, first, count, pixels);
   sawPixels_ = true;
   if (!learn_ || pixels.channels == 3) return;
