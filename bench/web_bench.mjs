@@ -2,7 +2,9 @@
 // screen at pixel ratio 1): time from navigation to the first title frame, and what a frame
 // costs the page (the game's frames and the draw, by performance.now) while driving and during
 // a mob-car attack on the weapons screen, against the 16.67 ms budget, with the buffer uploads
-// and draw calls those frames make.
+// and draw calls those frames make; then the whole-game replay in the page with the CPU at full
+// speed and slowed four times, its worst frame with what was on screen. A scripted page runs its
+// game frames in slices of 12 ms a display frame, so each of those frames costs that and a draw.
 // Usage: node bench/web_bench.mjs [BUILD_DIR]   (default build-web)
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -26,6 +28,7 @@ writeFileSync(
     'tap-name nav\ntap-name loc2\ntap "Let\'s go!"\nframes 60\n',
 );
 writeFileSync(join(scripts, 'attack.script'), wholeGame.slice(0, firstFight + 1).join('\n') + '\n');
+writeFileSync(join(scripts, 'whole_game.script'), wholeGame.join('\n'));
 
 const server = await serve(join(BUILD, 'dist'), { port: 0, mounts: { '/bench/': scripts } });
 const site = `http://127.0.0.1:${server.address().port}/`;
@@ -110,6 +113,52 @@ const attack = await frameCosts(fight.page, () => fight.page.touchscreen.tap(tar
 row('frame in a fight on the weapons screen, median / 95th', `${ms(attack.median)} / ${ms(attack.p95)}`, `<= ${ms(BUDGET_MS)}`);
 row(...glRow(attack));
 await fight.context.close();
+
+// Every frame cost the page reports, as it reports it: the worst, the frames over budget, and
+// the first text on screen at the worst (the popup or screen in front).
+async function replayInPage(rate) {
+  const context = await browser.newContext({
+    viewport: { width: 844, height: 390 },
+    hasTouch: true,
+    isMobile: true,
+    deviceScaleFactor: 1,
+  });
+  await context.addInitScript((budget) => {
+    const seen = (window.rvhWholeGame = { frames: 0, over: 0, worst: 0, at: 0, screen: '' });
+    let costs = [];
+    Object.defineProperty(window, 'rvhFrameCosts', {
+      configurable: true,
+      get: () => costs,
+      set: (value) => {
+        costs = value;
+        const ms = value[value.length - 1];
+        ++seen.frames;
+        if (ms > budget) ++seen.over;
+        if (ms <= seen.worst) return;
+        seen.worst = ms;
+        seen.at = seen.frames;
+        const texts = window.rvhTexts ? window.rvhTexts() : [];
+        seen.screen = texts.length ? String(texts[0].text) : '';
+      },
+    });
+  }, BUDGET_MS);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+  await page.goto(site + 'index.html?script=/bench/whole_game.script&seed=1');
+  await page.waitForFunction(() => window.rvhScriptExit !== undefined, null, { timeout: 1_800_000, polling: 1000 });
+  const result = await page.evaluate(() => ({ exit: window.rvhScriptExit, ...window.rvhWholeGame }));
+  await context.close();
+  return result;
+}
+
+for (const rate of [1, 4]) {
+  const g = await replayInPage(rate);
+  const what = `whole game in the page, CPU ${rate}x: worst frame`;
+  const missed = g.worst > BUDGET_MS ? '  MISSED' : '';
+  row(what, ms(g.worst), `<= ${ms(BUDGET_MS)}${missed}`);
+  console.log(`  display frame ${g.at} of ${g.frames}, "${g.screen}"; ${g.over} over budget; script exit ${g.exit}`);
+}
 
 await browser.close();
 server.close();

@@ -1,5 +1,6 @@
 // Atlas pages packed with stb_rect_pack's skyline, which takes pictures one at a time as they
-// are drawn. A page cannot give back one picture's room, so the atlas is emptied whole.
+// are drawn. A page cannot give back one picture's room, so it is emptied whole; the largest
+// pictures, which would cost the most to decode again, have textures they give back alone.
 #include "engine/atlas.hpp"
 
 #include <stb_rect_pack.h>
@@ -17,7 +18,9 @@ namespace {
 // large, pages are the size every renderer can make.
 constexpr int kPageWidth = 4096, kPageHeight = 2048, kSmallPage = 2048;
 constexpr int kWhiteSize = 4;
-constexpr int kBandBytes = 256 * 1024;
+constexpr int kBandBytes = 64 * 1024;
+// A large picture put in ahead of its need stays at least this many frames, drawn or not.
+constexpr std::uint64_t kAheadFrames = 120;
 
 std::int64_t ringedBytes(int width, int height) {
   return (std::int64_t{width} + 2) * (std::int64_t{height} + 2) * 4;
@@ -53,12 +56,19 @@ Atlas::Atlas(Renderer& renderer) : renderer_(renderer) {
 
 Atlas::~Atlas() {
   for (const auto& p : pages_) renderer_.destroyTexture(p->texture);
+  for (const Own& own : owns_) renderer_.destroyTexture(own.texture);
+}
+
+bool Atlas::holds(const AtlasRegion& region) const {
+  return region.filling == filling_ || std::any_of(owns_.begin(), owns_.end(), [&](const Own& own) {
+           return own.stamp == region.filling;
+         });
 }
 
 void Atlas::empty() {
   for (const auto& p : pages_) renderer_.destroyTexture(p->texture);
   pages_.clear();
-  ++filling_;
+  filling_ = ++stamp_;
   held_ = drawing_ = 0;
   const std::vector<std::uint8_t> white(kWhiteSize * kWhiteSize, 255);
   const AtlasRegion block = add(kWhiteSize, kWhiteSize, {white.data(), kWhiteSize, 1});
@@ -70,18 +80,67 @@ void Atlas::empty() {
 void Atlas::drawn(AtlasRegion& region) {
   if (region.drawn == frame_) return;
   region.drawn = frame_;
-  drawing_ += ringedBytes(region.width, region.height);
+  if (region.filling == filling_) {
+    drawing_ += ringedBytes(region.width, region.height);
+    return;
+  }
+  for (Own& own : owns_)
+    if (own.stamp == region.filling) own.drawn = frame_;
+}
+
+// Of the pictures last drawn together, the smallest that alone makes room goes, else the largest:
+// a picture that costs more to decode again stays where a smaller one does.
+bool Atlas::letGoDrawnBefore(std::uint64_t frame, std::int64_t need) {
+  while (held() + need > kMostBytes) {
+    const std::int64_t over = held() + need - kMostBytes;
+    const auto better = [over](const Own& a, const Own& b) {
+      if (a.drawn != b.drawn) return a.drawn < b.drawn;
+      if ((a.bytes >= over) != (b.bytes >= over)) return a.bytes >= over;
+      return a.bytes >= over ? a.bytes < b.bytes : a.bytes > b.bytes;
+    };
+    auto least = owns_.end();
+    for (auto it = owns_.begin(); it != owns_.end(); ++it)
+      if (it->drawn < frame && (least == owns_.end() || better(*it, *least))) least = it;
+    if (least == owns_.end()) return false;
+    renderer_.destroyTexture(least->texture);
+    ownHeld_ -= least->bytes;
+    owns_.erase(least);
+  }
+  return true;
 }
 
 void Atlas::beginFrame() {
   const std::int64_t lastFrame = drawing_;
   drawing_ = 0;
+  if (!letGoDrawnBefore(frame_, 0) && 5 * (held_ - lastFrame) >= held_) empty();
   ++frame_;
-  if (held_ > kMostBytes && 5 * (held_ - lastFrame) >= held_) empty();
 }
 
-void Atlas::makeRoom(int width, int height) {
-  if (held_ + ringedBytes(width, height) > kMostBytes) empty();
+void Atlas::makeRoom(int width, int height, const std::vector<int>& shown) {
+  const std::int64_t need = ringedBytes(width, height);
+  if (held() + need > kMostBytes)
+    for (Own& own : owns_)
+      if (own.drawn == frame_ && std::find(shown.begin(), shown.end(), own.stamp) == shown.end())
+        own.drawn = frame_ - 1;
+  // Once between two frames: what went in since has not had a frame to be drawn in.
+  if (!letGoDrawnBefore(frame_, need) && emptied_ != frame_ && 5 * (held_ - drawing_) >= held_) {
+    empty();
+    emptied_ = frame_;
+  }
+}
+
+bool Atlas::fits(int width, int height) const {
+  return held() + ringedBytes(width, height) <= kMostBytes;
+}
+
+bool Atlas::roomAhead(int width, int height) {
+  return letGoDrawnBefore(frame_ > kAheadFrames ? frame_ - kAheadFrames : 0,
+                          ringedBytes(width, height));
+}
+
+void Atlas::keepAhead(const AtlasRegion& region) {
+  for (Own& own : owns_)
+    if (own.stamp == region.filling) own.drawn = frame_ + kAheadFrames;
 }
 
 namespace {
@@ -112,11 +171,35 @@ AtlasRegion Atlas::add(int width, int height, const PixelRows& pixels) {
   return region;
 }
 
+AtlasRegion Atlas::placeOwn(int width, int height) {
+  const int w = width + 2, h = height + 2;
+  // While a frame is drawn, what the last one drew may yet be drawn: it stays, whatever the bound.
+  letGoDrawnBefore(frame_ - 1, ringedBytes(width, height));
+  const TextureId texture = renderer_.createTexture(w, h);
+  AtlasRegion region;
+  region.filling = filling_;
+  if (!texture) return region;
+  owns_.push_back({texture, ++stamp_, ringedBytes(width, height), frame_});
+  ownHeld_ += owns_.back().bytes;
+  const float su = 1.0f / static_cast<float>(w), sv = 1.0f / static_cast<float>(h);
+  region.texture = texture;
+  region.filling = owns_.back().stamp;
+  region.u0 = su;
+  region.v0 = sv;
+  region.u1 = static_cast<float>(1 + width) * su;
+  region.v1 = static_cast<float>(1 + height) * sv;
+  region.x = region.y = 1;
+  region.width = width;
+  region.height = height;
+  return region;
+}
+
 AtlasRegion Atlas::place(int width, int height) {
   // A picture that cannot go in is held as nothing, so it is not tried again every frame.
   AtlasRegion none;
   none.filling = filling_;
   if (width <= 0 || height <= 0) return none;
+  if (ringedBytes(width, height) >= kOwnBytes) return placeOwn(width, height);
   const int w = width + 2, h = height + 2;
   int x = 0, y = 0;
   Page* page = nullptr;
@@ -135,6 +218,7 @@ AtlasRegion Atlas::place(int width, int height) {
     if (!page->place(w, h, x, y)) return none;
   }
   held_ += ringedBytes(width, height);
+  letGoDrawnBefore(frame_ - 1, 0);
   const float su = 1.0f / static_cast<float>(page->width),
               sv = 1.0f / static_cast<float>(page->height);
   AtlasRegion region = none;
@@ -186,6 +270,7 @@ constexpr std::size_t kMostParts = 16;
 
 bool AtlasPlacer::begin(int width, int height) {
   region = atlas_.place(width, height);
+  if (ahead_) atlas_.keepAhead(region);
   across_ = (width + kCell - 1) >> kCellShift;
   down_ = (height + kCell - 1) >> kCellShift;
   seeThrough_.assign(learn_ ? static_cast<std::size_t>(across_) * down_ : 0, false);
@@ -193,6 +278,7 @@ bool AtlasPlacer::begin(int width, int height) {
 }
 
 void AtlasPlacer::rows(int first, int count, const PixelRows& pixels) {
+  if (!pixels.data) return;  // a backend that keeps no pixels
   atlas_.put(region, first, count, pixels);
   sawPixels_ = true;
   if (!learn_ || pixels.channels == 3) return;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/log.hpp"
@@ -78,7 +79,15 @@ const ImageInfo& Engine::image(const std::string& file) {
 
 ImageInfo& Engine::loadedImage(const std::string& file) {
   auto it = images_.find(file);
-  if (it != images_.end() && !it->second.arriving) return it->second;
+  if (it != images_.end() && !it->second.arriving) {
+    ImageInfo& info = it->second;
+    // Read to be decoded ahead and not yet decoded, or let go by the atlas: it goes in now,
+    // between frames, where the atlas can make room for it within its bound.
+    const bool unknown = !info.asked && !info.ok;
+    info.asked = true;
+    if (unknown || (info.ok && !atlas_.holds(info.region))) decodeNow(file, info);
+    return info;
+  }
   const bool first = it == images_.end();
   if (first) it = images_.emplace(file, ImageInfo{}).first;
   ImageInfo& info = it->second;
@@ -96,20 +105,96 @@ ImageInfo& Engine::loadedImage(const std::string& file) {
   return info;
 }
 
-void Engine::readImage(const std::string& file, ImageInfo& info) {
+bool Engine::readBytes(const std::string& file, ImageInfo& info) {
   std::string why;
   const auto path = resourceFile(files.resourceDir(), file, why);
   if (!path) {
     report("image " + file + " refused: " + why + "; it is not drawn");
-  } else if (auto bytes = readWholeFile(*path)) {
-    info.encoded = std::move(*bytes);
-    if (const auto size = imageSize(info.encoded)) atlas_.makeRoom(size->width, size->height);
-    info.ok = placeImage(info);
+    return false;
   }
-  if (path && !info.ok) {
-    report("undecodable image " + file + "; it is not drawn");
-    info.encoded.clear();
+  if (auto bytes = readWholeFile(*path)) info.encoded = std::move(*bytes);
+  return true;
+}
+
+// The fillings of the pictures that objects on the stage show, hidden or not.
+std::vector<int> Engine::picturesOnStage() const {
+  std::vector<int> shown;
+  const std::function<void(const Node&)> look = [&](const Node& n) {
+    if (n.image_ && n.image_->ok) shown.push_back(n.image_->region.filling);
+    for (const auto& c : n.children()) look(*c);
+  };
+  look(*stage_);
+  return shown;
+}
+
+void Engine::decodeNow(const std::string& file, ImageInfo& info) {
+  // A screen just left drew its pictures last frame: those no object shows any more may go.
+  if (const auto size = imageSize(info.encoded))
+    atlas_.makeRoom(
+        size->width, size->height,
+        atlas_.fits(size->width, size->height) ? std::vector<int>{} : picturesOnStage());
+  info.ok = placeImage(info);
+  if (info.ok) return;
+  report("undecodable image " + file + "; it is not drawn");
+  info.encoded.clear();
+}
+
+void Engine::readImage(const std::string& file, ImageInfo& info) {
+  if (readBytes(file, info)) decodeNow(file, info);
+}
+
+void Engine::prepareImage(const std::string& file) {
+  auto it = images_.find(file);
+  if (it == images_.end()) {
+    // One on its way is decoded when the game asks for it, once it has come.
+    if (delivery_->arriving(files.resourcePath(file))) return;
+    it = images_.emplace(file, ImageInfo{}).first;
+    it->second.asked = false;
+    if (!readBytes(file, it->second)) return;
   }
+  ImageInfo& info = it->second;
+  // One the atlas still holds stays there, as if about to be drawn.
+  if (info.ok && atlas_.holds(info.region))
+    atlas_.keepAhead(info.region);
+  else if (!info.arriving && std::find(ahead_.begin(), ahead_.end(), file) == ahead_.end())
+    ahead_.push_back(file);
+}
+
+// A millisecond or two of decoding a frame on a desktop.
+constexpr long long kAheadTexels = 1 << 17;
+
+void Engine::decodeAhead() {
+  for (long long budget = kAheadTexels; budget > 0;) {
+    if (!aheadNow_.decoding && !startAhead()) {
+      if (ahead_.empty()) return;
+      continue;
+    }
+    const AtlasRegion& region = aheadNow_.placer->region;
+    const int rows = static_cast<int>(std::max<long long>(1, budget / aheadNow_.width));
+    budget -= static_cast<long long>(rows) * aheadNow_.width;
+    const bool going = aheadNow_.decoding->next(rows);
+    // The atlas may have let its room go meanwhile; it is decoded when shown.
+    if (going && !aheadNow_.decoding->done() && atlas_.holds(region)) continue;
+    if (going && atlas_.holds(region)) adopt(*aheadNow_.info, *aheadNow_.placer);
+    aheadNow_ = {};
+  }
+}
+
+// The next picture asked to be ready that is not, with room for it.
+bool Engine::startAhead() {
+  while (!ahead_.empty()) {
+    ImageInfo& info = images_.at(ahead_.front());
+    ahead_.erase(ahead_.begin());
+    if (info.encoded.empty() || (info.ok && atlas_.holds(info.region))) continue;
+    const auto size = imageSize(info.encoded);
+    if (!size || !atlas_.roomAhead(size->width, size->height)) continue;
+    aheadNow_.info = &info;
+    aheadNow_.width = std::max(1, size->width);
+    aheadNow_.placer = std::make_unique<AtlasPlacer>(atlas_, !info.ok, true);
+    aheadNow_.decoding = renderer_->startDecoding(info.encoded, *aheadNow_.placer);
+    return true;
+  }
+  return false;
 }
 
 void Engine::pictureArrived(const std::string& file, ImageInfo& info) {
@@ -151,7 +236,8 @@ void Engine::setDelivery(Delivery* delivery) {
 
 std::vector<Engine::Asked> Engine::resourcesAsked() const {
   std::vector<Asked> asked;
-  for (const auto& [file, info] : images_) asked.push_back({file, "picture"});
+  for (const auto& [file, info] : images_)
+    if (info.asked) asked.push_back({file, "picture"});
   for (const auto& [file, forever] : audio.played())
     asked.push_back({file, forever ? "music" : "sound"});
   std::sort(asked.begin(), asked.end(),
@@ -160,16 +246,30 @@ std::vector<Engine::Asked> Engine::resourcesAsked() const {
 }
 
 bool Engine::placeImage(ImageInfo& info) {
+  // The one on its way in ahead is finished instead of begun again.
+  if (aheadNow_.info == &info) {
+    Ahead now = std::move(aheadNow_);
+    aheadNow_ = {};
+    if (now.decoding->next(std::numeric_limits<int>::max()) && now.decoding->done() &&
+        atlas_.holds(now.placer->region)) {
+      adopt(info, *now.placer);
+      return true;
+    }
+  }
   AtlasPlacer placer(atlas_, !info.ok);
   if (!renderer_->decodeImage(info.encoded, placer) || !placer.region.texture) return false;
-  info.region = placer.region;
-  if (!info.ok) {
-    info.width = placer.region.width;
-    info.height = placer.region.height;
-    info.opaque = placer.opaque();
-    info.opaqueParts = placer.opaqueParts();
-  }
+  adopt(info, placer);
   return true;
+}
+
+void Engine::adopt(ImageInfo& info, const AtlasPlacer& placer) {
+  info.region = placer.region;
+  if (info.ok) return;
+  info.width = placer.region.width;
+  info.height = placer.region.height;
+  info.opaque = placer.opaque();
+  info.opaqueParts = placer.opaqueParts();
+  info.ok = true;
 }
 
 Obj Engine::newImage(const Obj& parent, const std::string& file, float x, float y) {
@@ -319,6 +419,7 @@ void Engine::frame() {
   timers.update();
   audio.update(nowMs_);
   tweens.update();
+  if (aheadNow_.decoding || !ahead_.empty()) decodeAhead();
 }
 
 // --- output ----------------------------------------------------------------------------

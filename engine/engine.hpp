@@ -145,6 +145,13 @@ class Engine {
 
   // An image file, decoded once into the atlas; ok is false when missing or undecodable.
   const ImageInfo& image(const std::string& file);
+  // A picture the game is about to show: decoded into the atlas ahead of its need, a few rows a
+  // frame, so that the frame that first shows it decodes nothing. What is drawn stays the same:
+  // one shown before it is done is finished at once. Nothing happens for one on its way, or when
+  // the atlas has no room for it but what was drawn lately.
+  void prepareImage(const std::string& file);
+  // Bytes of texels the atlas holds.
+  std::int64_t atlasBytes() const { return atlas_.held(); }
 
  private:
   friend class Node;
@@ -164,6 +171,16 @@ class Engine {
   Obj make(const Obj& parent, Kind kind);
   ImageInfo& loadedImage(const std::string& file);
   void readImage(const std::string& file, ImageInfo& info);
+  // The file's bytes into the image; false, having said why, when there are none.
+  bool readBytes(const std::string& file, ImageInfo& info);
+  // Decodes read bytes into the atlas now, or says why it cannot.
+  void decodeNow(const std::string& file, ImageInfo& info);
+  std::vector<int> picturesOnStage() const;
+  // Pictures asked to be ready: a budget of texels a frame goes into decoding them.
+  void decodeAhead();
+  bool startAhead();
+  // Takes what a decoding learnt and where it placed the picture.
+  void adopt(ImageInfo& info, const AtlasPlacer& placer);
   // A picture asked for while on its way has come: it is read, and the objects that show it at
   // its natural size take that size.
   void pictureArrived(const std::string& file, ImageInfo& info);
@@ -226,6 +243,15 @@ class Engine {
   ListenerId nextKeyListener_ = 1;
 
   std::unordered_map<std::string, ImageInfo> images_;
+  // Pictures to decode ahead of their need, in the order asked, and the one on its way in. After
+  // the atlas and the images, which the decoding writes into and reads from.
+  std::vector<std::string> ahead_;
+  struct Ahead {
+    ImageInfo* info = nullptr;
+    int width = 1;  // its rows' texels
+    std::unique_ptr<AtlasPlacer> placer;
+    std::unique_ptr<PictureDecoding> decoding;
+  } aheadNow_;
 
   // Draw batching: one renderer call per run of triangles on the same atlas page and clip.
   TextureId batchTexture_ = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,18 @@ class PictureSink {
   virtual void rows(int first, int count, const PixelRows& pixels) = 0;
 };
 
+// A picture on its way into a sink a band of rows at a time, across as many calls as it takes,
+// so that decoding a large one can be spread over frames.
+class PictureDecoding {
+ public:
+  virtual ~PictureDecoding() = default;
+  // Decodes at least rows more rows, or the rest; the sink's begin comes with the first call.
+  // False once the bytes turned out bad or the sink refused them; nothing more comes then.
+  virtual bool next(int rows) = 0;
+  // Every row has gone to the sink.
+  virtual bool done() const = 0;
+};
+
 class Renderer {
  public:
   virtual ~Renderer() = default;
@@ -48,6 +61,9 @@ class Renderer {
   // pixels); false when they are not a whole image. The engine keeps the bytes and decodes them
   // whenever its atlas takes the picture in.
   virtual bool decodeImage(std::string_view bytes, PictureSink& sink) = 0;
+  // The same, a band at a time; bytes and sink outlive it. A backend whose decoder cannot stop
+  // halfway decodes the whole picture in the first next().
+  virtual std::unique_ptr<PictureDecoding> startDecoding(std::string_view bytes, PictureSink& sink);
 
   // An RGBA texture of the given pixel size, transparent until written, tinted by the vertex
   // colour when drawn. The engine's atlas pages are such textures.

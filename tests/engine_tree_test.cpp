@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/atlas.hpp"
+#include "engine/files.hpp"
 #include "engine/headless/null_backend.hpp"
+#include "engine/media_info.hpp"
 #include "engine/viewport.hpp"
 #include "game/core/palette.hpp"
 
@@ -417,57 +422,220 @@ TEST(DrawTest, AnOpaqueRoundedRectangleHidesWhatLiesUnderItsFillButTheCorners) {
   }
 }
 
-TEST(DrawTest, PicturesTheAtlasLetGoGoBackInWhenNextDrawnAndDrawAsBefore) {
-  // Counts the pictures decoded and the pages given back, and keeps the page last drawn from.
-  class Counting : public PictureRecorder {
-   public:
-    int decoded = 0, givenBack = 0;
-    eng::TextureId page = 0;
-    bool decodeImage(std::string_view bytes, eng::PictureSink& sink) override {
-      ++decoded;
-      return PictureRecorder::decodeImage(bytes, sink);
+// Counts what is decoded (by the file's bytes, whole or a band at a time) and the textures given
+// back, and keeps where each textured triangle samples, with its texture's width.
+class AtlasRecorder : public PictureRecorder {
+ public:
+  std::map<std::size_t, int> decodedBySize;  // decodings begun, by the file's size in bytes
+  int givenBack = 0, nextCalls = 0, mostRows = 0;
+  std::map<eng::TextureId, int> widths;
+  std::vector<float> sampledTexels;  // each textured triangle's span across, in texels
+
+  bool decodeImage(std::string_view bytes, eng::PictureSink& sink) override {
+    ++decodedBySize[bytes.size()];
+    return PictureRecorder::decodeImage(bytes, sink);
+  }
+  // Bands of rows as asked, without pixels, as a decoder that can stop halfway gives them.
+  std::unique_ptr<eng::PictureDecoding> startDecoding(std::string_view bytes,
+                                                      eng::PictureSink& sink) override {
+    ++decodedBySize[bytes.size()];
+    class Bands : public eng::PictureDecoding {
+     public:
+      Bands(AtlasRecorder& r, std::string_view bytes, eng::PictureSink& sink)
+          : r_(r), size_(eng::imageSize(bytes)), sink_(sink) {}
+      bool next(int rows) override {
+        ++r_.nextCalls;
+        if (!size_ || (row_ == 0 && !sink_.begin(size_->width, size_->height))) return false;
+        const int n = std::min(rows, size_->height - row_);
+        r_.mostRows = std::max(r_.mostRows, n);
+        sink_.rows(row_, n, {});
+        row_ += n;
+        return true;
+      }
+      bool done() const override { return size_ && row_ == size_->height; }
+
+     private:
+      AtlasRecorder& r_;
+      std::optional<eng::PixelSize> size_;
+      eng::PictureSink& sink_;
+      int row_ = 0;
+    };
+    return std::make_unique<Bands>(*this, bytes, sink);
+  }
+  eng::TextureId createTexture(int width, int height) override {
+    const eng::TextureId id = PictureRecorder::createTexture(width, height);
+    widths[id] = width;
+    return id;
+  }
+  void destroyTexture(eng::TextureId) override { ++givenBack; }
+  void beginFrame() override {
+    PictureRecorder::beginFrame();
+    sampledTexels.clear();
+  }
+  void drawTriangles(eng::TextureId texture, const eng::Vertex* v, int vertexCount,
+                     const int* indices, int indexCount) override {
+    for (int i = 0; i + 2 < indexCount; i += 3) {
+      const auto [lo, hi] =
+          std::minmax({v[indices[i]].u, v[indices[i + 1]].u, v[indices[i + 2]].u});
+      if (hi > lo) sampledTexels.push_back((hi - lo) * static_cast<float>(widths[texture]));
     }
-    void destroyTexture(eng::TextureId) override { ++givenBack; }
-    void drawTriangles(eng::TextureId texture, const eng::Vertex* v, int vertexCount,
-                       const int* indices, int indexCount) override {
-      page = texture;
-      PictureRecorder::drawTriangles(texture, v, vertexCount, indices, indexCount);
-    }
-  } renderer;
+    PictureRecorder::drawTriangles(texture, v, vertexCount, indices, indexCount);
+  }
+
+  int decoded(const char* file) {
+    return decodedBySize[eng::readWholeFile(std::string(RVH_RESOURCE_DIR) + "/" + file)->size()];
+  }
+  bool samples(float texels) const {
+    return std::any_of(sampledTexels.begin(), sampledTexels.end(),
+                       [&](float w) { return std::fabs(w - texels) < 0.01f; });
+  }
+};
+
+TEST(DrawTest, TheLargePicturesOnScreenStayWhileLargerScreensComeAndGoOverThem) {
+  AtlasRecorder renderer;
   eng::NullMixer mixer;
   const auto engine = drawingEngine(renderer, mixer);
-  // The RV and the sky stay on screen while larger screens come and go over them, more than the
-  // atlas keeps in all.
+  // The RV and the sky stay on screen while screens come and go over them, more than the atlas
+  // keeps in all.
   engine->newImage(nullptr, "images/sky2.jpg");
   engine->newImage(nullptr, "images/bg.png");
   engine->draw();
   const double area = renderer.area;
-  const eng::TextureId firstPage = renderer.page;
-  for (const char* file : {"images/rememberedBg.png", "images/cook.png", "images/eBg.png",
-                           "images/uniBg.png", "images/mountain.png"}) {
+  for (const char* file : {"images/rememberedBg.png", "images/title.jpg", "images/tb.jpg",
+                           "images/cook.png", "images/eBg.png", "images/uniBg.png"}) {
     auto screen = engine->newImage(nullptr, file);
     engine->draw();
     screen->removeSelf();
+    EXPECT_LE(engine->atlasBytes(), eng::Atlas::kMostBytes) << file;
   }
-  EXPECT_GE(renderer.givenBack, 1);
+  EXPECT_GE(renderer.givenBack, 2);
   engine->draw();
-  const int decoded = renderer.decoded;
-  engine->draw();
-  // The two went back in, into the atlas's new page, and stay there.
-  EXPECT_NE(renderer.page, firstPage);
-  EXPECT_EQ(renderer.decoded, decoded);
   EXPECT_EQ(renderer.area, area);
-  // Each still samples a texel per pixel of its own: 2333 and 960 texels of a 4096 page across.
-  std::vector<float> widths;
-  for (std::size_t i = 0; i + 2 < renderer.textured.size(); i += 3) {
-    const auto [lo, hi] = std::minmax(
-        {renderer.textured[i].u, renderer.textured[i + 1].u, renderer.textured[i + 2].u});
-    widths.push_back((hi - lo) * 4096);
+  // Neither was decoded again, and each still samples a texel per pixel of its own.
+  EXPECT_EQ(renderer.decoded("images/sky2.jpg"), 1);
+  EXPECT_EQ(renderer.decoded("images/bg.png"), 1);
+  EXPECT_TRUE(renderer.samples(960));
+  EXPECT_TRUE(renderer.samples(2333));
+  // A screen let go goes back in when shown again, and draws as it did.
+  auto again = engine->newImage(nullptr, "images/rememberedBg.png");
+  engine->draw();
+  EXPECT_EQ(renderer.decoded("images/rememberedBg.png"), 2);
+  EXPECT_TRUE(renderer.samples(960));
+}
+
+TEST(DrawTest, PicturesOfAnEmptiedPageGoBackInWhenNextDrawnAndDrawAsBefore) {
+  AtlasRecorder renderer;
+  eng::NullMixer mixer;
+  const auto engine = drawingEngine(renderer, mixer);
+  engine->newImage(nullptr, "images/sky2.jpg");
+  engine->newImage(nullptr, "images/bg.png");
+  auto hud = engine->newImage(nullptr, "images/MOVE.png", 200, 500);
+  engine->draw();
+  const double area = renderer.area;
+  // Small pictures, each shown for a frame, more than the page has room for beside the two.
+  for (const char* family : {"i-", "c", "u", "up", "rep"})
+    for (int i = 1; i <= 17; ++i) {
+      const std::string file = std::string("images/") + family + std::to_string(i) + ".png";
+      if (!std::filesystem::exists(std::string(RVH_RESOURCE_DIR) + "/" + file)) continue;
+      auto screen = engine->newImage(nullptr, file, 600, 300);
+      engine->draw();
+      screen->removeSelf();
+    }
+  engine->draw();
+  const int decodedHud = renderer.decoded("images/MOVE.png");
+  EXPECT_GE(decodedHud, 2);  // the page it was in was emptied, and it went back in
+  engine->draw();
+  EXPECT_EQ(renderer.decoded("images/MOVE.png"), decodedHud);
+  EXPECT_EQ(renderer.area, area);
+  EXPECT_TRUE(renderer.samples(hud->width));
+  EXPECT_EQ(renderer.decoded("images/bg.png"), 1);
+  EXPECT_LE(engine->atlasBytes(), eng::Atlas::kMostBytes);
+}
+
+// What a draw of the picture at 100, 100 samples, whether decoded ahead or when shown.
+struct Drawn {
+  double area;
+  std::vector<eng::Vertex> textured;
+};
+Drawn drawnAlone(const char* file, int framesAhead) {
+  AtlasRecorder renderer;
+  eng::NullMixer mixer;
+  const auto engine = drawingEngine(renderer, mixer);
+  if (framesAhead > 0) engine->prepareImage(file);
+  for (int i = 0; i < framesAhead; ++i) engine->frame();
+  engine->newImage(nullptr, file, 100, 100);
+  engine->draw();
+  EXPECT_EQ(renderer.decoded(file), 1) << framesAhead;
+  return {renderer.area, renderer.textured};
+}
+
+TEST(DecodeAheadTest, APictureIsDecodedABandAFrameAndDrawsAsOneDecodedWhenShown) {
+  AtlasRecorder renderer;
+  eng::NullMixer mixer;
+  const auto engine = drawingEngine(renderer, mixer);
+  engine->prepareImage("images/bg.png");
+  const auto asked = [&] {
+    const auto all = engine->resourcesAsked();
+    return std::any_of(all.begin(), all.end(),
+                       [](const auto& a) { return a.file == "images/bg.png"; });
+  };
+  int frames = 0;
+  for (; frames < 60 && renderer.nextCalls < 100; ++frames) {
+    const int before = renderer.nextCalls;
+    engine->frame();
+    if (renderer.nextCalls == before) break;
   }
-  for (const float expected : {960.0f, 2333.0f})
-    EXPECT_TRUE(std::any_of(widths.begin(), widths.end(), [&](float w) {
-      return std::fabs(w - expected) < 0.01f;
-    })) << expected;
+  // 425 rows of 2333 texels, a band of them a frame.
+  EXPECT_GE(frames, 4);
+  EXPECT_LE(renderer.mostRows, 64);
+  EXPECT_FALSE(asked());  // decoding ahead is no ask
+  const auto held = engine->atlasBytes();
+  const int calls = renderer.nextCalls;
+  engine->newImage(nullptr, "images/bg.png", 100, 100);
+  engine->draw();
+  EXPECT_TRUE(asked());
+  EXPECT_EQ(renderer.nextCalls, calls);
+  EXPECT_EQ(engine->atlasBytes(), held);
+  EXPECT_EQ(renderer.decoded("images/bg.png"), 1);
+}
+
+TEST(DecodeAheadTest, WhatIsDrawnIsTheSameDecodedAheadHalfwayOrNot) {
+  const Drawn shownAtOnce = drawnAlone("images/bg.png", 0);
+  // Done ahead; shown two frames in, the rest decoded at once.
+  for (int framesAhead : {60, 2}) {
+    SCOPED_TRACE(framesAhead);
+    const Drawn ahead = drawnAlone("images/bg.png", framesAhead);
+    EXPECT_EQ(ahead.area, shownAtOnce.area);
+    ASSERT_EQ(ahead.textured.size(), shownAtOnce.textured.size());
+    for (std::size_t i = 0; i < ahead.textured.size(); ++i) {
+      EXPECT_EQ(ahead.textured[i].x, shownAtOnce.textured[i].x);
+      EXPECT_EQ(ahead.textured[i].u, shownAtOnce.textured[i].u);
+      EXPECT_EQ(ahead.textured[i].v, shownAtOnce.textured[i].v);
+    }
+  }
+}
+
+TEST(DecodeAheadTest, NothingDrawnLatelyMakesRoomForAPictureAhead) {
+  AtlasRecorder renderer;
+  eng::NullMixer mixer;
+  const auto engine = drawingEngine(renderer, mixer);
+  for (const char* file :
+       {"images/bg.png", "images/sky2.jpg", "images/title.jpg", "images/rememberedBg.png"})
+    engine->newImage(nullptr, file);
+  engine->draw();
+  engine->prepareImage("images/tb.jpg");
+  for (int i = 0; i < 10; ++i) {
+    engine->frame();
+    engine->draw();
+  }
+  EXPECT_EQ(renderer.decoded("images/tb.jpg"), 0);
+  for (const char* file :
+       {"images/bg.png", "images/sky2.jpg", "images/title.jpg", "images/rememberedBg.png"})
+    EXPECT_EQ(renderer.decoded(file), 1) << file;
+  // Shown, it goes in at once all the same.
+  engine->newImage(nullptr, "images/tb.jpg");
+  engine->draw();
+  EXPECT_EQ(renderer.decoded("images/tb.jpg"), 1);
 }
 
 TEST(DrawTest, ARendererWithSmallTexturesGetsSmallPages) {

@@ -204,6 +204,36 @@ TEST(PictureDecoder, EveryPictureDecodesBandByBandToTheSamePixelsAsSdlImage) {
   }
 }
 
+TEST(PictureDecoder, APictureDecodedAFewRowsACallGivesThePixelsOfOneDecodedWhole) {
+  // Two at a time, taking turns, as a picture decoded ahead and one shown meanwhile do.
+  const auto files = pictureFiles();
+  for (std::size_t i = 0; i + 1 < files.size(); i += 2) {
+    SCOPED_TRACE(files[i].filename().string() + " and " + files[i + 1].filename().string());
+    const auto a = eng::readWholeFile(files[i].string());
+    const auto b = eng::readWholeFile(files[i + 1].string());
+    ASSERT_TRUE(a && b);
+    PictureKeeper wholeA, wholeB, stepA, stepB;
+    ASSERT_TRUE(eng::decodePicture(*a, wholeA));
+    ASSERT_TRUE(eng::decodePicture(*b, wholeB));
+    const auto decodingA = eng::startPictureDecoding(*a, stepA);
+    const auto decodingB = eng::startPictureDecoding(*b, stepB);
+    ASSERT_TRUE(decodingA && decodingB);
+    int calls = 0;
+    while (!decodingA->done() || !decodingB->done()) {
+      ASSERT_LT(++calls, 10000);
+      for (auto* decoding : {decodingA.get(), decodingB.get()}) {
+        if (!decoding->done()) {
+          ASSERT_TRUE(decoding->next(5));
+        }
+      }
+    }
+    EXPECT_GE(calls, std::max(wholeA.height, wholeB.height) / 64);
+    EXPECT_TRUE(stepA.inOrder && stepB.inOrder);
+    EXPECT_TRUE(stepA.rgba == wholeA.rgba);
+    EXPECT_TRUE(stepB.rgba == wholeB.rgba);
+  }
+}
+
 TEST(PictureDecoder, DamagedOrForeignFilesAreRefused) {
   const auto png = eng::readWholeFile(std::string(RVH_RESOURCE_DIR) + "/images/bg.png");
   const auto jpeg = eng::readWholeFile(std::string(RVH_RESOURCE_DIR) + "/images/sky2.jpg");
@@ -226,6 +256,14 @@ TEST(PictureDecoder, DamagedOrForeignFilesAreRefused) {
     SCOPED_TRACE(c.what);
     PictureKeeper kept;
     EXPECT_FALSE(eng::decodePicture(c.bytes, kept));
+    // A row at a time, it fails at some call and is never done.
+    PictureKeeper stepped;
+    if (const auto decoding = eng::startPictureDecoding(c.bytes, stepped)) {
+      int calls = 0;
+      while (decoding->next(1) && !decoding->done()) ASSERT_LT(++calls, 100000);
+      EXPECT_FALSE(decoding->done());
+      EXPECT_FALSE(decoding->next(1));
+    }
   }
 }
 

@@ -46,6 +46,12 @@ bool SdlRenderer::decodeImage(std::string_view bytes, PictureSink& sink) {
   return decodePicture(bytes, sink);
 }
 
+std::unique_ptr<PictureDecoding> SdlRenderer::startDecoding(std::string_view bytes,
+                                                            PictureSink& sink) {
+  if (auto decoding = startPictureDecoding(bytes, sink)) return decoding;
+  return Renderer::startDecoding(bytes, sink);
+}
+
 // The engine's own byte order, so pixels go up as they are; SDL converts where a GPU wants
 // another.
 constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_RGBA32;

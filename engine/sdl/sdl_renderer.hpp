@@ -26,6 +26,8 @@ class SdlRenderer : public Renderer {
   bool ok() const { return renderer_ || canvas_; }
 
   bool decodeImage(std::string_view bytes, PictureSink& sink) override;
+  std::unique_ptr<PictureDecoding> startDecoding(std::string_view bytes,
+                                                 PictureSink& sink) override;
   TextureId createTexture(int width, int height) override;
   void destroyTexture(TextureId texture) override;
   void updateTexture(TextureId texture, const IntRect& area, const std::uint8_t* rgba,

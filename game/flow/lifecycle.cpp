@@ -184,6 +184,8 @@ void titleUpdateFrame() {
 }  // namespace
 
 void titleScreen() {
+  // Before the title's own pictures, so that the atlas keeps the RV's for the game to come.
+  warmPlayScene();
   // The title always sounds like a fresh start, whatever the last game left on the channels.
   for (int channel : {31, 32}) {
     E().audio.stop(channel);

@@ -24,6 +24,9 @@ namespace game {
 
 namespace {
 
+// The picture that costs a frame the most to decode.
+constexpr const char* kInterior = "images/bg.png";
+
 const eng::Color kBarColor{0.08f, 0.08f, 0.12f, 0.75f};
 const eng::Color kSeparatorColor{1, 1, 1, 0.35f};
 constexpr float kTopBarY = hudLayout::topBarY, kBottomBarY = hudLayout::bottomBarY;
@@ -263,7 +266,7 @@ void bottomBar() {
 void rvInterior() {
   const eng::Obj& rv = layers.bGroup;
   // The picture's floor lies 405 pixels down; it stands on the floor line.
-  hud.rvInterior = E().newImage(rv, "images/bg.png", screenHalfW + 200, floorY - 405 + 425.0f / 2);
+  hud.rvInterior = E().newImage(rv, kInterior, screenHalfW + 200, floorY - 405 + 425.0f / 2);
   eng::Obj sign[3];
   hotSpot("nav", -330, 150, 170, "Travel", "travel", activityTouch);
   hotSpot("radio", -74, 120, 250, "Trade", "", radioTouch, sign);
@@ -341,6 +344,11 @@ void init() {
 
   layers.bGroup->x = 500;
   registerWorldTick();
+}
+
+void warmPlayScene() {
+  // The interior alone would take most of a frame's time to decode; the rest takes little.
+  E().prepareImage(kInterior);
 }
 
 }  // namespace game

@@ -7,4 +7,8 @@ namespace game {
 // game, and registers the world tick.
 void init();
 
+// Has the scene's costliest picture decoded ahead, a little a frame, while another screen shows
+// (or kept, when it still is), so that the frame that starts a game does not decode it.
+void warmPlayScene();
+
 }  // namespace game
