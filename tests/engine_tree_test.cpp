@@ -300,22 +300,26 @@ TEST_F(EngineTest, AnOutlinedTextDrawsTwoQuadsAGlyph) {
   EXPECT_NE(fill.region.u0, ring.region.u0);
 }
 
-// Keeps the textured vertices of the last frame and the area of everything drawn.
+// Keeps the textured vertices of the last frame, the area of everything drawn and of what was
+// textured.
 class PictureRecorder : public eng::NullRenderer {
  public:
   std::vector<eng::Vertex> textured;
-  double area = 0;
+  double area = 0, texturedArea = 0;
   void beginFrame() override {
     textured.clear();
-    area = 0;
+    area = texturedArea = 0;
   }
   void drawTriangles(eng::TextureId texture, const eng::Vertex* v, int vertexCount,
                      const int* indices, int indexCount) override {
     for (int i = 0; i + 2 < indexCount; i += 3) {
       const eng::Vertex &a = v[indices[i]], &b = v[indices[i + 1]], &c = v[indices[i + 2]];
-      area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
-      if (a.u != b.u || a.u != c.u || a.v != b.v)
+      const double triangle = std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+      area += triangle;
+      if (a.u != b.u || a.u != c.u || a.v != b.v) {
+        texturedArea += triangle;
         for (const eng::Vertex* p : {&a, &b, &c}) textured.push_back(*p);
+      }
     }
     eng::NullRenderer::drawTriangles(texture, v, vertexCount, indices, indexCount);
   }
@@ -412,13 +416,7 @@ TEST(DrawTest, AnOpaqueRoundedRectangleHidesWhatLiesUnderItsFillButTheCorners) {
     cover->fillColor = {0.2f, 0.2f, 0.2f, c.alpha};
     cover->strokeWidth = 4;
     engine->draw();
-    double drawn = 0;
-    for (std::size_t i = 0; i + 2 < renderer.textured.size(); i += 3) {
-      const eng::Vertex &a = renderer.textured[i], &b = renderer.textured[i + 1],
-                        &d = renderer.textured[i + 2];
-      drawn += std::abs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) / 2;
-    }
-    EXPECT_NEAR(400 * 200 - drawn, c.hidden, 1);
+    EXPECT_NEAR(400 * 200 - renderer.texturedArea, c.hidden, 1);
   }
 }
 

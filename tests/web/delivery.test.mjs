@@ -98,6 +98,17 @@ async function installed(page) {
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30_000 });
 }
 
+// The current build, played once and kept for offline play.
+async function installedGame() {
+  deploy(DIST);
+  const game = await open();
+  await firstFrame(game.page);
+  await installed(game.page);
+  return game;
+}
+
+const titlePackIn = (folder) => readdirSync(folder).find((f) => /^title\..*\.pack$/.test(f));
+
 // The worker's look for a new version, to its end: installed and waiting, or refused.
 const lookForUpdate = (page) =>
   page.evaluate(async () => {
@@ -145,14 +156,11 @@ describe('delivery', () => {
   });
 
   test('a version caught halfway through its deploy is refused; the one before plays on, online and offline', async () => {
-    deploy(DIST);
-    const { context, page } = await open();
-    await firstFrame(page);
-    await installed(page);
+    const { context, page } = await installedGame();
     // The new page and worker are up, but one pack still holds the old version's bytes.
     deploy(DIST, other);
-    const title = readdirSync(other).find((f) => /^title\..*\.pack$/.test(f));
-    const oldTitle = readdirSync(DIST).find((f) => /^title\..*\.pack$/.test(f));
+    const title = titlePackIn(other);
+    const oldTitle = titlePackIn(DIST);
     for (const suffix of ['', '.br', '.gz']) cpSync(join(DIST, oldTitle + suffix), join(site, title + suffix));
     assert.equal(await lookForUpdate(page), false, 'no version waits');
     for (const offline of [false, true]) {
@@ -166,10 +174,7 @@ describe('delivery', () => {
   });
 
   test('a new version is offered on the title, and its button starts it', async () => {
-    deploy(DIST);
-    const { context, page } = await open();
-    await firstFrame(page);
-    await installed(page);
+    const { context, page } = await installedGame();
     deploy(other);
     assert.equal(await lookForUpdate(page), true, 'the new version waits');
     await tapText(page, 'Reload');
@@ -192,7 +197,7 @@ describe('delivery', () => {
       name: 'a deploy caught halfway on a first visit',
       prepare: () => {
         deploy(DIST, other);
-        const title = readdirSync(other).find((f) => /^title\..*\.pack$/.test(f));
+        const title = titlePackIn(other);
         writeFileSync(join(site, title), 'cut short');
         for (const suffix of ['.br', '.gz']) rmSync(join(site, title + suffix));
       },
