@@ -1,12 +1,20 @@
 // Transient state and the display layers.
 #include "game/core/runtime.hpp"
 
+#include <memory>
 #include <utility>
+
+#include "game/core/parts.hpp"
 
 namespace game {
 
 namespace {
-eng::Engine* theEngine = nullptr;
+// The one handle the game keeps: the engine it runs in and what the run and the game hold.
+struct Context {
+  eng::Engine* engine = nullptr;
+  std::unique_ptr<Parts> run, game;
+};
+Context context;
 
 std::vector<std::function<void()>>& resets() {
   static std::vector<std::function<void()>> all;
@@ -20,10 +28,20 @@ const Runtime& rt = shared;
 ObjectLists lists;
 
 eng::Engine& E() {
-  return *theEngine;
+  return *context.engine;
 }
 void bindEngine(eng::Engine* engine) {
-  theEngine = engine;
+  context.game.reset();
+  context.run = std::make_unique<Parts>();
+  context.game = std::make_unique<Parts>();
+  context.engine = engine;
+}
+
+Parts& thisGameParts() {
+  return *context.game;
+}
+Parts& thisRunParts() {
+  return *context.run;
 }
 
 float screenOriginX() {
@@ -73,6 +91,7 @@ void resetValues() {
       {&l.topGroup, "topGroup"},
   };
   for (auto [layer, name] : order) recreateLayer(*layer, name);
+  context.game = std::make_unique<Parts>();
   shared = Runtime{};
   lists = ObjectLists{};
   for (const auto& reset : resets()) reset();
