@@ -42,7 +42,7 @@ class Driving {
     for (int page = 0; page < 3; ++page) tapText(*engine_, "Next");
     game::setCourseTo(6);
     // Slow enough never to arrive, yet every frame moves the RV and so changes the save.
-    game::savedData.shipSpeed = 1e-9;
+    game::savedData.rvSpeed = 1e-9;
     started_ = true;
   }
   ~Driving() {
@@ -108,7 +108,7 @@ void BM_SaveWhileDriving(benchmark::State& state) {
   for (int warm = 0; warm < 100; ++warm) driving.engine().frame();
   const std::uint64_t before = bench::allocations();
   for (auto _ : state) {
-    game::savedData.shipXPos += 1e-9;
+    game::savedData.rvXPos += 1e-9;
     game::save(driving.engine().files);
   }
   countAllocations(state, "allocs/save", before);

@@ -52,8 +52,8 @@ class AttackTest : public test::PlayTest {
     return condition();
   }
   bool healthFalls() {
-    const double before = savedData.shipHealth;
-    return runUntil([&] { return savedData.shipHealth < before; });
+    const double before = savedData.rvHealth;
+    return runUntil([&] { return savedData.rvHealth < before; });
   }
   // The file a channel plays, as the game names it; "" when it is quiet.
   std::string playing(int channel) {
@@ -93,9 +93,9 @@ TEST_P(AttackStartTest, AnAttackStopsTheRvAndSwitchesToBattleMusic) {
   EXPECT_TRUE(showsText("DEFEND YOURSELF OR RUSH TO HIDE IN A CITY FOR PROTECTION! GOOD LUCK!"));
   EXPECT_EQ(count("audio/aar.mp3"), soundOn ? 1 : 0);
   EXPECT_FALSE(rt.pauseWorld) << "the Defend popup leaves the world running";
-  const double travelled = savedData.shipXPos;
+  const double travelled = savedData.rvXPos;
   runFrames(60);
-  EXPECT_DOUBLE_EQ(savedData.shipXPos, travelled) << "the RV stands";
+  EXPECT_DOUBLE_EQ(savedData.rvXPos, travelled) << "the RV stands";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, AttackStartTest, ::testing::Bool());
@@ -158,7 +158,7 @@ TEST_F(AttackTest, NoAttackStartsWhileThePausedOrParkedWorldStandsStill) {
 TEST_F(AttackTest, FromFullHealthTheTwentiethShotIsTheDefeat) {
   savedData.money = 123456;
   savedData.goodsHave[1] = 7;
-  savedData.cargoRoom = 7;
+  savedData.tonsUsed = 7;
   const double debt = savedData.debtMoney;
   savedData.upgradeLevels = {1, 2, 3, 1};
   const auto& roster = game::tables.crewData;
@@ -174,15 +174,15 @@ TEST_F(AttackTest, FromFullHealthTheTwentiethShotIsTheDefeat) {
 
   std::vector<double> healths;
   ASSERT_TRUE(runUntil([&] {
-    if (savedData.shipHealth != (healths.empty() ? 100 : healths.back()))
-      healths.push_back(savedData.shipHealth);
+    if (savedData.rvHealth != (healths.empty() ? 100 : healths.back()))
+      healths.push_back(savedData.rvHealth);
     return !rt.underAttack;
   }));
   ASSERT_EQ(healths.size(), 19u) << "19 hits, then the 20th shot boards the RV";
   for (std::size_t i = 0; i < healths.size(); ++i)
     EXPECT_DOUBLE_EQ(healths[i], 95 - 5.0 * static_cast<double>(i));
 
-  EXPECT_DOUBLE_EQ(savedData.shipHealth, 5) << "the last health stays";
+  EXPECT_DOUBLE_EQ(savedData.rvHealth, 5) << "the last health stays";
   EXPECT_EQ(rt.notificationType, "pirateVictory");
   EXPECT_TRUE(showsText("DEFEATED!"));
   EXPECT_TRUE(showsText("THE Mob BOARD YOUR RV!"));
@@ -193,8 +193,8 @@ TEST_F(AttackTest, FromFullHealthTheTwentiethShotIsTheDefeat) {
   EXPECT_EQ(savedData.statLastAttack, 0);
   EXPECT_DOUBLE_EQ(savedData.money, 0);
   EXPECT_EQ(hud.moneyTxt->text(), "$0");
-  EXPECT_EQ(savedData.cargoRoom, 0);
-  EXPECT_EQ(hud.cargoRoomText->text(), "0/100");
+  EXPECT_EQ(savedData.tonsUsed, 0);
+  EXPECT_EQ(hud.cargoText->text(), "0/100");
   EXPECT_EQ(savedData.goodsHave, (std::array<int, 8>{}));
   EXPECT_TRUE(savedData.crewArray.empty());
   EXPECT_TRUE(savedData.crewHolderArray.empty());
@@ -208,7 +208,7 @@ TEST_F(AttackTest, FromFullHealthTheTwentiethShotIsTheDefeat) {
   runMs(400);
   EXPECT_FLOAT_EQ(hud.btmHealthBar->width, 10);
   runFrames(3000);
-  EXPECT_DOUBLE_EQ(savedData.shipHealth, 5) << "no more fire";
+  EXPECT_DOUBLE_EQ(savedData.rvHealth, 5) << "no more fire";
   EXPECT_FALSE(rt.travel);
   EXPECT_EQ(hud.btmTimeText->text(), "Stopped") << "stranded until a new course";
   EXPECT_EQ(savedData.statLastAttack, 0);
@@ -243,7 +243,7 @@ TEST_F(AttackTest, AShotOnTheWeaponsScreenFlashesAndShakesTheRv) {
   EXPECT_FLOAT_EQ(shot->x, game::clickerImage->x);
   EXPECT_FLOAT_EQ(shot->y, game::clickerImage->y);
   const int hits = count("audio/shipHit.mp3");
-  const double health = savedData.shipHealth;
+  const double health = savedData.rvHealth;
   runMs(120);
   EXPECT_TRUE(shot->removed());
   EXPECT_EQ(game::enemyShot, nullptr);
@@ -276,7 +276,7 @@ TEST_F(AttackTest, ADefeatOnTheWeaponsScreenLeavesAJunkieVanThatOneTapShootsOnce
   ASSERT_TRUE(tapName("attackTouch"));
   runMs(600);
   const double targetHealth = rt.targetHealth;
-  savedData.shipHealth = 5;
+  savedData.rvHealth = 5;
   ASSERT_TRUE(runUntil([] { return !rt.underAttack; }));
   EXPECT_EQ(game::clickerImage->file(), "images/t1.png");
   EXPECT_TRUE(showsText("Junkie Van"));
@@ -289,7 +289,7 @@ TEST_F(AttackTest, ADefeatOnTheWeaponsScreenLeavesAJunkieVanThatOneTapShootsOnce
                           [](const auto& o) { return o.node->name == "attackTouch"; }),
             1);
   ASSERT_TRUE(tapName("attackTouch"));
-  EXPECT_EQ(game::lists.fallingItemArray.size(), 1u);
+  EXPECT_EQ(game::lists.bulletsInFlight.size(), 1u);
 }
 
 }  // namespace

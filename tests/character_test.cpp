@@ -115,7 +115,7 @@ class CharacterTest : public test::PlayTest {
 TEST_F(CharacterTest, TheScreenShowsTheTitleAndTheStatistics) {
   savedData.playerLevel = 4;
   savedData.statDaysPassed = 41 * 1800 + 1799;
-  savedData.statShipsDestroyed = 73;
+  savedData.statCarsDestroyed = 73;
   savedData.statMealsMade = 1234;
   savedData.statEngineBoosts = 38;
   struct Case {

@@ -378,8 +378,8 @@ TEST_P(CrewFind, StowsTheGoodsAndShowsTheStripUntilItFades) {
   std::array<int, 8> expected{};
   expected[static_cast<std::size_t>(c.goods - 1)] = n;
   EXPECT_EQ(savedData.goodsHave, expected);
-  EXPECT_EQ(savedData.cargoRoom, n);
-  EXPECT_EQ(game::hud.cargoRoomText->text(), std::to_string(n) + "/100");
+  EXPECT_EQ(savedData.tonsUsed, n);
+  EXPECT_EQ(game::hud.cargoText->text(), std::to_string(n) + "/100");
 
   runMs(1800);
   EXPECT_GT(strip->alpha, 0);
@@ -405,7 +405,7 @@ TEST_F(CrewBoardTest, AFindStowsOnlyWhatFitsButShowsAllItFound) {
     for (int find = 0; find < 40 && !moreThanFits; ++find) {
       ASSERT_TRUE(runUntil([] { return !game::crewItemOn(); }));
       savedData.goodsHave = {};
-      savedData.cargoRoom = savedData.cargoSpace - roomLeft;
+      savedData.tonsUsed = savedData.cargoSpace - roomLeft;
       const int buys = count("audio/buy.mp3");
       const eng::Obj strip = nextFind();
       ASSERT_TRUE(strip);
@@ -413,11 +413,11 @@ TEST_F(CrewBoardTest, AFindStowsOnlyWhatFitsButShowsAllItFound) {
       moreThanFits = n > roomLeft;
       EXPECT_EQ(count("audio/buy.mp3"), buys + 1);
       EXPECT_EQ(savedData.goodsHave[7], std::min(n, roomLeft));
-      EXPECT_EQ(savedData.cargoRoom, savedData.cargoSpace - roomLeft + std::min(n, roomLeft));
-      EXPECT_EQ(game::hud.cargoRoomText->text(), std::to_string(savedData.cargoRoom) + "/100");
+      EXPECT_EQ(savedData.tonsUsed, savedData.cargoSpace - roomLeft + std::min(n, roomLeft));
+      EXPECT_EQ(game::hud.cargoText->text(), std::to_string(savedData.tonsUsed) + "/100");
     }
     EXPECT_TRUE(moreThanFits);
-    EXPECT_EQ(savedData.cargoRoom, savedData.cargoSpace);
+    EXPECT_EQ(savedData.tonsUsed, savedData.cargoSpace);
   }
 }
 

@@ -96,7 +96,7 @@ class DealerTest : public test::PlayTest {
 
   void setCargo(const std::array<int, 8>& have) {
     savedData.goodsHave = have;
-    savedData.cargoRoom = std::accumulate(have.begin(), have.end(), 0);
+    savedData.tonsUsed = std::accumulate(have.begin(), have.end(), 0);
   }
 
   std::optional<eng::SeenObject> object(const std::string& name) {
@@ -159,11 +159,11 @@ TEST_F(DealerTest, ABuyChangesMoneyCargoHudCardAndStatistics) {
   EXPECT_EQ(soundsPlayed().back(), "audio/buy.mp3");
   EXPECT_EQ(savedData.money, 200);
   EXPECT_EQ(savedData.goodsHave[0], 3);
-  EXPECT_EQ(savedData.cargoRoom, 3);
+  EXPECT_EQ(savedData.tonsUsed, 3);
   EXPECT_EQ(savedData.statGoodsTraded, -300);
   EXPECT_EQ(savedData.statItemNumSold[0], 0);
   EXPECT_EQ(hud.moneyTxt->text(), "$200");
-  EXPECT_EQ(hud.cargoRoomText->text(), "3/100");
+  EXPECT_EQ(hud.cargoText->text(), "3/100");
   EXPECT_EQ(heldOnCard(1), "3");
   EXPECT_TRUE(game::storeSuppliesOn());  // the store stays on its tab
   EXPECT_TRUE(rt.pauseWorld);
@@ -187,11 +187,11 @@ TEST_F(DealerTest, ASellChangesMoneyCargoHudCardAndStatistics) {
   EXPECT_EQ(soundsPlayed().back(), "audio/sell.mp3");
   EXPECT_EQ(savedData.money, 900);
   EXPECT_EQ(savedData.goodsHave[0], 6);
-  EXPECT_EQ(savedData.cargoRoom, 6);
+  EXPECT_EQ(savedData.tonsUsed, 6);
   EXPECT_EQ(savedData.statGoodsTraded, 400);
   EXPECT_EQ(savedData.statItemNumSold[0], 4);
   EXPECT_EQ(hud.moneyTxt->text(), "$900");
-  EXPECT_EQ(hud.cargoRoomText->text(), "6/100");
+  EXPECT_EQ(hud.cargoText->text(), "6/100");
   EXPECT_EQ(heldOnCard(1), "6");
 }
 
@@ -245,7 +245,7 @@ TEST_F(DealerTest, TheDialogOpensOnWhatCanBeDone) {
 }
 
 TEST_F(DealerTest, AHoldFilledPastItsSpaceOffersNoNegativePurchase) {
-  savedData.cargoRoom = savedData.cargoSpace + 50;  // whatever the record says
+  savedData.tonsUsed = savedData.cargoSpace + 50;  // whatever the record says
   savedData.money = 1000;
   ASSERT_TRUE(tapName("card4"));
   EXPECT_TRUE(showsText("Cargo Full"));
@@ -283,7 +283,7 @@ TEST_F(DealerTest, AZeroTonTradePlaysItsSoundClosesAndChangesNothing) {
     EXPECT_FALSE(dialogOpen());
     EXPECT_EQ(savedData.money, 500);
     EXPECT_EQ(savedData.goodsHave, before);
-    EXPECT_EQ(savedData.cargoRoom, 4);
+    EXPECT_EQ(savedData.tonsUsed, 4);
     EXPECT_EQ(savedData.statGoodsTraded, 0);
     EXPECT_EQ(savedData.statItemNumSold[0], 0);
     EXPECT_EQ(heldOnCard(1), "4");
@@ -297,11 +297,11 @@ TEST_F(DealerTest, SellingEverythingFreesExactlyThatRoom) {
   ASSERT_TRUE(showsText("Sell 7 SAW?"));  // no money for a ton: the sell view at once
   ASSERT_TRUE(tapText("Sell"));
   EXPECT_EQ(savedData.goodsHave[2], 0);
-  EXPECT_EQ(savedData.cargoRoom, 20);
+  EXPECT_EQ(savedData.tonsUsed, 20);
   EXPECT_EQ(savedData.money, 7000);
   EXPECT_EQ(savedData.statItemNumSold[2], 7);
   EXPECT_EQ(heldOnCard(3), "0");
-  EXPECT_EQ(hud.cargoRoomText->text(), "20/100");
+  EXPECT_EQ(hud.cargoText->text(), "20/100");
 }
 
 TEST_F(DealerTest, LargeAmountsCarryCommasInTheDialogAndPlainDigitsOnTheCard) {
@@ -361,7 +361,7 @@ TEST_F(DealerTest, ARandomSessionKeepsTheCargoAndTheBooksInStep) {
     const double money = savedData.money, traded = savedData.statGoodsTraded;
     const auto have = savedData.goodsHave;
     const auto sold = savedData.statItemNumSold;
-    const int room = savedData.cargoRoom;
+    const int room = savedData.tonsUsed;
 
     ASSERT_TRUE(tapName("card" + std::to_string(g)));
     if (showsText("BUY")) {
@@ -384,17 +384,17 @@ TEST_F(DealerTest, ARandomSessionKeepsTheCargoAndTheBooksInStep) {
     SCOPED_TRACE("round " + std::to_string(round));
     ASSERT_FALSE(dialogOpen());
     const int sum = std::accumulate(savedData.goodsHave.begin(), savedData.goodsHave.end(), 0);
-    ASSERT_EQ(savedData.cargoRoom, sum);
-    ASSERT_GE(savedData.cargoRoom, 0);
-    ASSERT_LE(savedData.cargoRoom, savedData.cargoSpace);
+    ASSERT_EQ(savedData.tonsUsed, sum);
+    ASSERT_GE(savedData.tonsUsed, 0);
+    ASSERT_LE(savedData.tonsUsed, savedData.cargoSpace);
     ASSERT_GE(savedData.money, 0);
     ASSERT_EQ(savedData.goodsHave[i] - have[i], expected);
-    ASSERT_EQ(savedData.cargoRoom - room, expected);
+    ASSERT_EQ(savedData.tonsUsed - room, expected);
     ASSERT_EQ(savedData.money - money, -static_cast<double>(price * expected));
     ASSERT_EQ(savedData.statGoodsTraded - traded, savedData.money - money);
     ASSERT_EQ(savedData.statItemNumSold[i] - sold[i], expected < 0 ? -expected : 0);
     ASSERT_EQ(hud.moneyTxt->text(), "$" + game::commaFormat(savedData.money));
-    ASSERT_EQ(hud.cargoRoomText->text(), std::to_string(sum) + "/200");
+    ASSERT_EQ(hud.cargoText->text(), std::to_string(sum) + "/200");
     ASSERT_EQ(heldOnCard(g), std::to_string(savedData.goodsHave[i]));
   }
   EXPECT_GT(trades, 100);

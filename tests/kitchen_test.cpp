@@ -24,7 +24,7 @@ class KitchenTest : public test::PlayTest {
  protected:
   void openKitchen() { ASSERT_TRUE(tapName("cookStation")); }
   void tapKitchen() { ASSERT_TRUE(tapName("cookTouch")); }
-  void setFreeRoom(int free) { savedData.cargoRoom = savedData.cargoSpace - free; }
+  void setFreeRoom(int free) { savedData.tonsUsed = savedData.cargoSpace - free; }
 
   std::string label() { return game::win2Description->text(); }
 
@@ -57,7 +57,7 @@ TEST_F(KitchenTest, TapsPerSkidFollowTheStrength) {
     SCOPED_TRACE(testing::Message() << "from " << c.start << " at strength " << c.strength);
     savedData.foodPallet = c.start;
     savedData.mealStrength = c.strength;
-    const int food = savedData.goodsHave[kFood], room = savedData.cargoRoom;
+    const int food = savedData.goodsHave[kFood], room = savedData.tonsUsed;
     const auto meals = savedData.statMealsMade;
     openKitchen();
     int taps = 0;
@@ -70,8 +70,8 @@ TEST_F(KitchenTest, TapsPerSkidFollowTheStrength) {
     EXPECT_EQ(taps, c.taps);
     EXPECT_EQ(shown, c.lastFilled);
     EXPECT_EQ(savedData.goodsHave[kFood], food + 1);
-    EXPECT_EQ(savedData.cargoRoom, room + 1);
-    EXPECT_EQ(game::hud.cargoRoomText->text(), std::to_string(room + 1) + "/100");
+    EXPECT_EQ(savedData.tonsUsed, room + 1);
+    EXPECT_EQ(game::hud.cargoText->text(), std::to_string(room + 1) + "/100");
     EXPECT_EQ(savedData.foodPallet, 0);
     EXPECT_EQ(label(), "0%");
     EXPECT_EQ(savedData.statMealsMade, meals + c.taps) << "every tap is a meal";
@@ -101,7 +101,7 @@ TEST_F(KitchenTest, AStoredSkidIsReportedAndCargoFullShowsExactlyWhenTheHoldEnds
     openKitchen();
     tapKitchen();
     EXPECT_EQ(savedData.goodsHave[kFood], food + c.stored);
-    EXPECT_EQ(savedData.cargoSpace - savedData.cargoRoom, c.freeRoom - c.stored);
+    EXPECT_EQ(savedData.cargoSpace - savedData.tonsUsed, c.freeRoom - c.stored);
     const bool reported = c.stored > 0;
     EXPECT_EQ(game::aPopupFg != nullptr, reported);
     EXPECT_EQ(showsText("FOOD SKID COMPLETE"), reported);

@@ -24,14 +24,12 @@ class MonkeyTest : public test::GameTest {
   static std::string brokenInvariant() {
     const auto& d = savedData;
     if (!std::isfinite(d.money) || d.money < 0) return "money " + std::to_string(d.money);
-    if (d.cargoRoom < 0 || d.cargoRoom > d.cargoSpace)
-      return "cargo " + std::to_string(d.cargoRoom);
+    if (d.tonsUsed < 0 || d.tonsUsed > d.cargoSpace) return "cargo " + std::to_string(d.tonsUsed);
     for (const auto held : d.goodsHave)
       if (held < 0) return "goods held " + std::to_string(held);
-    if (std::accumulate(d.goodsHave.begin(), d.goodsHave.end(), 0LL) != d.cargoRoom)
+    if (std::accumulate(d.goodsHave.begin(), d.goodsHave.end(), 0LL) != d.tonsUsed)
       return "goods held do not add up to the cargo room";
-    if (!(d.shipHealth >= 0 && d.shipHealth <= 100))
-      return "health " + std::to_string(d.shipHealth);
+    if (!(d.rvHealth >= 0 && d.rvHealth <= 100)) return "health " + std::to_string(d.rvHealth);
     if (!std::isfinite(d.debtMoney)) return "debt";
     const game::CrewMember slots[] = {d.crewCook, d.crewTactical, d.crewEngineer};
     for (int a = 0; a < 3; ++a)

@@ -249,12 +249,12 @@ TEST_F(EngineStationTest, TripsGoFasterByTheBoostAndTheOvercharge) {
     savedData.boostLevel = c.level;
     savedData.boost = 50;  // no drop and no end of the bonus in these frames
     game::setBoostBonus(c.bonus);
-    ASSERT_DOUBLE_EQ(game::travelStep(), savedData.shipSpeed * c.factor);
-    double expected = savedData.shipXPos;
+    ASSERT_DOUBLE_EQ(game::travelStep(), savedData.rvSpeed * c.factor);
+    double expected = savedData.rvXPos;
     for (int i = 0; i < 60; ++i) expected += game::travelStep();
     runFrames(60);
     ASSERT_TRUE(rt.travel);
-    EXPECT_DOUBLE_EQ(savedData.shipXPos, expected);
+    EXPECT_DOUBLE_EQ(savedData.rvXPos, expected);
   }
 }
 

@@ -210,9 +210,9 @@ TEST_P(FightBackTest, OpensTheWeaponsScreenOnTheMobCarWithNothingLeftOpenWhileTh
   EXPECT_TRUE(rt.underAttack);
   EXPECT_EQ(hud.btmTimeText->text(), "Stopped");
 
-  const double health = savedData.shipHealth;
-  for (int i = 0; i < 3000 && savedData.shipHealth == health; ++i) runFrames(1);
-  EXPECT_LT(savedData.shipHealth, health) << "the mob car keeps firing";
+  const double health = savedData.rvHealth;
+  for (int i = 0; i < 3000 && savedData.rvHealth == health; ++i) runFrames(1);
+  EXPECT_LT(savedData.rvHealth, health) << "the mob car keeps firing";
   EXPECT_TRUE(game::targetHealthBar);
 }
 
@@ -259,7 +259,7 @@ TEST_F(PhoneTapsTest, TheWayToTheGunsIsAButtonAPlayerCanRead) {
     EXPECT_TRUE(showsText(text)) << text;
   // The defeat's popup offers no fight.
   ASSERT_TRUE(tapName("notificationBack"));
-  savedData.shipHealth = 5;
+  savedData.rvHealth = 5;
   for (int i = 0; i < 3000 && rt.underAttack; ++i) runFrames(1);
   ASSERT_EQ(rt.notificationType, "pirateVictory");
   EXPECT_FALSE(touchable("fightBack"));

@@ -405,7 +405,7 @@ class PopupTypes : public PopupTest {
       for (int i = 0; i < 30000 && !rt.underAttack; ++i) game::attackTrigger();
       if (type == "pirateVictory") {
         ASSERT_TRUE(tapName("notificationBack"));
-        savedData.shipHealth = 5;
+        savedData.rvHealth = 5;
         for (int i = 0; i < 30000 && rt.underAttack; ++i) game::enemyFire();
       }
     } else {

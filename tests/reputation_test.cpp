@@ -56,8 +56,8 @@ TEST(ReputationRule, EachUnlockOpensItsRowAtItsThreshold) {
   const Case cases[] = {
       {"conventions", [](long long n) { savedData.statBlockadesRan = n; },
        game::applyConventionUnlock, 10, 5},
-      {"mob cars", [](long long n) { savedData.statShipsDestroyed = n; }, game::applyFightUnlock,
-       50, 8},
+      {"mob cars", [](long long n) { savedData.statCarsDestroyed = n; }, game::applyFightUnlock, 50,
+       8},
       {"meals", [](long long n) { savedData.statMealsMade = n; }, game::applyCookUnlock, 10'000, 9},
   };
   for (const Case& c : cases) {
@@ -88,7 +88,7 @@ class ReputationTest : public test::PlayTest {
   void sell(int index, int tons, double money) {
     savedData.goodsHave = {};
     savedData.goodsHave[static_cast<std::size_t>(index - 1)] = tons;
-    savedData.cargoRoom = tons;
+    savedData.tonsUsed = tons;
     savedData.money = money;
     ASSERT_TRUE(tapName("card" + std::to_string(index)));
     if (showsText("BUY")) {

@@ -40,11 +40,11 @@ std::string dumpedTree(const game::SavedData& d) {
   j["money"] = d.money;
   j["debtMoney"] = d.debtMoney;
   j["cargoSpace"] = d.cargoSpace;
-  j["cargoRoom"] = d.cargoRoom;
+  j["cargoRoom"] = d.tonsUsed;
   j["goodsHave"] = d.goodsHave;
-  j["shipHealth"] = d.shipHealth;
-  j["shipXPos"] = d.shipXPos;
-  j["shipSpeed"] = d.shipSpeed;
+  j["shipHealth"] = d.rvHealth;
+  j["shipXPos"] = d.rvXPos;
+  j["shipSpeed"] = d.rvSpeed;
   j["upgradeLevels"] = d.upgradeLevels;
   j["boost"] = d.boost;
   j["boostLevel"] = d.boostLevel;
@@ -76,7 +76,7 @@ std::string dumpedTree(const game::SavedData& d) {
   j["statItemNumSold"] = d.statItemNumSold;
   j["statMealsMade"] = d.statMealsMade;
   j["statGoodsTraded"] = d.statGoodsTraded;
-  j["statShipsDestroyed"] = d.statShipsDestroyed;
+  j["statShipsDestroyed"] = d.statCarsDestroyed;
   j["statEngineBoosts"] = d.statEngineBoosts;
   j["statBlockadesRan"] = d.statBlockadesRan;
   return j.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -204,7 +204,7 @@ TEST_F(SaveRecordTest, StationCrewAreTheirListEntriesAndLocationsAreRowsByName) 
   ASSERT_TRUE(tapText("CONTINUE GAME"));
   EXPECT_TRUE(showsText("Welcome Back!"));
   EXPECT_EQ(d.currentLoc, 1);
-  EXPECT_DOUBLE_EQ(d.shipXPos, 3.3);
+  EXPECT_DOUBLE_EQ(d.rvXPos, 3.3);
   EXPECT_FALSE(game::rt.travel);
   ASSERT_EQ(d.crewArray.size(), 2u);
   EXPECT_EQ(d.crewHolderArray[0], d.crewCook);
@@ -236,18 +236,18 @@ TEST_F(SaveRecordTest, ALoadedRecordIsMadeConsistentAndEachRepairIsSaid) {
       {"more room taken than there is, and no goods",
        {{"cargoSpace", 100}, {"cargoRoom", 150}},
        [](const game::SavedData& d) {
-         EXPECT_EQ(d.cargoRoom, 0);
+         EXPECT_EQ(d.tonsUsed, 0);
          EXPECT_EQ(d.cargoSpace, 100);
        },
        "cargoRoom"},
       {"room taken with no goods",
        {{"goodsHave", std::vector<int>(8, 0)}, {"cargoRoom", 100}, {"cargoSpace", 200}},
-       [](const game::SavedData& d) { EXPECT_EQ(d.cargoRoom, 0); },
+       [](const game::SavedData& d) { EXPECT_EQ(d.tonsUsed, 0); },
        "cargoRoom"},
       {"goods in a hold of no space",
        {{"goodsHave", someGoods}, {"cargoRoom", 100}, {"cargoSpace", 0}},
        [](const game::SavedData& d) {
-         EXPECT_EQ(d.cargoRoom, 100);
+         EXPECT_EQ(d.tonsUsed, 100);
          EXPECT_EQ(d.cargoSpace, 100);
        },
        "cargoSpace"},
@@ -268,11 +268,11 @@ TEST_F(SaveRecordTest, ALoadedRecordIsMadeConsistentAndEachRepairIsSaid) {
        "two stations"},
       {"a road position past the last city",
        {{"shipXPos", 13.5}},
-       [](const game::SavedData& d) { EXPECT_EQ(d.shipXPos, game::tables.locData.back().xPos); },
+       [](const game::SavedData& d) { EXPECT_EQ(d.rvXPos, game::tables.locData.back().xPos); },
        "shipXPos"},
       {"a road position far beyond any number play reaches",
        {{"shipXPos", 1e300}},
-       [](const game::SavedData& d) { EXPECT_EQ(d.shipXPos, 0); },
+       [](const game::SavedData& d) { EXPECT_EQ(d.rvXPos, 0); },
        "shipXPos"},
   };
   for (const Case& c : cases) {

@@ -32,12 +32,12 @@ class SessionTest : public test::PlayTest {
 
   void checkInvariants(long step) {
     const int held = std::accumulate(savedData.goodsHave.begin(), savedData.goodsHave.end(), 0);
-    ASSERT_EQ(savedData.cargoRoom, held) << "step " << step;
-    ASSERT_GE(savedData.cargoRoom, 0) << "step " << step;
-    ASSERT_LE(savedData.cargoRoom, savedData.cargoSpace) << "step " << step;
+    ASSERT_EQ(savedData.tonsUsed, held) << "step " << step;
+    ASSERT_GE(savedData.tonsUsed, 0) << "step " << step;
+    ASSERT_LE(savedData.tonsUsed, savedData.cargoSpace) << "step " << step;
     ASSERT_GE(savedData.money, 0) << "step " << step;
-    ASSERT_GE(savedData.shipHealth, 0) << "step " << step;
-    ASSERT_LE(savedData.shipHealth, 100) << "step " << step;
+    ASSERT_GE(savedData.rvHealth, 0) << "step " << step;
+    ASSERT_LE(savedData.rvHealth, 100) << "step " << step;
     ASSERT_GE(savedData.boostLevel, std::max(1, savedData.minimumBoostLevel)) << "step " << step;
     ASSERT_LE(savedData.boostLevel, 11) << "step " << step;
     const auto& crew = savedData.crewHolderArray;

@@ -130,7 +130,7 @@ TEST_F(GameTest, NewGameLandsInTheRvWithTheHud) {
   EXPECT_TRUE(game::rt.tutorialOn);  // the tutorial shows over it
   // The cargo icon sits 10 left of the cargo text.
   const auto& icon = *game::hud.cargoIcon;
-  const auto& cargo = *game::hud.cargoRoomText;
+  const auto& cargo = *game::hud.cargoText;
   EXPECT_NEAR(icon.x + icon.width * icon.xScale / 2, cargo.x - cargo.width - 10, 1e-3);
   EXPECT_EQ(soundsPlayed().back(), "audio/select.mp3");
 }
@@ -138,11 +138,11 @@ TEST_F(GameTest, NewGameLandsInTheRvWithTheHud) {
 TEST_F(GameTest, ANewGameAfterADamagedOneShowsAFullHealthBar) {
   ASSERT_TRUE(tapText("NEW GAME"));
   for (int page = 0; page < 3; ++page) ASSERT_TRUE(tapText("Next"));
-  game::savedData.shipHealth = 40;  // the game left behind took hits
+  game::savedData.rvHealth = 40;  // the game left behind took hits
   ASSERT_TRUE(tapName("settings"));
   ASSERT_TRUE(tapText("Exit to Main Menu"));
   ASSERT_TRUE(tapText("NEW GAME"));
-  EXPECT_EQ(game::savedData.shipHealth, 100);
+  EXPECT_EQ(game::savedData.rvHealth, 100);
   EXPECT_FLOAT_EQ(game::hud.btmHealthBar->width, 200);
 }
 

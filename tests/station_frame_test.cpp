@@ -173,7 +173,7 @@ TEST_F(StationFrameTest, TapAreasTakeTheirTypeAndOnlyTouchDownCountsAsATap) {
 }
 
 TEST_F(StationFrameTest, TravelScreenPausesTheWorldAndItsBackButtonResumesIt) {
-  const eng::Obj cloud = game::lists.travelStarArray.front();
+  const eng::Obj cloud = game::lists.clouds.front();
   ASSERT_TRUE(tapName("nav"));
   EXPECT_TRUE(rt.pauseWorld);
   EXPECT_TRUE(showsText("Select Your Destination"));

@@ -115,7 +115,7 @@ TEST_F(StoreTest, OpensOnSuppliesWithTheWorldPausedAndTheBackButtonLetsItRun) {
 
 TEST_F(StoreTest, SuppliesShowsEightGoodsCardsInTwoRowsWithPlainPricesAndTonsHeld) {
   savedData.goodsHave = {3, 0, 0, 12, 0, 0, 0, 1};
-  savedData.cargoRoom = 16;
+  savedData.tonsUsed = 16;
   ASSERT_TRUE(tapName("radio"));
   for (int i = 1; i <= game::kGoodsCount; ++i) {
     const std::string name = "card" + std::to_string(i);

@@ -66,7 +66,7 @@ TEST(TablesShipped, RoadHopsTakeTwoToSixDaysAndTheRoadLeavesTimeToTrade) {
   const game::Tables t = shippedTables();
   ASSERT_EQ(t.locData.size(), 6u);
   // A new game stands in row 1 at the new-game road position.
-  EXPECT_EQ(t.locData.front().xPos, game::SavedData{}.shipXPos);
+  EXPECT_EQ(t.locData.front().xPos, game::SavedData{}.rvXPos);
   for (std::size_t i = 0; i < t.locData.size(); ++i) {
     EXPECT_EQ(t.locData[i].img, "loc" + std::to_string(i + 1));
     EXPECT_EQ(t.locData[i].repImg, "rep" + std::to_string(i + 1));

@@ -67,11 +67,11 @@ TEST_F(TravelTest, StepFollowsSpeedBoostAndOvercharge) {
     double boostBonus, factor;
   };
   const Case cases[] = {{1, 0, 1}, {11, 0, 2}, {1, 1.2, 1.2}, {11, 1.2, 2.2}, {6, 0, 1.5}};
-  savedData.shipSpeed = 1.0 / 3600;
+  savedData.rvSpeed = 1.0 / 3600;
   for (const Case& c : cases) {
     savedData.boostLevel = c.boostLevel;
     game::setBoostBonus(c.boostBonus);
-    EXPECT_DOUBLE_EQ(game::travelStep(), savedData.shipSpeed * c.factor)
+    EXPECT_DOUBLE_EQ(game::travelStep(), savedData.rvSpeed * c.factor)
         << "level " << c.boostLevel << ", bonus " << c.boostBonus;
   }
 }
@@ -80,10 +80,10 @@ TEST_F(TravelTest, EstimateIsTwiceTheDistanceAtLevelOneAndTheDistanceAtLevelElev
   for (int level : {1, 11}) {
     savedData.boostLevel = level;
     savedData.boost = 100;  // a full meter does not drop a level while the trip runs
-    savedData.shipXPos = 0;
+    savedData.rvXPos = 0;
     driveTo(3);
     runFrames(10);
-    const double distance = row(3).xPos - savedData.shipXPos;
+    const double distance = row(3).xPos - savedData.rvXPos;
     EXPECT_NEAR(rt.timeTravelLeft, level == 1 ? 2 * distance : distance, 1e-9) << level;
     game::setTravel(false);
     savedData.currentLoc = 1;
@@ -112,7 +112,7 @@ TEST_F(TravelTest, TripCountsDownAndArrivesWithTheWelcome) {
   EXPECT_EQ(savedData.statDaysPassed, 121);
 
   // Most of the road skipped, the last few frames driven.
-  savedData.shipXPos = row(3).xPos - 30 * game::travelStep();
+  savedData.rvXPos = row(3).xPos - 30 * game::travelStep();
   ASSERT_TRUE(runUntilArrived(40));
   EXPECT_FALSE(rt.travel);
   EXPECT_TRUE(rt.pauseWorld);
@@ -194,7 +194,7 @@ TEST_F(TravelTest, ShortcutArmedWhileParkedEndsTheNextTripOnItsFirstFrame) {
 
   driveTo(5);
   EXPECT_EQ(savedData.statDaysPassed, 1);
-  EXPECT_EQ(savedData.shipXPos, row(5).xPos);
+  EXPECT_EQ(savedData.rvXPos, row(5).xPos);
   EXPECT_FALSE(rt.shortcutOn);
   EXPECT_FALSE(rt.travel);
   EXPECT_EQ(savedData.currentLoc, 5);
@@ -207,15 +207,15 @@ TEST_F(TravelTest, ArrivalDuringAnAttackEndsItAndRestoresHealth) {
   game::setBattleMusicOn(true);
   engine().audio.play("audio/battleMusic.mp3", {.channel = 32, .loops = -1});
   engine().audio.setVolume(1, 0);
-  savedData.shipHealth = 35;
+  savedData.rvHealth = 35;
   hud.btmHealthBar->width = 70;
   savedData.statLastAttack = 500;
-  savedData.shipXPos = row(2).xPos - 5 * game::travelStep();
+  savedData.rvXPos = row(2).xPos - 5 * game::travelStep();
   ASSERT_TRUE(runUntilArrived(10));
   EXPECT_FALSE(rt.underAttack);
   EXPECT_FALSE(rt.battleMusicOn);
   EXPECT_EQ(mixer().playing(32), "");
-  EXPECT_EQ(savedData.shipHealth, 100);
+  EXPECT_EQ(savedData.rvHealth, 100);
   EXPECT_EQ(savedData.statLastAttack, 0);
   runMs(300);
   EXPECT_EQ(hud.btmHealthBar->width, 200);

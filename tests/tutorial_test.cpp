@@ -30,7 +30,7 @@ std::string banner() {
 // A trip that neither arrives nor meets a mob car while the test drives.
 void driveOn() {
   game::setCourseTo(6);
-  savedData.shipSpeed = 1e-9;
+  savedData.rvSpeed = 1e-9;
   savedData.statLastAttack = 0;
 }
 

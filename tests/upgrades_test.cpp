@@ -139,7 +139,7 @@ TEST_F(UpgradesTest, EachLevelCostsTheBaseTimesTheFactorPerLevelBoughtAndExactMo
 
 struct LevelValues {
   int cargoSpace;
-  double boostStrength, shipSpeed, gunStrength, mealStrength;
+  double boostStrength, rvSpeed, gunStrength, mealStrength;
 };
 constexpr LevelValues kLevel0{100, 1, kBaseSpeed, 2, 1};
 
@@ -159,7 +159,7 @@ TEST_P(UpgradeValuesTest, EachLevelSetsItsValuesAndLeavesTheOtherTracksAlone) {
     const LevelValues& want = c.levels[static_cast<std::size_t>(l)];
     EXPECT_EQ(savedData.cargoSpace, want.cargoSpace);
     EXPECT_DOUBLE_EQ(savedData.boostStrength, want.boostStrength);
-    EXPECT_DOUBLE_EQ(savedData.shipSpeed, want.shipSpeed);
+    EXPECT_DOUBLE_EQ(savedData.rvSpeed, want.rvSpeed);
     EXPECT_DOUBLE_EQ(game::gunStrength(), want.gunStrength);
     EXPECT_DOUBLE_EQ(savedData.mealStrength, want.mealStrength);
   }
@@ -193,7 +193,7 @@ TEST_F(UpgradesTest, ANewGameStartsEveryTrackAtLevelZero) {
   EXPECT_EQ(savedData.upgradeLevels, (std::array<int, 4>{}));
   EXPECT_EQ(savedData.cargoSpace, kLevel0.cargoSpace);
   EXPECT_DOUBLE_EQ(savedData.boostStrength, kLevel0.boostStrength);
-  EXPECT_DOUBLE_EQ(savedData.shipSpeed, kLevel0.shipSpeed);
+  EXPECT_DOUBLE_EQ(savedData.rvSpeed, kLevel0.rvSpeed);
   EXPECT_DOUBLE_EQ(game::gunStrength(), kLevel0.gunStrength);
   EXPECT_DOUBLE_EQ(savedData.mealStrength, kLevel0.mealStrength);
 
@@ -210,11 +210,11 @@ TEST_F(UpgradesTest, ANewGameStartsEveryTrackAtLevelZero) {
 }
 
 TEST_F(UpgradesTest, ACargoPurchaseShowsTheNewCapacityWhateverTheCargoHeld) {
-  savedData.cargoRoom = 87;
+  savedData.tonsUsed = 87;
   openUpgrades();
   for (const char* readout : {"87/200", "87/300", "87/500"}) {
     buy(1);
-    EXPECT_EQ(hud.cargoRoomText->text(), readout);
+    EXPECT_EQ(hud.cargoText->text(), readout);
   }
 }
 

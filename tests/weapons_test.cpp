@@ -115,7 +115,7 @@ TEST_F(WeaponsTest, GunsFireInTurnFromTheRightFirstAlsoAcrossReopening) {
     touch(eng::TouchPhase::Began, 3, area->x, area->y);
     runFrames(1);
     touch(eng::TouchPhase::Ended, 3, area->x, area->y);
-    const eng::Obj bullet = lists.fallingItemArray.back();
+    const eng::Obj bullet = lists.bulletsInFlight.back();
     EXPECT_EQ(soundsPlayed().back(), "audio/gun.mp3");
     EXPECT_EQ(bullet->file(), "images/shot.png");
     EXPECT_FLOAT_EQ(bullet->y, kGunY);
@@ -127,9 +127,9 @@ TEST_F(WeaponsTest, GunsFireInTurnFromTheRightFirstAlsoAcrossReopening) {
   closeStation();
   openWeapons();
   EXPECT_FLOAT_EQ(shoot(), kLeftGunX) << "closing the screen does not reset the guns";
-  EXPECT_EQ(lists.fallingItemArray.size(), 1u);
+  EXPECT_EQ(lists.bulletsInFlight.size(), 1u);
   runMs(400);
-  EXPECT_TRUE(lists.fallingItemArray.empty()) << "a landed bullet leaves the list";
+  EXPECT_TRUE(lists.bulletsInFlight.empty()) << "a landed bullet leaves the list";
 }
 
 TEST_F(WeaponsTest, ARobbedVanStoresItsLootAndFindNewTargetBringsAFreshVan) {
@@ -148,7 +148,7 @@ TEST_F(WeaponsTest, ARobbedVanStoresItsLootAndFindNewTargetBringsAFreshVan) {
     EXPECT_TRUE(showsText("You found " + std::to_string(n) + " MACHETE(S)"));
     EXPECT_EQ(iconsShown("images/i-4.png"), n);
     EXPECT_EQ(savedData.goodsHave[3], machetesBefore + n);
-    EXPECT_EQ(hud.cargoRoomText->text(), std::to_string(savedData.cargoRoom) + "/100");
+    EXPECT_EQ(hud.cargoText->text(), std::to_string(savedData.tonsUsed) + "/100");
     EXPECT_FALSE(showsText("Cargo Full!"));
 
     // The popup swallows taps beside its button, also over the target.
@@ -156,7 +156,7 @@ TEST_F(WeaponsTest, ARobbedVanStoresItsLootAndFindNewTargetBringsAFreshVan) {
     tapAt(game::aPopupFg->x - 240, game::aPopupFg->y - 130);
     settleHits();
     EXPECT_TRUE(showsText("Junkie Robbed!"));
-    EXPECT_TRUE(lists.fallingItemArray.empty());
+    EXPECT_TRUE(lists.bulletsInFlight.empty());
 
     ASSERT_TRUE(tapText("Find New Target"));
     EXPECT_EQ(soundsPlayed().back(), "audio/select.mp3");
@@ -197,15 +197,15 @@ TEST_F(WeaponsTest, LootIsStoredByTheCargoRuleAndCargoFullShowsExactlyWhenTheHol
                  ", level " + std::to_string(c.weaponsLevel));
     savedData.upgradeLevels[2] = c.weaponsLevel;
     savedData.goodsHave = {};
-    savedData.cargoRoom = savedData.cargoSpace - c.freeRoom;
+    savedData.tonsUsed = savedData.cargoSpace - c.freeRoom;
     openWeapons();
     engine().random.reseed(seedForLoot(c.loot));
     game::activityPopup();
     ASSERT_EQ(game::lootNum(), c.loot);
     const int index = c.weaponsLevel < 3 ? 4 : 2;
     EXPECT_EQ(savedData.goodsHave[static_cast<std::size_t>(index - 1)], c.stored);
-    EXPECT_EQ(savedData.cargoRoom, savedData.cargoSpace - c.freeRoom + c.stored);
-    EXPECT_EQ(hud.cargoRoomText->text(), std::to_string(savedData.cargoRoom) + "/100");
+    EXPECT_EQ(savedData.tonsUsed, savedData.cargoSpace - c.freeRoom + c.stored);
+    EXPECT_EQ(hud.cargoText->text(), std::to_string(savedData.tonsUsed) + "/100");
     EXPECT_EQ(showsText("Cargo Full!"), c.cargoFull);
     EXPECT_EQ(iconsShown("images/i-" + std::to_string(index) + ".png"), c.loot)
         << "the icons show all the loot";
@@ -215,7 +215,7 @@ TEST_F(WeaponsTest, LootIsStoredByTheCargoRuleAndCargoFullShowsExactlyWhenTheHol
 
 TEST_F(WeaponsTest, ADestroyedMobCarEndsTheAttackAndTheTripGoesOnEvenWithAFullHold) {
   savedData.upgradeLevels[2] = 2;
-  savedData.cargoRoom = savedData.cargoSpace;
+  savedData.tonsUsed = savedData.cargoSpace;
   startAttack();
   openWeapons();
   EXPECT_TRUE(showsText("Mob Car"));
@@ -235,7 +235,7 @@ TEST_F(WeaponsTest, ADestroyedMobCarEndsTheAttackAndTheTripGoesOnEvenWithAFullHo
   EXPECT_FALSE(rt.battleMusicOn);
   EXPECT_EQ(mixer().playing(32), "");
   EXPECT_LT(savedData.statLastAttack, 66) << "restarted at the kill, counting since";
-  EXPECT_EQ(savedData.statShipsDestroyed, 1);
+  EXPECT_EQ(savedData.statCarsDestroyed, 1);
   EXPECT_TRUE(rt.travel);
   const double left = rt.timeTravelLeft;
   runFrames(10);
@@ -269,7 +269,7 @@ TEST_F(WeaponsTest, AnAttackEndedWhileTheScreenIsOpenTurnsTheKillIntoARobbedVan)
   settleKill();
   EXPECT_TRUE(showsText("Junkie Robbed!"));
   EXPECT_EQ(savedData.goodsHave[3], game::lootNum());
-  EXPECT_EQ(savedData.statShipsDestroyed, 0);
+  EXPECT_EQ(savedData.statCarsDestroyed, 0);
   EXPECT_TRUE(showsText("Find New Target"));
 }
 
@@ -281,7 +281,7 @@ TEST_F(WeaponsTest, ShotsOfAClosedScreenLandOnNothing) {
   openWeapons();
   fire(1);  // a fresh tap clears cleanUp: the first bullet is still in the air
   runMs(400 - 4 * 1000.0 / 60);
-  EXPECT_EQ(lists.fallingItemArray.size(), 1u) << "the old bullet took nothing from the list";
+  EXPECT_EQ(lists.bulletsInFlight.size(), 1u) << "the old bullet took nothing from the list";
   EXPECT_DOUBLE_EQ(rt.targetHealth, 100);
   settleHits();
   EXPECT_DOUBLE_EQ(rt.targetHealth, 98) << "only the new bullet hits";
@@ -309,7 +309,7 @@ TEST_F(WeaponsTest, ClosingDuringTheExplosionLosesTheKillAndShowsNoPopup) {
   runMs(600);
   EXPECT_EQ(game::aPopupFg, nullptr);
   EXPECT_TRUE(layers.topGroup->children().empty());
-  EXPECT_EQ(savedData.cargoRoom, 0);
+  EXPECT_EQ(savedData.tonsUsed, 0);
   EXPECT_EQ(count("audio/item.mp3"), 0);
 
   openWeapons();

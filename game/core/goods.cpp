@@ -24,9 +24,9 @@ std::array<long long, kGoodsCount> goodsCost{};
 
 int stowGoods(int index, int n) {
   if (index < 1 || index > kGoodsCount || n <= 0) return 0;
-  const int stored = std::min(n, std::max(0, savedData.cargoSpace - savedData.cargoRoom));
+  const int stored = std::min(n, std::max(0, savedData.cargoSpace - savedData.tonsUsed));
   savedData.goodsHave[static_cast<std::size_t>(index - 1)] += stored;
-  savedData.cargoRoom += stored;
+  savedData.tonsUsed += stored;
   refreshCargoText();
   return stored;
 }

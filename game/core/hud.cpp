@@ -61,9 +61,9 @@ void answerDebtTaps(const eng::TouchListener& listener) {
 }
 
 void refreshCargoText() {
-  hud.cargoRoomText->setText(std::to_string(savedData.cargoRoom) + "/" +
-                             std::to_string(savedData.cargoSpace));
-  const float textLeft = hudLayout::cargoTextRight - hud.cargoRoomText->width;
+  hud.cargoText->setText(std::to_string(savedData.tonsUsed) + "/" +
+                         std::to_string(savedData.cargoSpace));
+  const float textLeft = hudLayout::cargoTextRight - hud.cargoText->width;
   hud.cargoIcon->x = textLeft - 10 - hud.cargoIcon->width * hud.cargoIcon->xScale / 2;
 }
 

@@ -9,7 +9,7 @@ namespace game {
 
 // Built by the play scene; the mechanics update them.
 struct Hud {
-  eng::Obj topUiTxt, moneyTxt, debtTxt, btmTimeText, btmHealthBar, cargoRoomText, cargoIcon;
+  eng::Obj topUiTxt, moneyTxt, debtTxt, btmTimeText, btmHealthBar, cargoText, cargoIcon;
   eng::Obj moneyArea;  // the money box's whole height, which takes a finger the texts miss
   eng::Obj repayTag;   // says that the money box opens the repayment
   eng::Obj player;

@@ -62,7 +62,7 @@ void applyTradeUnlocks(int index) {
 }
 
 void applyFightUnlock() {
-  unlockWhen(savedData.statShipsDestroyed >= 50, 8);
+  unlockWhen(savedData.statCarsDestroyed >= 50, 8);
 }
 
 void applyCookUnlock() {

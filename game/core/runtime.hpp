@@ -26,11 +26,30 @@ float screenOriginX();
 float screenOriginY();
 float sMove();  // a tenth of (viewable content height - screenOriginY)
 
+// In creation order. The play scene stacks its own, front to back: counter, cover, tutorial,
+// card, store, ui, f, b, bGroup3, bGroup2, land; a screen or popup brings its layer in front
+// when it opens.
 struct Layers {
-  eng::Obj fGroup, bGroup, landGroup, bGroup2, bGroup3, uiGroup, cardGroup, storeGroup,
-      buysellGroup, characterScreenGroup, uniformGroup, travelGroup, activityGroup,
-      notificationGroup, titleGroup, tutorialGroup, coverGroup, counterGroup, crewItemGroup,
-      topGroup;
+  eng::Obj fGroup;                // the player, in front of the RV
+  eng::Obj bGroup;                // the RV interior: spots, signs, crew, bubbles; walks scroll it
+  eng::Obj landGroup;             // sky, land and road, behind everything of the play scene
+  eng::Obj bGroup2;               // clouds, the far scenery that scrolls slower than the RV
+  eng::Obj bGroup3;               // cities and mountains, scrolled with the RV
+  eng::Obj uiGroup;               // the HUD's top and bottom bars
+  eng::Obj cardGroup;             // the store's cards, in front of its window
+  eng::Obj storeGroup;            // the store's window
+  eng::Obj buysellGroup;          // the dealer's buy and sell screen
+  eng::Obj characterScreenGroup;  // the character screen
+  eng::Obj uniformGroup;          // the outfit window over the character screen
+  eng::Obj travelGroup;           // the travel screen: map and destinations
+  eng::Obj activityGroup;         // a station's work screen: its clicker, shots and pieces
+  eng::Obj notificationGroup;     // the popup
+  eng::Obj titleGroup;            // the title screen
+  eng::Obj tutorialGroup;         // the tutorial's texts
+  eng::Obj coverGroup;            // black covers round the content area
+  eng::Obj counterGroup;          // the day-countdown banner, kept in front of every layer
+  eng::Obj crewItemGroup;         // the strip of what a crew member found, by the cargo icon
+  eng::Obj topGroup;              // a station's result popup over its picture
 };
 extern Layers layers;
 
@@ -86,8 +105,8 @@ void setCountDownText(const eng::Obj& value);
 
 // On-screen objects the screens keep in lists; emptied by resetValues.
 struct ObjectLists {
-  std::vector<eng::Obj> travelStarArray, travelGalaxyArray, fallingItemArray, debrisArray,
-      debrisArray2, goodCargoTextArray;
+  std::vector<eng::Obj> clouds, scenery, bulletsInFlight, debrisArray, debrisArray2,
+      goodCargoTextArray;
 };
 extern ObjectLists lists;
 

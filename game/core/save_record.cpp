@@ -330,11 +330,11 @@ constexpr auto kFields = [] {
       {"money", nullptr, plain<&SavedData::money>},
       {"debtMoney", nullptr, plain<&SavedData::debtMoney>},
       {"cargoSpace", nullptr, plain<&SavedData::cargoSpace>},
-      {"cargoRoom", nullptr, plain<&SavedData::cargoRoom>},
+      {"cargoRoom", nullptr, plain<&SavedData::tonsUsed>},
       {"goodsHave", nullptr, plain<&SavedData::goodsHave>},
-      {"shipHealth", nullptr, plain<&SavedData::shipHealth>},
-      {"shipXPos", nullptr, plain<&SavedData::shipXPos>},
-      {"shipSpeed", nullptr, plain<&SavedData::shipSpeed>},
+      {"shipHealth", nullptr, plain<&SavedData::rvHealth>},
+      {"shipXPos", nullptr, plain<&SavedData::rvXPos>},
+      {"shipSpeed", nullptr, plain<&SavedData::rvSpeed>},
       {"upgradeLevels", nullptr, plain<&SavedData::upgradeLevels>},
       {"boost", nullptr, plain<&SavedData::boost>},
       {"boostLevel", nullptr, plain<&SavedData::boostLevel>},
@@ -389,7 +389,7 @@ constexpr auto kFields = [] {
       {"statItemNumSold", nullptr, plain<&SavedData::statItemNumSold>},
       {"statMealsMade", nullptr, plain<&SavedData::statMealsMade>},
       {"statGoodsTraded", nullptr, plain<&SavedData::statGoodsTraded>},
-      {"statShipsDestroyed", nullptr, plain<&SavedData::statShipsDestroyed>},
+      {"statShipsDestroyed", nullptr, plain<&SavedData::statCarsDestroyed>},
       {"statEngineBoosts", nullptr, plain<&SavedData::statEngineBoosts>},
       {"statBlockadesRan", nullptr, plain<&SavedData::statBlockadesRan>},
   }};
@@ -414,19 +414,19 @@ void shareCrew(SavedData& d) {
 // on the road, a member stands at one station, the boost never sits below its floor.
 void reconcile(SavedData& d) {
   const long long held = std::accumulate(d.goodsHave.begin(), d.goodsHave.end(), 0LL);
-  if (d.cargoRoom != held) {
+  if (d.tonsUsed != held) {
     repaired("cargoRoom: not the goods held; set to " + std::to_string(held));
-    d.cargoRoom = held;
+    d.tonsUsed = held;
   }
-  if (d.cargoRoom > d.cargoSpace) {
+  if (d.tonsUsed > d.cargoSpace) {
     repaired("cargoSpace: less than the goods held; raised to hold them");
-    d.cargoSpace = d.cargoRoom;
+    d.cargoSpace = d.tonsUsed;
   }
   double roadEnd = 0;
   for (const auto& l : tables.locData) roadEnd = std::max(roadEnd, l.xPos);
-  if (d.shipXPos < 0 || d.shipXPos > roadEnd) {
+  if (d.rvXPos < 0 || d.rvXPos > roadEnd) {
     repaired("shipXPos: off the road; brought to its nearer end");
-    d.shipXPos = std::clamp(d.shipXPos, 0.0, roadEnd);
+    d.rvXPos = std::clamp(d.rvXPos, 0.0, roadEnd);
   }
   if (d.boostLevel < d.minimumBoostLevel) {
     repaired("boostLevel: below minimumBoostLevel; raised to it");
@@ -451,22 +451,22 @@ void newGameValues(SavedData& d) {
   d.crewHolderArray.clear();
   d.upgradeLevels = {};
   d.statItemNumSold = {};
-  d.statMealsMade = d.statDaysPassed = d.statShipsDestroyed = d.statEngineBoosts = 0;
+  d.statMealsMade = d.statDaysPassed = d.statCarsDestroyed = d.statEngineBoosts = 0;
   d.statLastAttack = d.statBlockadesRan = 0;
   d.statGoodsTraded = 0;
   d.mealStrength = d.foodPallet = d.mealPreperationNum = 1;
   d.boost = 0;
   d.minimumBoostLevel = 1;
-  d.shipXPos = 0;
-  d.shipHealth = 100;
+  d.rvXPos = 0;
+  d.rvHealth = 100;
   d.travelDest = 2;
   d.currentLoc = 1;
-  d.shipSpeed = 1.0 / 3600;
+  d.rvSpeed = 1.0 / 3600;
   d.boostLevel = 1;
   d.boostStrength = 1;
   d.debtMoney = 20000;
   d.cargoSpace = 100;
-  d.cargoRoom = 0;
+  d.tonsUsed = 0;
   d.goodsHave = {};
   d.playerLevel = 1;
   d.uniformData = tables.uniformData;
@@ -507,11 +507,11 @@ SavedData fromJson(const json& j) {
   r.number("money", d.money, 0, most);
   r.number("debtMoney", d.debtMoney, -most, most);
   r.number("cargoSpace", d.cargoSpace, 0, 1e9);
-  r.number("cargoRoom", d.cargoRoom, 0, 1e9);
+  r.number("cargoRoom", d.tonsUsed, 0, 1e9);
   r.list("goodsHave", d.goodsHave, 0, 1e9);
-  r.number("shipHealth", d.shipHealth, 0, 100);
-  r.number("shipXPos", d.shipXPos, -most, most);
-  r.number("shipSpeed", d.shipSpeed, 0, 1);
+  r.number("shipHealth", d.rvHealth, 0, 100);
+  r.number("shipXPos", d.rvXPos, -most, most);
+  r.number("shipSpeed", d.rvSpeed, 0, 1);
   r.list("upgradeLevels", d.upgradeLevels, 0, 3);
   r.number("boost", d.boost, -most, most);
   r.number("boostLevel", d.boostLevel, 1, 11);
@@ -542,7 +542,7 @@ SavedData fromJson(const json& j) {
   r.list("statItemNumSold", d.statItemNumSold, 0, 9e15);
   r.number("statMealsMade", d.statMealsMade, 0, 9e15);
   r.number("statGoodsTraded", d.statGoodsTraded, -most, most);
-  r.number("statShipsDestroyed", d.statShipsDestroyed, 0, 9e15);
+  r.number("statShipsDestroyed", d.statCarsDestroyed, 0, 9e15);
   r.number("statEngineBoosts", d.statEngineBoosts, 0, 9e15);
   r.number("statBlockadesRan", d.statBlockadesRan, 0, 9e15);
   r.ignore("crewArray");  // the figures are made anew by the play scene

@@ -24,11 +24,11 @@ struct SavedData {
   double money = 500;
   double debtMoney = 20000;
   int cargoSpace = 100;
-  int cargoRoom = 0;
+  int tonsUsed = 0;
   std::array<int, 8> goodsHave{};
-  double shipHealth = 100;
-  double shipXPos = 0;
-  double shipSpeed = 1.0 / 3600;
+  double rvHealth = 100;
+  double rvXPos = 0;
+  double rvSpeed = 1.0 / 3600;
   std::array<int, 4> upgradeLevels{};  // cargo, engine, weapons, kitchen: 0 to 3
   double boost = 0;
   int boostLevel = 1;  // 1 to 11
@@ -55,7 +55,7 @@ struct SavedData {
   std::array<long long, 8> statItemNumSold{};
   long long statMealsMade = 0;
   double statGoodsTraded = 0;
-  long long statShipsDestroyed = 0;
+  long long statCarsDestroyed = 0;
   long long statEngineBoosts = 0;
   long long statBlockadesRan = 0;
 

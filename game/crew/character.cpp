@@ -165,7 +165,7 @@ void statistics() {
       {"Reputation", titles[static_cast<std::size_t>(level - 1)]},
       {"Money Made", "$" + commaFormat(made)},
       {"Days Passed", std::to_string(savedData.statDaysPassed / aDay)},
-      {"Cars Destroyed", std::to_string(savedData.statShipsDestroyed)},
+      {"Cars Destroyed", std::to_string(savedData.statCarsDestroyed)},
       {"Meals Made", std::to_string(savedData.statMealsMade)},
       {"Battery Boosts", std::to_string(savedData.statEngineBoosts)},
   };

@@ -55,7 +55,7 @@ void applyLevel(int row, int level) {
     case Engine:
       savedData.boostStrength = kDoublings[l];
       // Twice the level-0 speed, which a fresh record holds.
-      if (level == kTopLevel) savedData.shipSpeed = 2 * SavedData{}.shipSpeed;
+      if (level == kTopLevel) savedData.rvSpeed = 2 * SavedData{}.rvSpeed;
       break;
     case Weapons:
       applyWeaponsLevel();

@@ -21,7 +21,7 @@ namespace game {
 namespace {
 
 struct Title {
-  bool titlePirateShip = false;
+  bool titleBusShown = false;
   eng::Obj titleBus, storyGroup;
   eng::ListenerId titleTick = 0;  // the title animation's per-frame function, 0 while none
   eng::Obj crowd;  // the figures, the falling goods and the bus, under the buttons and notices
@@ -74,16 +74,16 @@ void hops() {
 
 void busAcross() {
   eng::Obj& bus = transient->titleBus;
-  if (!transient->titlePirateShip) {
+  if (!transient->titleBusShown) {
     bus = E().newImage(transient->crowd, "images/bus.png", screenW + 200, 70);
     bus->xScale = bus->yScale = 0.5f;
-    transient->titlePirateShip = true;
+    transient->titleBusShown = true;
   } else if (bus->x > -100) {
     bus->x -= 2;
   } else {
     bus->removeSelf();
     bus = nullptr;
-    transient->titlePirateShip = false;
+    transient->titleBusShown = false;
   }
 }
 
@@ -94,7 +94,7 @@ void leaveTitle() {
   transient->titleTick = 0;
   if (transient->titleBus) transient->titleBus->removeSelf();
   transient->titleBus = nullptr;
-  transient->titlePirateShip = false;
+  transient->titleBusShown = false;
   for (const auto& o : transient->startItemsArray) o->removeSelf();
   for (const auto& o : transient->titleCharacterArray) o->removeSelf();
   transient->startItemsArray.clear();
@@ -234,7 +234,7 @@ void titleScreen() {
 }
 
 void mainMenuFunction() {
-  transient->titlePirateShip = false;
+  transient->titleBusShown = false;
   resetValues();
   titleScreen();
   newValues();

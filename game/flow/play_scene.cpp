@@ -68,7 +68,7 @@ void scenery() {
     const auto x = E().random.random(-1500, screenW + 1000);
     auto cloud = E().newImage(layers.bGroup2, "images/cloud.png", static_cast<float>(x),
                               static_cast<float>(y));
-    lists.travelStarArray.push_back(cloud);
+    lists.clouds.push_back(cloud);
   }
   for (int i = 0; i < 6; ++i) {
     const auto roll = E().random.random(1, 3);
@@ -77,7 +77,7 @@ void scenery() {
         E().newImage(layers.bGroup3, roll == 1 ? "images/city.png" : "images/mountain.png",
                      static_cast<float>(E().random.random(-1500, screenW + 1000)), 370);
     picture->anchorY = 1;
-    lists.travelGalaxyArray.push_back(picture);
+    lists.scenery.push_back(picture);
   }
 }
 
@@ -256,11 +256,11 @@ void bottomBar() {
   separator(ui, kCargoDividerX, kBottomBarY, 80);
   hud.cargoIcon = E().newImage(ui, "images/i-cargo.png", 0, kBottomBarY);
   hud.cargoIcon->xScale = hud.cargoIcon->yScale = 0.2f;
-  hud.cargoRoomText =
+  hud.cargoText =
       text(ui, "", hudLayout::cargoTextRight, kBottomBarY, mainFont, 30, {1, 1, 1, 1}, 1);
-  hud.cargoRoomText->name = "cargoRoomText";
+  hud.cargoText->name = "cargoRoomText";
   // Leaves room for the icon left of the count.
-  hud.cargoRoomText->setFitWidth(hudLayout::cargoTextRight - kCargoDividerX - 60);
+  hud.cargoText->setFitWidth(hudLayout::cargoTextRight - kCargoDividerX - 60);
 }
 
 void rvInterior() {
@@ -337,7 +337,7 @@ void init() {
   else
     continueGame();
   // Drawn from the values just applied, not from the game left before.
-  hud.btmHealthBar->width = static_cast<float>(savedData.shipHealth / 100 * 200);
+  hud.btmHealthBar->width = static_cast<float>(savedData.rvHealth / 100 * 200);
   applyWeaponsLevel();  // a continued game shoots as hard as its saved weapons level
   // The money box stops answering once the loan is paid off.
   answerDebtTaps(savedData.debtMoney >= 0.5 ? eng::TouchListener(debtTouch) : nullptr);

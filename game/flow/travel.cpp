@@ -159,7 +159,7 @@ void travelScreen() {
     name->setFitWidth(kCitySpacing - 4);
     stationText(g, "ETA:", x, 350, 18, kWhite);
     // Red reads on the brown map only with an outline.
-    outlined(stationText(g, std::to_string(etaDays(savedData.shipXPos, row.xPos)) + " Days", x, 370,
+    outlined(stationText(g, std::to_string(etaDays(savedData.rvXPos, row.xPos)) + " Days", x, 370,
                          18, kRed));
   }
   stationText(g, "Current Destination: " + location(savedData.travelDest).name, 520, 418, 30,
@@ -173,8 +173,8 @@ void travelScreen() {
   bringToFront({&layers.travelGroup});
 }
 
-long long etaDays(double shipXPos, double destinationXPos) {
-  const double d = destinationXPos - shipXPos;
+long long etaDays(double rvXPos, double destinationXPos) {
+  const double d = destinationXPos - rvXPos;
   // Whole days either way: the estimate never reads as negative.
   const auto days = static_cast<long long>(roundHalfUp(2 * d));
   return d >= 0 ? days : -days;
@@ -183,7 +183,7 @@ long long etaDays(double shipXPos, double destinationXPos) {
 double travelStep() {
   const double b = boostPercent();
   const double m = rt.boostBonus != 0 ? rt.boostBonus : 1;
-  return savedData.shipSpeed * m + savedData.shipSpeed * b / 100;
+  return savedData.rvSpeed * m + savedData.rvSpeed * b / 100;
 }
 
 void setCourseTo(int row) {
@@ -212,12 +212,12 @@ bool dayLimitAndCount() {
 void travelProgress() {
   const double destination = location(savedData.travelDest).xPos;
   const double factor = 2 - boostPercent() / 100;
-  if (savedData.shipXPos < destination) {
-    savedData.shipXPos += travelStep();
-    setTimeTravelLeft((destination - savedData.shipXPos) * factor);
+  if (savedData.rvXPos < destination) {
+    savedData.rvXPos += travelStep();
+    setTimeTravelLeft((destination - savedData.rvXPos) * factor);
   } else {
-    savedData.shipXPos -= travelStep();
-    setTimeTravelLeft((savedData.shipXPos - destination) * factor);
+    savedData.rvXPos -= travelStep();
+    setTimeTravelLeft((savedData.rvXPos - destination) * factor);
   }
   char days[32];
   std::snprintf(days, sizeof days, "%.1f", rt.timeTravelLeft);
@@ -232,12 +232,12 @@ void arrivalTest() {
   savedData.currentLoc = savedData.travelDest;
   const LocationRecord& here = location(savedData.travelDest);
   if (rt.shortcutOn) {
-    savedData.shipXPos = here.xPos;
+    savedData.rvXPos = here.xPos;
     setShortcutOn(false);
   }
   hud.btmTimeText->setText("IN " + here.name);
   showTradeSign(true);
-  savedData.shipHealth = 100;
+  savedData.rvHealth = 100;
   endAttack();
   setUnderAttack(false);
   setBattleMusicOn(false);

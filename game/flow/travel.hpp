@@ -9,7 +9,7 @@ namespace game {
 void travelScreen();
 
 // The estimate shown on the travel screen: whole days from the RV to a road position.
-long long etaDays(double shipXPos, double destinationXPos);
+long long etaDays(double rvXPos, double destinationXPos);
 
 // The step the RV moves in one driving frame, from its speed and boost.
 double travelStep();

@@ -90,7 +90,7 @@ void driftSlots(std::vector<eng::Obj>& slots, std::size_t count, float step, Mak
 }
 
 void clouds() {
-  driftSlots(lists.travelStarArray, 30, rt.travel ? 1.0f : 0.5f, [] {
+  driftSlots(lists.clouds, 30, rt.travel ? 1.0f : 0.5f, [] {
     // One draw a statement, height first: the order the replays were recorded in.
     const auto y = E().random.random(1, 200);
     const auto x = E().random.random(-2000, -1000);
@@ -100,7 +100,7 @@ void clouds() {
 }
 
 void citiesAndMountains() {
-  driftSlots(lists.travelGalaxyArray, 6, 3, []() -> eng::Obj {
+  driftSlots(lists.scenery, 6, 3, []() -> eng::Obj {
     const auto roll = E().random.random(1, 3);
     if (roll == 3) return nullptr;
     auto picture =

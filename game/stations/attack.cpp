@@ -21,7 +21,9 @@ namespace {
 
 constexpr long long kAttackInterval = 3400;  // travel frames after an attack ends
 constexpr double kLastStretch = 0.15;        // days before the destination without attacks
-constexpr double kPirateStrength = 5;        // the health a mob car's hit takes
+constexpr double kMobCarHit = 5;             // the health a mob car's hit takes
+// The popup of a mob car's win; its name is what scripts and tests see as the notification.
+constexpr const char* kMobCarWon = "pirateVictory";
 constexpr eng::Color kRed{1, 0, 0, 1};
 
 std::function<void()> defeatReaction, fightAction;
@@ -44,7 +46,7 @@ void fightButton(const eng::Obj& group) {
   outlined(stationText(group, "FIGHT BACK", x, y, 26, kWhite));
 }
 
-// The "Defend" and "pirateVictory" popups share one layout on a dark red panel.
+// The "Defend" and mob car's win popups share one layout on a dark red panel.
 PopupContent attackPopup(std::string heading, float headingSize, std::string caption,
                          std::string message, bool canFight) {
   return [=](eng::Obj& group, eng::Obj& panel) {
@@ -103,21 +105,21 @@ void showShot() {
 }
 
 void enemyHit() {
-  savedData.shipHealth -= kPirateStrength;
+  savedData.rvHealth -= kMobCarHit;
   if (targetHealthBar) showShot();
-  E().tweens.to(hud.btmHealthBar, {.width = static_cast<float>(savedData.shipHealth / 100 * 200)},
+  E().tweens.to(hud.btmHealthBar, {.width = static_cast<float>(savedData.rvHealth / 100 * 200)},
                 300);
   shakeRv();
 }
 
 void defeat() {
-  setNotificationType("pirateVictory");
+  setNotificationType(kMobCarWon);
   endAttack();
   setUnderAttack(false);
   setBattleMusicOn(false);
   savedData.money = 0;
   refreshMoneyText();
-  savedData.cargoRoom = 0;
+  savedData.tonsUsed = 0;
   refreshCargoText();
   savedData.goodsHave.fill(0);
   for (auto figure = savedData.crewArray.rbegin(); figure != savedData.crewArray.rend(); ++figure)
@@ -126,7 +128,7 @@ void defeat() {
   savedData.crewHolderArray.clear();
   savedData.crewCook = savedData.crewTactical = savedData.crewEngineer = nullptr;
   registerPopupContent(
-      "pirateVictory",
+      kMobCarWon,
       attackPopup("DEFEATED!", 60, "THE Mob BOARD YOUR RV!",
                   "THEY TAKE YOUR MONEY, CARGO, AND YOUR CREW AS SLAVES. BETTER LUCK NEXT TIME.",
                   false));
@@ -148,7 +150,7 @@ void endAttack() {
 
 void enemyFire() {
   if (E().random.random(1, 100) != 1 || shotShowing()) return;
-  if (savedData.shipHealth - kPirateStrength > 0)
+  if (savedData.rvHealth - kMobCarHit > 0)
     enemyHit();
   else
     defeat();

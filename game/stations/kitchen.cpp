@@ -135,7 +135,7 @@ void kitchenPopup() {
   const std::string& product = productName();
   popupHeading(product + " SKID COMPLETE", "You made 1 " + product + " SKID to Sell");
   popupIcons(kitchenProduct(kitchenLevel()), 1, 0);
-  if (savedData.cargoRoom >= savedData.cargoSpace) popupCargoFull();
+  if (savedData.tonsUsed >= savedData.cargoSpace) popupCargoFull();
   popupButton("Cook More");
 }
 

@@ -124,7 +124,7 @@ void discardStationScreen() {
   targetHealthBar = nullptr;
   speedBoostBar = nullptr;
   setTargetHealth(targetHealthOrigin);
-  for (auto* pieces : {&lists.fallingItemArray, &lists.debrisArray, &lists.debrisArray2}) {
+  for (auto* pieces : {&lists.bulletsInFlight, &lists.debrisArray, &lists.debrisArray2}) {
     for (const eng::Obj& piece : *pieces) piece->removeSelf();
     pieces->clear();
   }

@@ -129,7 +129,7 @@ void loot(const std::string& title, const std::string& detail, int index) {
   popupHeading(title, detail);
   popupIcons(index, transient->lootNum, 80);
   stowGoods(index, transient->lootNum);
-  if (savedData.cargoRoom >= savedData.cargoSpace) popupCargoFull();
+  if (savedData.tonsUsed >= savedData.cargoSpace) popupCargoFull();
 }
 
 void mobCarDestroyed() {
@@ -138,7 +138,7 @@ void mobCarDestroyed() {
   setUnderAttack(false);
   setBattleMusicOn(false);
   setTravel(true);
-  ++savedData.statShipsDestroyed;
+  ++savedData.statCarsDestroyed;
   applyFightUnlock();
   loot("Mob Car DESTROYED!", "You looted " + std::to_string(transient->lootNum) + " Speed", 6);
   outlined(stationText(layers.topGroup, "Great Work!", sl::pictureX, sl::pictureY + 76, 30,
@@ -158,8 +158,8 @@ void junkieRobbed() {
 
 // A bullet's landing: does nothing after a close (cleanUp) or when the bullet is no longer in
 // flight; otherwise removes it, the oldest, and jolts the weapons target into a hit.
-void deleteFallingItem(const eng::Obj& bullet) {
-  auto& flying = lists.fallingItemArray;
+void bulletLanded(const eng::Obj& bullet) {
+  auto& flying = lists.bulletsInFlight;
   const auto landed = std::find(flying.begin(), flying.end(), bullet);
   // The list forgets the bullets of a closed screen, so theirs land on nothing.
   if (rt.cleanUp || landed == flying.end()) return;
@@ -208,9 +208,8 @@ void attackTap(const eng::TouchEvent& event) {
   // Held by its head, so the shot leaves the muzzle and lands on the touch with its trail behind.
   bullet->anchorX = kShotHeadX;
   bullet->rotation = degrees(std::atan2(event.y - kGunY, event.x - gunX));
-  lists.fallingItemArray.push_back(bullet);
-  E().tweens.to(bullet, {.x = event.x, .y = event.y}, 400, 0,
-                [bullet] { deleteFallingItem(bullet); });
+  lists.bulletsInFlight.push_back(bullet);
+  E().tweens.to(bullet, {.x = event.x, .y = event.y}, 400, 0, [bullet] { bulletLanded(bullet); });
 }
 
 // Measured from the target's home, not from where it is: the jolts of quick taps overlap, and

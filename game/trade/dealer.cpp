@@ -106,7 +106,7 @@ void trade(int sign) {
   savedData.money -= sign * amount;
   refreshMoneyText();
   showGoodsHeld(goodsIndex);
-  savedData.cargoRoom += sign * tons;
+  savedData.tonsUsed += sign * tons;
   refreshCargoText();
   if (sign > 0) return;
   applyReputation();
@@ -159,11 +159,11 @@ void buyScreen() {
   playSound("audio/menuOpen.mp3");
   selling = false;
   affordable = goodsAffordable(savedData.money, price);
-  holdable = goodsHoldable(savedData.cargoSpace, savedData.cargoRoom);
+  holdable = goodsHoldable(savedData.cargoSpace, savedData.tonsUsed);
   possible = goodsPossible(affordable, holdable);
   eng::Obj confirm = view("Buy", confirmFunction);
   const BuyRefusal refusal =
-      buyRefusal(possible, affordable, savedData.cargoRoom, savedData.cargoSpace);
+      buyRefusal(possible, affordable, savedData.tonsUsed, savedData.cargoSpace);
   if (refusal == BuyRefusal::None) {
     quantitySlider();
   } else {
@@ -214,7 +214,7 @@ void openDealer(int index) {
   backdrop->setTouch(buySellClose);
   E().newRect(g, screenHalfW, kPanelY, 720, 440)->setTouch(blankFunction);
 
-  if (held() > 0 && savedData.cargoRoom < savedData.cargoSpace &&
+  if (held() > 0 && savedData.tonsUsed < savedData.cargoSpace &&
       goodsAffordable(savedData.money, price) > 0)
     choice();
   else if (held() > 0)
@@ -229,8 +229,8 @@ long long goodsAffordable(double money, long long price) {
   return static_cast<long long>(std::floor(money / static_cast<double>(price)));
 }
 
-int goodsHoldable(int cargoSpace, int cargoRoom) {
-  return std::max(0, cargoSpace - cargoRoom);
+int goodsHoldable(int cargoSpace, int tonsUsed) {
+  return std::max(0, cargoSpace - tonsUsed);
 }
 
 long long goodsPossible(long long affordable, long long holdable) {
@@ -242,8 +242,8 @@ long long sliderQuantity(int position, long long most) {
   return position * most / 100;
 }
 
-BuyRefusal buyRefusal(long long possible, long long affordable, int cargoRoom, int cargoSpace) {
-  if (possible == 0 && cargoRoom >= cargoSpace) return BuyRefusal::CargoFull;
+BuyRefusal buyRefusal(long long possible, long long affordable, int tonsUsed, int cargoSpace) {
+  if (possible == 0 && tonsUsed >= cargoSpace) return BuyRefusal::CargoFull;
   if (possible == 0 && affordable <= 0) return BuyRefusal::InsufficientFunds;
   return BuyRefusal::None;
 }
