@@ -10,6 +10,7 @@
 
 #include "engine/layout_check.hpp"
 #include "engine/media_info.hpp"
+#include "game/core/audio_channels.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/flow/layout_rules.hpp"
@@ -215,13 +216,14 @@ class SoundsOnTheirWayTest : public GameTest {
 TEST_F(SoundsOnTheirWayTest, TheTitleMusicStartsWhenItComesAndNoStartWaitsForSound) {
   runFrames(30);
   EXPECT_TRUE(showsText("NEW GAME"));
-  EXPECT_EQ(mixer().playing(1), "");
+  EXPECT_EQ(mixer().playing(game::channelNumber(game::Channel::Music)), "");
   ASSERT_TRUE(tapText("NEW GAME"));
   EXPECT_TRUE(showsText("Next")) << "the tutorial, at once";
   EXPECT_FALSE(showsText(game::kLoading));
   arrive("audio/");
   runFrames(1);
-  EXPECT_EQ(mixer().playing(1), fullPath("audio/bgmusic.mp3"));
+  EXPECT_EQ(mixer().playing(game::channelNumber(game::Channel::Music)),
+            fullPath("audio/bgmusic.mp3"));
 }
 
 // --- the title's wait for the game's pictures ---------------------------------------------------

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/audio_channels.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
@@ -17,6 +18,8 @@
 
 namespace {
 
+using game::Channel;
+using game::channelNumber;
 using game::hud;
 using game::layers;
 using game::rt;
@@ -56,8 +59,8 @@ class AttackTest : public test::PlayTest {
     return runUntil([&] { return savedData.rvHealth < before; });
   }
   // The file a channel plays, as the game names it; "" when it is quiet.
-  std::string playing(int channel) {
-    const std::string path = mixer().playing(channel);
+  std::string playing(Channel channel) {
+    const std::string path = mixer().playing(channelNumber(channel));
     const auto at = path.find("audio/");
     return at == std::string::npos ? path : path.substr(at);
   }
@@ -73,19 +76,20 @@ TEST_P(AttackStartTest, AnAttackStopsTheRvAndSwitchesToBattleMusic) {
   const bool soundOn = GetParam();
   game::setSoundOn(soundOn);
   drive();
-  ASSERT_EQ(playing(31), "audio/driving.mp3");
+  ASSERT_EQ(playing(Channel::Driving), "audio/driving.mp3");
   ASSERT_TRUE(runUntil([] { return rt.underAttack; })) << "the world tick starts one";
   EXPECT_FALSE(rt.travel);
-  EXPECT_EQ(playing(31), "");
-  EXPECT_EQ(playing(32), "audio/battleMusic.mp3");
+  EXPECT_EQ(playing(Channel::Driving), "");
+  EXPECT_EQ(playing(Channel::Battle), "audio/battleMusic.mp3");
   const auto& played = mixer().played();
-  const auto battle =
-      std::find_if(played.rbegin(), played.rend(), [](const auto& p) { return p.channel == 32; });
+  const auto battle = std::find_if(played.rbegin(), played.rend(), [](const auto& p) {
+    return p.channel == channelNumber(Channel::Battle);
+  });
   ASSERT_NE(battle, played.rend());
   EXPECT_EQ(battle->loops, -1) << "the battle music loops without end";
-  EXPECT_FLOAT_EQ(mixer().volume(32), soundOn ? 1 : 0);
+  EXPECT_FLOAT_EQ(mixer().volume(channelNumber(Channel::Battle)), soundOn ? 1 : 0);
   EXPECT_TRUE(rt.battleMusicOn);
-  EXPECT_FLOAT_EQ(mixer().volume(1), 0);
+  EXPECT_FLOAT_EQ(mixer().volume(channelNumber(Channel::Music)), 0);
   EXPECT_EQ(hud.btmTimeText->text(), "Stopped");
   EXPECT_EQ(rt.notificationType, "Defend");
   EXPECT_TRUE(showsText("YOU'RE UNDER ATTACK!"));
@@ -127,7 +131,7 @@ TEST_F(AttackTest, NoAttackStartsUnlessEveryConditionHolds) {
     for (int i = 0; i < kTries; ++i) game::attackTrigger();
     EXPECT_TRUE(rt.travel);
     EXPECT_EQ(count("audio/aar.mp3"), aars);
-    EXPECT_EQ(playing(32), "");
+    EXPECT_EQ(playing(Channel::Battle), "");
     game::setUnderAttack(false);
     if (game::targetHealthBar) {
       ASSERT_TRUE(tapName("activityBack"));
@@ -189,7 +193,7 @@ TEST_F(AttackTest, FromFullHealthTheTwentiethShotIsTheDefeat) {
   EXPECT_TRUE(
       showsText("THEY TAKE YOUR MONEY, CARGO, AND YOUR CREW AS SLAVES. BETTER LUCK NEXT TIME."));
   EXPECT_FALSE(rt.battleMusicOn);
-  EXPECT_EQ(playing(32), "");
+  EXPECT_EQ(playing(Channel::Battle), "");
   EXPECT_EQ(savedData.statLastAttack, 0);
   EXPECT_DOUBLE_EQ(savedData.money, 0);
   EXPECT_EQ(hud.moneyTxt->text(), "$0");
@@ -203,7 +207,8 @@ TEST_F(AttackTest, FromFullHealthTheTwentiethShotIsTheDefeat) {
   EXPECT_GE(savedData.debtMoney, debt) << "the debt stays";
   EXPECT_EQ(savedData.upgradeLevels, (std::array<int, 4>{1, 2, 3, 1}));
   EXPECT_EQ(count("audio/defeat.mp3"), 1);
-  EXPECT_FLOAT_EQ(mixer().volume(1), 0) << "the defeat jingle plays alone";
+  EXPECT_FLOAT_EQ(mixer().volume(channelNumber(Channel::Music)), 0)
+      << "the defeat jingle plays alone";
 
   runMs(400);
   EXPECT_FLOAT_EQ(hud.btmHealthBar->width, 10);
@@ -212,7 +217,8 @@ TEST_F(AttackTest, FromFullHealthTheTwentiethShotIsTheDefeat) {
   EXPECT_FALSE(rt.travel);
   EXPECT_EQ(hud.btmTimeText->text(), "Stopped") << "stranded until a new course";
   EXPECT_EQ(savedData.statLastAttack, 0);
-  EXPECT_FLOAT_EQ(mixer().volume(1), 1) << "the jingle gives the music back";
+  EXPECT_FLOAT_EQ(mixer().volume(channelNumber(Channel::Music)), 1)
+      << "the jingle gives the music back";
 
   // Stranded, the Trade spot says what to do instead of opening the store.
   ASSERT_TRUE(tapName("notificationBack"));

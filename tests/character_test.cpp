@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/audio_channels.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
@@ -13,6 +14,8 @@
 
 namespace {
 
+using game::Channel;
+using game::channelNumber;
 using game::hud;
 using game::layers;
 using game::rt;
@@ -95,11 +98,12 @@ class CharacterTest : public test::PlayTest {
   int swishes() {
     const auto& played = mixer().played();
     return static_cast<int>(std::count_if(played.begin(), played.end(), [](const auto& p) {
-      return p.channel == 31 && p.file.ends_with("audio/uniformSwitch.mp3");
+      return p.channel == channelNumber(Channel::Driving) &&
+             p.file.ends_with("audio/uniformSwitch.mp3");
     }));
   }
-  std::string playing(int channel) {
-    const std::string path = mixer().playing(channel);
+  std::string playing(Channel channel) {
+    const std::string path = mixer().playing(channelNumber(channel));
     const auto at = path.find("audio/");
     return at == std::string::npos ? path : path.substr(at);
   }
@@ -357,21 +361,21 @@ TEST_F(CharacterTest, TheSwishBorrowsTheDrivingChannelUntilTheScreenCloses) {
   savedData.statLastAttack = 0;
   game::setCourseTo(4);
   runFrames(1);
-  ASSERT_EQ(playing(31), "audio/driving.mp3");
+  ASSERT_EQ(playing(Channel::Driving), "audio/driving.mp3");
   openScreen();
   drag(600, {500});
-  EXPECT_EQ(playing(31), "audio/uniformSwitch.mp3");
+  EXPECT_EQ(playing(Channel::Driving), "audio/uniformSwitch.mp3");
   runMs(500);
-  EXPECT_EQ(playing(31), "");
+  EXPECT_EQ(playing(Channel::Driving), "");
   ASSERT_TRUE(tapName("characterBack"));
-  EXPECT_EQ(playing(31), "audio/driving.mp3");
+  EXPECT_EQ(playing(Channel::Driving), "audio/driving.mp3");
   EXPECT_TRUE(rt.travel);
 
   game::setSoundOn(false);
   openScreen();
   drag(600, {500});
   EXPECT_EQ(swishes(), 1);
-  EXPECT_EQ(playing(31), "audio/driving.mp3");
+  EXPECT_EQ(playing(Channel::Driving), "audio/driving.mp3");
 }
 
 TEST_F(CharacterTest, InACityTheDrivingChannelStaysQuietAfterTheSwish) {
@@ -379,7 +383,7 @@ TEST_F(CharacterTest, InACityTheDrivingChannelStaysQuietAfterTheSwish) {
   drag(600, {500});
   ASSERT_TRUE(tapName("characterBack"));
   runMs(500);
-  EXPECT_EQ(playing(31), "");
+  EXPECT_EQ(playing(Channel::Driving), "");
 }
 
 TEST_F(CharacterTest, AScreenOpenWhenTheGameIsLeftLeavesNothingBehind) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/goods.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/palette.hpp"
 #include "game/core/popup.hpp"
@@ -24,6 +25,9 @@ namespace {
 
 using game::CrewMember;
 using game::CrewRecord;
+using game::Good;
+using game::goodsIndex;
+using game::goodsSlot;
 using game::layers;
 using game::lists;
 using game::rt;
@@ -341,7 +345,7 @@ struct FindCase {
   const char* label;
   bool officer;
   int skill;
-  int goods;
+  Good goods;
 };
 
 void PrintTo(const FindCase& c, std::ostream* os) {
@@ -370,13 +374,13 @@ TEST_P(CrewFind, StowsTheGoodsAndShowsTheStripUntilItFades) {
   EXPECT_FLOAT_EQ(parts[0]->y, icon->y - 50);
   for (int i = 1; i <= n; ++i) {
     const eng::Obj& goods = parts[static_cast<std::size_t>(i)];
-    EXPECT_EQ(goods->file(), "images/i-" + std::to_string(c.goods) + ".png");
+    EXPECT_EQ(goods->file(), "images/i-" + std::to_string(goodsIndex(c.goods)) + ".png");
     EXPECT_FLOAT_EQ(goods->xScale, 0.3f);
     EXPECT_FLOAT_EQ(goods->x, parts[0]->x + 50 * static_cast<float>(i));
     EXPECT_FLOAT_EQ(goods->y, parts[0]->y);
   }
   std::array<int, 8> expected{};
-  expected[static_cast<std::size_t>(c.goods - 1)] = n;
+  expected[goodsSlot(c.goods)] = n;
   EXPECT_EQ(savedData.goodsHave, expected);
   EXPECT_EQ(savedData.tonsUsed, n);
   EXPECT_EQ(game::hud.cargoText->text(), std::to_string(n) + "/100");
@@ -391,10 +395,10 @@ TEST_P(CrewFind, StowsTheGoodsAndShowsTheStripUntilItFades) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Finders, CrewFind,
-                         ::testing::Values(FindCase{"MasterOfficerRifles", true, 5, 2},
-                                           FindCase{"OfficerMachetes", true, 4, 4},
-                                           FindCase{"MasterCookMedkits", false, 5, 8},
-                                           FindCase{"CookFood", false, 4, 1}),
+                         ::testing::Values(FindCase{"MasterOfficerRifles", true, 5, Good::Rifle},
+                                           FindCase{"OfficerMachetes", true, 4, Good::Machete},
+                                           FindCase{"MasterCookMedkits", false, 5, Good::Medkit},
+                                           FindCase{"CookFood", false, 4, Good::Food}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(CrewBoardTest, AFindStowsOnlyWhatFitsButShowsAllItFound) {
@@ -412,7 +416,7 @@ TEST_F(CrewBoardTest, AFindStowsOnlyWhatFitsButShowsAllItFound) {
       const int n = static_cast<int>(strip->children().size()) - 1;
       moreThanFits = n > roomLeft;
       EXPECT_EQ(count("audio/buy.mp3"), buys + 1);
-      EXPECT_EQ(savedData.goodsHave[7], std::min(n, roomLeft));
+      EXPECT_EQ(savedData.goodsHave[goodsSlot(Good::Medkit)], std::min(n, roomLeft));
       EXPECT_EQ(savedData.tonsUsed, savedData.cargoSpace - roomLeft + std::min(n, roomLeft));
       EXPECT_EQ(game::hud.cargoText->text(), std::to_string(savedData.tonsUsed) + "/100");
     }
@@ -443,9 +447,11 @@ TEST_F(CrewBoardTest, TwoMasterFindersNeverOverlap) {
     lastTotal = total;
   }
   EXPECT_GE(finds, 5);
-  EXPECT_GT(savedData.goodsHave[1], 0) << "rifles from the officer";
-  EXPECT_GT(savedData.goodsHave[7], 0) << "medkits from the cook";
-  EXPECT_EQ(savedData.goodsHave[0] + savedData.goodsHave[3], 0);
+  EXPECT_GT(savedData.goodsHave[goodsSlot(Good::Rifle)], 0) << "rifles from the officer";
+  EXPECT_GT(savedData.goodsHave[goodsSlot(Good::Medkit)], 0) << "medkits from the cook";
+  EXPECT_EQ(
+      savedData.goodsHave[goodsSlot(Good::Food)] + savedData.goodsHave[goodsSlot(Good::Machete)],
+      0);
 }
 
 TEST_F(CrewBoardTest, BubblesAndStripsLeftBehindByAReturnToTheTitleStayHarmless) {

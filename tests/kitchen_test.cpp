@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/goods.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
@@ -13,12 +14,13 @@
 
 namespace {
 
+using game::Good;
+using game::goodsSlot;
 using game::layers;
 using game::lists;
 using game::rt;
 using game::savedData;
-
-constexpr int kFood = 0, kMedkit = 7;  // goodsHave entries
+using game::UpgradeTrack;
 
 class KitchenTest : public test::PlayTest {
  protected:
@@ -57,19 +59,19 @@ TEST_F(KitchenTest, TapsPerSkidFollowTheStrength) {
     SCOPED_TRACE(testing::Message() << "from " << c.start << " at strength " << c.strength);
     savedData.foodPallet = c.start;
     savedData.mealStrength = c.strength;
-    const int food = savedData.goodsHave[kFood], room = savedData.tonsUsed;
+    const int food = savedData.goodsHave[goodsSlot(Good::Food)], room = savedData.tonsUsed;
     const auto meals = savedData.statMealsMade;
     openKitchen();
     int taps = 0;
     std::string shown;
-    while (savedData.goodsHave[kFood] == food && taps < 200) {
+    while (savedData.goodsHave[goodsSlot(Good::Food)] == food && taps < 200) {
       shown = label();
       tapKitchen();
       ++taps;
     }
     EXPECT_EQ(taps, c.taps);
     EXPECT_EQ(shown, c.lastFilled);
-    EXPECT_EQ(savedData.goodsHave[kFood], food + 1);
+    EXPECT_EQ(savedData.goodsHave[goodsSlot(Good::Food)], food + 1);
     EXPECT_EQ(savedData.tonsUsed, room + 1);
     EXPECT_EQ(game::hud.cargoText->text(), std::to_string(room + 1) + "/100");
     EXPECT_EQ(savedData.foodPallet, 0);
@@ -96,11 +98,11 @@ TEST_F(KitchenTest, AStoredSkidIsReportedAndCargoFullShowsExactlyWhenTheHoldEnds
     game::refreshCargoText();
     savedData.mealPreperationNum = c.units;
     savedData.foodPallet = 100;
-    const int food = savedData.goodsHave[kFood];
+    const int food = savedData.goodsHave[goodsSlot(Good::Food)];
     const auto buys = count("audio/buy.mp3");
     openKitchen();
     tapKitchen();
-    EXPECT_EQ(savedData.goodsHave[kFood], food + c.stored);
+    EXPECT_EQ(savedData.goodsHave[goodsSlot(Good::Food)], food + c.stored);
     EXPECT_EQ(savedData.cargoSpace - savedData.tonsUsed, c.freeRoom - c.stored);
     const bool reported = c.stored > 0;
     EXPECT_EQ(game::aPopupFg != nullptr, reported);
@@ -126,7 +128,7 @@ TEST_F(KitchenTest, AFullHoldStillCountsMealsAndStoresTheSkidOnceThereIsRoom) {
 
   setFreeRoom(10);
   tapKitchen();
-  EXPECT_EQ(savedData.goodsHave[kFood], 1);
+  EXPECT_EQ(savedData.goodsHave[goodsSlot(Good::Food)], 1);
   EXPECT_EQ(savedData.foodPallet, 0);
   EXPECT_TRUE(showsText("FOOD SKID COMPLETE"));
 }
@@ -136,11 +138,11 @@ TEST_F(KitchenTest, AFullyUpgradedKitchenMakesMedkitsFromTheVeryNextTap) {
   openKitchen();
   tapKitchen();
   EXPECT_EQ(game::win2Text->text(), "FOOD SKID:");
-  savedData.upgradeLevels[3] = 3;
+  savedData.upgradeLevel(UpgradeTrack::Kitchen) = 3;
   tapKitchen();
   EXPECT_EQ(game::win2Text->text(), "MEDKIT SKID:");
-  EXPECT_EQ(savedData.goodsHave[kMedkit], 1);
-  EXPECT_EQ(savedData.goodsHave[kFood], 0);
+  EXPECT_EQ(savedData.goodsHave[goodsSlot(Good::Medkit)], 1);
+  EXPECT_EQ(savedData.goodsHave[goodsSlot(Good::Food)], 0);
   EXPECT_TRUE(showsText("MEDKIT SKID COMPLETE"));
   EXPECT_TRUE(showsText("You made 1 MEDKIT SKID to Sell"));
   const eng::Obj icon = eng::frontMostImage(engine(), "images/i-8.png");
@@ -149,7 +151,7 @@ TEST_F(KitchenTest, AFullyUpgradedKitchenMakesMedkitsFromTheVeryNextTap) {
 }
 
 TEST_F(KitchenTest, CookMoreGivesANarrowerTapAreaAndTheKitchenCooksOn) {
-  savedData.upgradeLevels[3] = 3;
+  savedData.upgradeLevel(UpgradeTrack::Kitchen) = 3;
   savedData.foodPallet = 100;
   openKitchen();
   const float openedWidth = tapArea()->w;

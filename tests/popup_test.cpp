@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "engine/random.hpp"
+#include "game/core/audio_channels.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
@@ -22,6 +23,8 @@
 
 namespace {
 
+using game::Channel;
+using game::channelNumber;
 using game::layers;
 using game::rt;
 using game::savedData;
@@ -233,7 +236,7 @@ TEST_F(PopupTest, ClosingAnUpgradeOrRecruitPopupBringsTheOpenStoreBackStillPause
 
 struct SoundCase {
   bool battleMusic;
-  float channel1, channel31, channel32;  // once the sound is back on
+  float music, driving, battle;  // the channels' volumes once the sound is back on
 };
 
 class SoundButtonTest : public PopupTest, public ::testing::WithParamInterface<SoundCase> {};
@@ -248,14 +251,15 @@ TEST_P(SoundButtonTest, SetsTheMusicChannels) {
   ASSERT_TRUE(tapText("Sound On"));
   EXPECT_FALSE(rt.soundOn);
   EXPECT_TRUE(showsText("Sound Off"));
-  for (int channel : {1, 31, 32}) EXPECT_EQ(mixer().volume(channel), 0) << channel;
+  for (Channel channel : {Channel::Music, Channel::Driving, Channel::Battle})
+    EXPECT_EQ(mixer().volume(channelNumber(channel)), 0) << channelNumber(channel);
 
   ASSERT_TRUE(tapText("Sound Off"));
   EXPECT_TRUE(rt.soundOn);
   EXPECT_TRUE(showsText("Sound On"));
-  EXPECT_EQ(mixer().volume(1), c.channel1);
-  EXPECT_EQ(mixer().volume(31), c.channel31);
-  EXPECT_EQ(mixer().volume(32), c.channel32);
+  EXPECT_EQ(mixer().volume(channelNumber(Channel::Music)), c.music);
+  EXPECT_EQ(mixer().volume(channelNumber(Channel::Driving)), c.driving);
+  EXPECT_EQ(mixer().volume(channelNumber(Channel::Battle)), c.battle);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -273,7 +277,7 @@ TEST_F(PopupTest, WithTheSoundOffClosingIsSilentAndTheNextSettingsShowsSoundOff)
   ASSERT_TRUE(tapName("settings"));
   EXPECT_EQ(soundsPlayed().size(), played);
   EXPECT_TRUE(showsText("Sound Off"));
-  EXPECT_EQ(mixer().volume(1), 0);
+  EXPECT_EQ(mixer().volume(channelNumber(Channel::Music)), 0);
 }
 
 TEST_F(PopupTest, ExitToMainMenuReachesTheTitleAndANewGameCanOpenSettingsAgain) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "game/core/audio_channels.hpp"
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/runtime.hpp"
@@ -15,6 +16,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using game::Channel;
+using game::channelNumber;
 using test::GameTest;
 
 TEST(CommaFormat, GroupsTheLeadingDigits) {
@@ -59,9 +62,9 @@ TEST(ShuffleRoster, OnlyTheOrderChanges) {
 TEST_F(GameTest, JingleEndBringsTheMusicBackOnlyWithTheSoundOn) {
   for (bool soundOn : {false, true}) {
     game::setSoundOn(soundOn);
-    engine().audio.setVolume(1, 0);
+    engine().audio.setVolume(channelNumber(Channel::Music), 0);
     game::bgmReturn();
-    EXPECT_FLOAT_EQ(mixer().volume(1), soundOn ? 1 : 0) << soundOn;
+    EXPECT_FLOAT_EQ(mixer().volume(channelNumber(Channel::Music)), soundOn ? 1 : 0) << soundOn;
   }
 }
 
@@ -70,7 +73,8 @@ TEST_F(GameTest, FirstRunWritesTheSaveAndShowsOnlyNewGame) {
   EXPECT_TRUE(fs::exists(fs::path(documents()) / "savedData.txt"));
   EXPECT_TRUE(showsText("NEW GAME"));
   EXPECT_FALSE(showsText("CONTINUE GAME"));
-  EXPECT_EQ(mixer().playing(1), std::string(RVH_RESOURCE_DIR) + "/audio/bgmusic.mp3");
+  EXPECT_EQ(mixer().playing(channelNumber(Channel::Music)),
+            std::string(RVH_RESOURCE_DIR) + "/audio/bgmusic.mp3");
 }
 
 TEST_F(GameTest, TitleAnimatesGoodsFiguresAndTheBus) {

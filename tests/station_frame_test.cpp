@@ -17,6 +17,7 @@ using game::layers;
 using game::rt;
 using game::savedData;
 using game::tables;
+using game::UpgradeTrack;
 
 class StationFrameTest : public test::PlayTest {
  protected:
@@ -129,7 +130,7 @@ TEST_F(StationFrameTest, CrewStripsNameTheStationsCrewAndTheirSkill) {
 }
 
 TEST_F(StationFrameTest, FullyUpgradedKitchenShowsMedkitsAndItsLastLevel) {
-  savedData.upgradeLevels[3] = 3;
+  savedData.upgradeLevel(UpgradeTrack::Kitchen) = 3;
   savedData.foodPallet = 42.5;
   ASSERT_TRUE(tapName("cookStation"));
   EXPECT_TRUE(showsText("MEDKIT SKID:"));

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/core/audio_channels.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
@@ -13,6 +14,8 @@
 
 namespace {
 
+using game::Channel;
+using game::channelNumber;
 using game::hud;
 using game::layers;
 using game::rt;
@@ -99,7 +102,8 @@ TEST_F(TravelTest, TripCountsDownAndArrivesWithTheWelcome) {
   EXPECT_TRUE(layers.travelGroup->children().empty());
   EXPECT_TRUE(layers.activityGroup->children().empty());
   EXPECT_FALSE(game::notificationOpen());
-  EXPECT_EQ(mixer().playing(31), std::string(RVH_RESOURCE_DIR) + "/audio/driving.mp3");
+  EXPECT_EQ(mixer().playing(channelNumber(Channel::Driving)),
+            std::string(RVH_RESOURCE_DIR) + "/audio/driving.mp3");
   EXPECT_EQ(hud.radioBg->alpha, 0);
 
   runFrames(60);
@@ -118,8 +122,8 @@ TEST_F(TravelTest, TripCountsDownAndArrivesWithTheWelcome) {
   EXPECT_TRUE(rt.pauseWorld);
   EXPECT_EQ(savedData.currentLoc, 3);
   EXPECT_EQ(timeText(), "IN " + row(3).name);
-  EXPECT_EQ(mixer().playing(31), "");
-  EXPECT_EQ(mixer().volume(1), 0);
+  EXPECT_EQ(mixer().playing(channelNumber(Channel::Driving)), "");
+  EXPECT_EQ(mixer().volume(channelNumber(Channel::Music)), 0);
   EXPECT_EQ(soundsPlayed().back(), "audio/arrival.mp3");
   EXPECT_EQ(hud.radioBg->alpha, 0.5f);
   EXPECT_EQ(hud.radioIndicator->alpha, 1);
@@ -128,7 +132,8 @@ TEST_F(TravelTest, TripCountsDownAndArrivesWithTheWelcome) {
   const auto days = savedData.statDaysPassed;
   runMs(5000);
   EXPECT_EQ(savedData.statDaysPassed, days);
-  EXPECT_EQ(mixer().volume(1), 1) << "the jingle's end brings the music back";
+  EXPECT_EQ(mixer().volume(channelNumber(Channel::Music)), 1)
+      << "the jingle's end brings the music back";
 
   ASSERT_TRUE(tapName("notificationBack"));
   runMs(400);
@@ -205,8 +210,9 @@ TEST_F(TravelTest, ArrivalDuringAnAttackEndsItAndRestoresHealth) {
   driveTo(2);
   game::setUnderAttack(true);
   game::setBattleMusicOn(true);
-  engine().audio.play("audio/battleMusic.mp3", {.channel = 32, .loops = -1});
-  engine().audio.setVolume(1, 0);
+  engine().audio.play("audio/battleMusic.mp3",
+                      {.channel = channelNumber(Channel::Battle), .loops = -1});
+  engine().audio.setVolume(channelNumber(Channel::Music), 0);
   savedData.rvHealth = 35;
   hud.btmHealthBar->width = 70;
   savedData.statLastAttack = 500;
@@ -214,7 +220,7 @@ TEST_F(TravelTest, ArrivalDuringAnAttackEndsItAndRestoresHealth) {
   ASSERT_TRUE(runUntilArrived(10));
   EXPECT_FALSE(rt.underAttack);
   EXPECT_FALSE(rt.battleMusicOn);
-  EXPECT_EQ(mixer().playing(32), "");
+  EXPECT_EQ(mixer().playing(channelNumber(Channel::Battle)), "");
   EXPECT_EQ(savedData.rvHealth, 100);
   EXPECT_EQ(savedData.statLastAttack, 0);
   runMs(300);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/goods.hpp"
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/popup.hpp"
@@ -21,6 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using game::Good;
+using game::goodsSlot;
 using game::hud;
 using game::layers;
 using game::rt;
@@ -28,7 +31,6 @@ using game::savedData;
 using game::tables;
 
 constexpr double kBaseSpeed = 1.0 / 3600;
-constexpr int kMedkit = 7;  // goodsHave entry
 
 class UpgradesTest : public test::PlayTest {
  protected:
@@ -330,7 +332,8 @@ TEST_F(UpgradesTest, BoughtLevelsWorkAtTheStations) {
   EXPECT_DOUBLE_EQ(savedData.foodPallet, 14);
   savedData.foodPallet = 100;
   ASSERT_TRUE(tapName("cookTouch"));
-  EXPECT_EQ(savedData.goodsHave[kMedkit], 1);  // the third kitchen level makes medkits
+  EXPECT_EQ(savedData.goodsHave[goodsSlot(Good::Medkit)],
+            1);  // the third kitchen level makes medkits
 }
 
 TEST_F(UpgradesTest, LevelsAreSavedAndAContinuedGameHasTheirValues) {

@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "game/core/audio_channels.hpp"
+#include "game/core/goods.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
@@ -17,11 +19,17 @@
 
 namespace {
 
+using game::Channel;
+using game::channelNumber;
+using game::Good;
+using game::goodsIndex;
+using game::goodsSlot;
 using game::hud;
 using game::layers;
 using game::lists;
 using game::rt;
 using game::savedData;
+using game::UpgradeTrack;
 
 constexpr float kRightGunX = 916, kLeftGunX = 416, kGunY = 420;
 
@@ -73,7 +81,7 @@ TEST_F(WeaponsTest, TheTargetFallsToTheHitItsWeaponsLevelNeedsAndTheBarNeverShow
                             {3, 13, 4, "RIFLES"}};
   for (const KillCase& c : cases) {
     SCOPED_TRACE("weapons level " + std::to_string(c.weaponsLevel));
-    savedData.upgradeLevels[2] = c.weaponsLevel;
+    savedData.upgradeLevel(UpgradeTrack::Weapons) = c.weaponsLevel;
     openWeapons();
     const int hitsBefore = count("audio/hit.mp3");
     fire(c.destroyingHit - 1);
@@ -133,11 +141,11 @@ TEST_F(WeaponsTest, GunsFireInTurnFromTheRightFirstAlsoAcrossReopening) {
 }
 
 TEST_F(WeaponsTest, ARobbedVanStoresItsLootAndFindNewTargetBringsAFreshVan) {
-  savedData.upgradeLevels[2] = 2;
+  savedData.upgradeLevel(UpgradeTrack::Weapons) = 2;
   openWeapons();
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE("van " + std::to_string(round));
-    const int machetesBefore = savedData.goodsHave[3];
+    const int machetesBefore = savedData.goodsHave[goodsSlot(Good::Machete)];
     fire(13);
     settleKill();
     ASSERT_NE(game::aPopupFg, nullptr);
@@ -147,7 +155,7 @@ TEST_F(WeaponsTest, ARobbedVanStoresItsLootAndFindNewTargetBringsAFreshVan) {
     EXPECT_EQ(count("audio/item.mp3"), round);
     EXPECT_TRUE(showsText("You found " + std::to_string(n) + " MACHETE(S)"));
     EXPECT_EQ(iconsShown("images/i-4.png"), n);
-    EXPECT_EQ(savedData.goodsHave[3], machetesBefore + n);
+    EXPECT_EQ(savedData.goodsHave[goodsSlot(Good::Machete)], machetesBefore + n);
     EXPECT_EQ(hud.cargoText->text(), std::to_string(savedData.tonsUsed) + "/100");
     EXPECT_FALSE(showsText("Cargo Full!"));
 
@@ -195,26 +203,26 @@ TEST_F(WeaponsTest, LootIsStoredByTheCargoRuleAndCargoFullShowsExactlyWhenTheHol
   for (const LootCase& c : cases) {
     SCOPED_TRACE("loot " + std::to_string(c.loot) + ", free " + std::to_string(c.freeRoom) +
                  ", level " + std::to_string(c.weaponsLevel));
-    savedData.upgradeLevels[2] = c.weaponsLevel;
+    savedData.upgradeLevel(UpgradeTrack::Weapons) = c.weaponsLevel;
     savedData.goodsHave = {};
     savedData.tonsUsed = savedData.cargoSpace - c.freeRoom;
     openWeapons();
     engine().random.reseed(seedForLoot(c.loot));
     game::activityPopup();
     ASSERT_EQ(game::lootNum(), c.loot);
-    const int index = c.weaponsLevel < 3 ? 4 : 2;
-    EXPECT_EQ(savedData.goodsHave[static_cast<std::size_t>(index - 1)], c.stored);
+    const Good found = c.weaponsLevel < 3 ? Good::Machete : Good::Rifle;
+    EXPECT_EQ(savedData.goodsHave[goodsSlot(found)], c.stored);
     EXPECT_EQ(savedData.tonsUsed, savedData.cargoSpace - c.freeRoom + c.stored);
     EXPECT_EQ(hud.cargoText->text(), std::to_string(savedData.tonsUsed) + "/100");
     EXPECT_EQ(showsText("Cargo Full!"), c.cargoFull);
-    EXPECT_EQ(iconsShown("images/i-" + std::to_string(index) + ".png"), c.loot)
+    EXPECT_EQ(iconsShown("images/i-" + std::to_string(goodsIndex(found)) + ".png"), c.loot)
         << "the icons show all the loot";
     closeStation();
   }
 }
 
 TEST_F(WeaponsTest, ADestroyedMobCarEndsTheAttackAndTheTripGoesOnEvenWithAFullHold) {
-  savedData.upgradeLevels[2] = 2;
+  savedData.upgradeLevel(UpgradeTrack::Weapons) = 2;
   savedData.tonsUsed = savedData.cargoSpace;
   startAttack();
   openWeapons();
@@ -225,7 +233,7 @@ TEST_F(WeaponsTest, ADestroyedMobCarEndsTheAttackAndTheTripGoesOnEvenWithAFullHo
   EXPECT_TRUE(showsText("You looted " + std::to_string(game::lootNum()) + " Speed"));
   EXPECT_EQ(iconsShown("images/i-6.png"), game::lootNum());
   EXPECT_TRUE(showsText("Cargo Full!"));
-  EXPECT_EQ(savedData.goodsHave[5], 0);
+  EXPECT_EQ(savedData.goodsHave[goodsSlot(Good::Beretta)], 0);
   EXPECT_TRUE(showsText("Great Work!"));
   EXPECT_TRUE(showsText("Restore Health in a City"));
   EXPECT_FALSE(showsText("Find New Target"));
@@ -233,7 +241,7 @@ TEST_F(WeaponsTest, ADestroyedMobCarEndsTheAttackAndTheTripGoesOnEvenWithAFullHo
 
   EXPECT_FALSE(rt.underAttack);
   EXPECT_FALSE(rt.battleMusicOn);
-  EXPECT_EQ(mixer().playing(32), "");
+  EXPECT_EQ(mixer().playing(channelNumber(Channel::Battle)), "");
   EXPECT_LT(savedData.statLastAttack, 66) << "restarted at the kill, counting since";
   EXPECT_EQ(savedData.statCarsDestroyed, 1);
   EXPECT_TRUE(rt.travel);
@@ -241,9 +249,11 @@ TEST_F(WeaponsTest, ADestroyedMobCarEndsTheAttackAndTheTripGoesOnEvenWithAFullHo
   runFrames(10);
   EXPECT_LT(rt.timeTravelLeft, left) << "the trip resumes";
   EXPECT_NE(hud.btmTimeText->text(), "Stopped");
-  EXPECT_EQ(mixer().playing(31), "") << "the driving loop waits for the next departure";
+  EXPECT_EQ(mixer().playing(channelNumber(Channel::Driving)), "")
+      << "the driving loop waits for the next departure";
   runMs(10000);
-  EXPECT_FLOAT_EQ(mixer().volume(1), 1) << "the victory jingle gives the music back";
+  EXPECT_FLOAT_EQ(mixer().volume(channelNumber(Channel::Music)), 1)
+      << "the victory jingle gives the music back";
 
   closeStation();
   openWeapons();
@@ -251,7 +261,7 @@ TEST_F(WeaponsTest, ADestroyedMobCarEndsTheAttackAndTheTripGoesOnEvenWithAFullHo
 }
 
 TEST_F(WeaponsTest, AnAttackEndedWhileTheScreenIsOpenTurnsTheKillIntoARobbedVan) {
-  savedData.upgradeLevels[2] = 2;
+  savedData.upgradeLevel(UpgradeTrack::Weapons) = 2;
   startAttack();
   ASSERT_TRUE(tapName("nav"));
   ASSERT_TRUE(tapName("loc3"));
@@ -268,7 +278,7 @@ TEST_F(WeaponsTest, AnAttackEndedWhileTheScreenIsOpenTurnsTheKillIntoARobbedVan)
   fire(13);
   settleKill();
   EXPECT_TRUE(showsText("Junkie Robbed!"));
-  EXPECT_EQ(savedData.goodsHave[3], game::lootNum());
+  EXPECT_EQ(savedData.goodsHave[goodsSlot(Good::Machete)], game::lootNum());
   EXPECT_EQ(savedData.statCarsDestroyed, 0);
   EXPECT_TRUE(showsText("Find New Target"));
 }
@@ -298,7 +308,7 @@ TEST_F(WeaponsTest, ShotsOfAClosedScreenLandOnNothing) {
 }
 
 TEST_F(WeaponsTest, ClosingDuringTheExplosionLosesTheKillAndShowsNoPopup) {
-  savedData.upgradeLevels[2] = 2;
+  savedData.upgradeLevel(UpgradeTrack::Weapons) = 2;
   openWeapons();
   fire(13);
   settleHits();

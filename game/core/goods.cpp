@@ -22,10 +22,10 @@ const std::array<eng::Color, kGoodsCount> supplyColors = {
     rgb255(100, 255, 100), rgb255(185, 180, 90),  rgb255(255, 150, 100), rgb255(0, 0, 0)};
 std::array<long long, kGoodsCount> goodsCost{};
 
-int stowGoods(int index, int n) {
-  if (index < 1 || index > kGoodsCount || n <= 0) return 0;
+int stowGoods(Good good, int n) {
+  if (n <= 0) return 0;
   const int stored = std::min(n, std::max(0, savedData.cargoSpace - savedData.tonsUsed));
-  savedData.goodsHave[static_cast<std::size_t>(index - 1)] += stored;
+  savedData.goodsHave[goodsSlot(good)] += stored;
   savedData.tonsUsed += stored;
   refreshCargoText();
   return stored;

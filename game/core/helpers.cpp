@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/layout_check.hpp"
+#include "game/core/audio_channels.hpp"
 #include "game/core/palette.hpp"
 #include "game/core/runtime.hpp"
 
@@ -47,7 +48,7 @@ bool blankFunction(const eng::TouchEvent&) {
 
 // Sound turned off while a jingle played keeps the music silent when the jingle ends.
 void bgmReturn() {
-  if (rt.soundOn) E().audio.setVolume(1, 1);
+  if (rt.soundOn) E().audio.setVolume(channelNumber(Channel::Music), 1);
 }
 
 void killCountdown() {

@@ -28,7 +28,7 @@ bool touchEnded(const eng::TouchEvent& event);
 // A listener that runs `action` when the touch ends and consumes every phase of it.
 eng::TouchListener onTouchEnd(std::function<void()> action);
 
-// Sets channel 1 (the background music) back to full volume while the sound is on: the end of
+// Sets the music channel back to full volume while the sound is on: the end of
 // every jingle.
 void bgmReturn();
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "game/core/goods.hpp"
 #include "game/core/save_record.hpp"
 
 namespace game {
@@ -56,8 +57,10 @@ void applyReputation() {
 }
 
 void applyTradeUnlocks(int index) {
-  if (index == 2) unlockWhen(savedData.statItemNumSold[1] >= 100, 6);
-  if (index == 5) unlockWhen(savedData.statItemNumSold[4] >= 150, 7);
+  if (index == goodsIndex(Good::Rifle))
+    unlockWhen(savedData.statItemNumSold[goodsSlot(Good::Rifle)] >= 100, 6);
+  if (index == goodsIndex(Good::Shotgun))
+    unlockWhen(savedData.statItemNumSold[goodsSlot(Good::Shotgun)] >= 150, 7);
   unlockWhen(savedData.statGoodsTraded >= 999'999'999, 10);
 }
 

@@ -18,6 +18,9 @@ namespace game {
 
 using CrewMember = std::shared_ptr<CrewRecord>;  // a station slot and its list entry share one
 
+// The upgrade tracks, in the order of upgradeLevels and of the upgrade table.
+enum class UpgradeTrack { Cargo, Engine, Weapons, Kitchen };
+
 // Locations are rows of the location table (1-based); the file carries copies of the rows.
 struct SavedData {
   bool newGame = true;
@@ -29,7 +32,7 @@ struct SavedData {
   double rvHealth = 100;
   double rvXPos = 0;
   double rvSpeed = 1.0 / 3600;
-  std::array<int, 4> upgradeLevels{};  // cargo, engine, weapons, kitchen: 0 to 3
+  std::array<int, 4> upgradeLevels{};  // by UpgradeTrack: 0 to 3
   double boost = 0;
   int boostLevel = 1;  // 1 to 11
   int minimumBoostLevel = 1;
@@ -61,6 +64,11 @@ struct SavedData {
 
   // Fields of the file the game does not know: each key's value as the file's text.
   std::map<std::string, std::string> unknown;
+
+  int& upgradeLevel(UpgradeTrack track) { return upgradeLevels[static_cast<std::size_t>(track)]; }
+  int upgradeLevel(UpgradeTrack track) const {
+    return upgradeLevels[static_cast<std::size_t>(track)];
+  }
 };
 
 extern SavedData savedData;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/audio_channels.hpp"
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/palette.hpp"
@@ -49,9 +50,9 @@ void closeScreen() {
 // The swish takes the driving loop's channel; the loop comes back when the screen closes.
 void swish() {
   if (!rt.soundOn) return;
-  if (!swished) drivingCutOff = rt.travel && E().audio.isPlaying(31);
+  if (!swished) drivingCutOff = rt.travel && E().audio.isPlaying(channelNumber(Channel::Driving));
   swished = true;
-  E().audio.play("audio/uniformSwitch.mp3", {.channel = 31});
+  E().audio.play("audio/uniformSwitch.mp3", {.channel = channelNumber(Channel::Driving)});
 }
 
 const eng::TouchListener characterBackBtnFunction = onTouchEnd(closeScreen);
@@ -230,7 +231,8 @@ void outfitPicker() {
 
 void closeCharacterScreen() {
   if (layers.characterScreenGroup->children().empty()) return;
-  if (drivingCutOff && rt.travel) E().audio.play("audio/driving.mp3", {.channel = 31, .loops = -1});
+  if (drivingCutOff && rt.travel)
+    E().audio.play("audio/driving.mp3", {.channel = channelNumber(Channel::Driving), .loops = -1});
   recreateLayer(layers.characterScreenGroup, "characterScreenGroup");
   recreateLayer(layers.uniformGroup, "uniformGroup");
   strip = equipButton = equipLabel = infoLine = preview = nullptr;

@@ -240,20 +240,20 @@ void crewSwitchPopup(eng::Obj& group, eng::Obj& panel) {
 struct Finder {
   CrewMember SavedData::*slot;
   int CrewRecord::*skill;
-  int goods, masterGoods;
+  Good goods, masterGoods;
 };
 constexpr std::array<Finder, 2> kFinders{{
-    {&SavedData::crewTactical, &CrewRecord::aSkill, 4, 2},
-    {&SavedData::crewCook, &CrewRecord::cSkill, 1, 8},
+    {&SavedData::crewTactical, &CrewRecord::aSkill, Good::Machete, Good::Rifle},
+    {&SavedData::crewCook, &CrewRecord::cSkill, Good::Food, Good::Medkit},
 }};
 
-void showFindStrip(const CrewRecord& finder, int goods, int n) {
+void showFindStrip(const CrewRecord& finder, Good goods, int n) {
   auto strip = E().newGroup(layers.crewItemGroup);
   const float x = hud.cargoIcon->x - 50, y = hud.cargoIcon->y - 50;
   auto picture = E().newImage(strip, "images/" + finder.img + ".png", x, y);
   picture->xScale = picture->yScale = 0.4f;
   for (int i = 1; i <= n; ++i) {
-    auto icon = E().newImage(strip, "images/i-" + std::to_string(goods) + ".png",
+    auto icon = E().newImage(strip, "images/i-" + std::to_string(goodsIndex(goods)) + ".png",
                              x + 50 * static_cast<float>(i), y);
     icon->xScale = icon->yScale = 0.3f;
   }
@@ -266,7 +266,7 @@ void showFindStrip(const CrewRecord& finder, int goods, int n) {
   });
 }
 
-void crewFind(const CrewRecord& finder, int goods) {
+void crewFind(const CrewRecord& finder, Good goods) {
   playSound("audio/buy.mp3");
   const int n = static_cast<int>(E().random.random(1, 4));
   stowGoods(goods, n);

@@ -25,8 +25,6 @@ constexpr int kTopLevel = 3;
 
 const eng::Color kGreen = rgb(40, 160, 60);
 
-enum Track { Cargo = 1, Engine, Weapons, Kitchen };
-
 // By level 0 to 3.
 constexpr std::array<int, 4> kCargoSpace{100, 200, 300, 500};
 constexpr std::array<double, 4> kDoublings{1, 2, 4, 4};  // boostStrength and mealStrength
@@ -35,8 +33,13 @@ const std::array<std::vector<std::string> Tables::*, 4> kLevelTexts{
     &Tables::cargoLevelDesc, &Tables::engineLevelDesc, &Tables::weaponLevelDesc,
     &Tables::kitchenLevelDesc};
 
+// The store's upgrade cards stand in track order.
+UpgradeTrack trackAt(int row) {
+  return static_cast<UpgradeTrack>(row - 1);
+}
+
 int& levelOf(int row) {
-  return savedData.upgradeLevels[static_cast<std::size_t>(row - 1)];
+  return savedData.upgradeLevel(trackAt(row));
 }
 
 const UpgradeRecord& trackOf(int row) {
@@ -45,22 +48,22 @@ const UpgradeRecord& trackOf(int row) {
 
 // Sets what the track's level changes. The third weapons and kitchen levels change the stations'
 // products, which the stations read from upgradeLevels at each tap.
-void applyLevel(int row, int level) {
+void applyLevel(UpgradeTrack track, int level) {
   const auto l = static_cast<std::size_t>(level);
-  switch (row) {
-    case Cargo:
+  switch (track) {
+    case UpgradeTrack::Cargo:
       savedData.cargoSpace = kCargoSpace[l];
       refreshCargoText();
       break;
-    case Engine:
+    case UpgradeTrack::Engine:
       savedData.boostStrength = kDoublings[l];
       // Twice the level-0 speed, which a fresh record holds.
       if (level == kTopLevel) savedData.rvSpeed = 2 * SavedData{}.rvSpeed;
       break;
-    case Weapons:
+    case UpgradeTrack::Weapons:
       applyWeaponsLevel();
       break;
-    case Kitchen:
+    case UpgradeTrack::Kitchen:
       savedData.mealStrength = kDoublings[l];
       break;
   }
@@ -73,7 +76,7 @@ void upgradeCompleteFunction(int row) {
   const double price = upgradePrice(trackOf(row), level);
   if (level >= kTopLevel || savedData.money < price) return;
   ++level;
-  applyLevel(row, level);
+  applyLevel(trackAt(row), level);
   savedData.money -= price;
   refreshMoneyText();
   playSound("audio/buy.mp3");

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "game/core/audio_channels.hpp"
 #include "game/core/helpers.hpp"
 #include "game/core/palette.hpp"
 #include "game/core/runtime.hpp"
@@ -187,12 +188,12 @@ void titleScreen() {
   // Before the title's own pictures, so that the atlas keeps the RV's for the game to come.
   warmPlayScene();
   // The title always sounds like a fresh start, whatever the last game left on the channels.
-  for (int channel : {31, 32}) {
-    E().audio.stop(channel);
-    E().audio.setVolume(channel, 1);
+  for (Channel channel : {Channel::Driving, Channel::Battle}) {
+    E().audio.stop(channelNumber(channel));
+    E().audio.setVolume(channelNumber(channel), 1);
   }
-  E().audio.setVolume(1, 1);
-  E().audio.play("audio/bgmusic.mp3", {.channel = 1, .loops = -1});
+  E().audio.setVolume(channelNumber(Channel::Music), 1);
+  E().audio.play("audio/bgmusic.mp3", {.channel = channelNumber(Channel::Music), .loops = -1});
 
   const eng::Obj& title = layers.titleGroup;
   E().newImage(title, "images/title.jpg", screenHalfW, screenHalfH);
@@ -271,7 +272,7 @@ void endGameFunction() {
 void endStoryFunction() {
   transient->storyGroup = E().newLayer("storyGroup");
   if (rt.soundOn) {
-    E().audio.setVolume(1, 0);
+    E().audio.setVolume(channelNumber(Channel::Music), 0);
     E().audio.play("audio/arrival.mp3", {.onComplete = [](bool) { bgmReturn(); }});
   }
   E().newImage(transient->storyGroup, "images/rememberedBg.png", screenHalfW, screenHalfH);

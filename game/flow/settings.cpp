@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "game/core/audio_channels.hpp"
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/palette.hpp"
@@ -57,13 +58,14 @@ void toggleSound(const eng::Obj& label) {
   if (rt.soundOn) {
     setSoundOn(false);
     label->setText("Sound Off");
-    for (int channel : {1, 31, 32}) audio.setVolume(channel, 0);
+    for (Channel channel : {Channel::Music, Channel::Driving, Channel::Battle})
+      audio.setVolume(channelNumber(channel), 0);
   } else {
     setSoundOn(true);
     label->setText("Sound On");
-    audio.setVolume(31, 1);
+    audio.setVolume(channelNumber(Channel::Driving), 1);
     // Background music stays silent through an attack; the attack's end brings it back.
-    audio.setVolume(rt.battleMusicOn ? 32 : 1, 1);
+    audio.setVolume(channelNumber(rt.battleMusicOn ? Channel::Battle : Channel::Music), 1);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "game/core/audio_channels.hpp"
 #include "game/core/helpers.hpp"
 #include "game/core/palette.hpp"
 #include "game/core/popup.hpp"
@@ -113,7 +114,8 @@ bool startUp(eng::Engine& engine) {
   // text around it where the fallback's would not.
   engine.fonts.setStandIn(mainFont, U'\u221e', {"..##.##..", ".##.#.##.", "..##.##..", "........."},
                           1.0f / 8);
-  engine.audio.reserve({1, 2, 31, 32});
+  engine.audio.reserve({channelNumber(Channel::Music), channelNumber(Channel::Footsteps),
+                        channelNumber(Channel::Driving), channelNumber(Channel::Battle)});
   for (const char* music : kMusic) engine.audio.preload(music, true);
   for (const char* sound : kSounds) engine.audio.preload(sound);
   engine.addKeyListener(onKey);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/audio_channels.hpp"
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/popup.hpp"
@@ -189,8 +190,8 @@ double travelStep() {
 void setCourseTo(int row) {
   setTravel(true);
   // The loop starts whatever the sound setting; its channel's volume carries the setting.
-  E().audio.setVolume(31, rt.soundOn ? 1 : 0);
-  E().audio.play("audio/driving.mp3", {.channel = 31, .loops = -1});
+  E().audio.setVolume(channelNumber(Channel::Driving), rt.soundOn ? 1 : 0);
+  E().audio.play("audio/driving.mp3", {.channel = channelNumber(Channel::Driving), .loops = -1});
   savedData.travelDest = row;
   savedData.currentLoc = 0;
   showTradeSign(false);
@@ -228,7 +229,7 @@ void arrivalTest() {
   if (rt.timeTravelLeft > 0 && !rt.shortcutOn) return;
   setNotificationType("Arrived");
   setTravel(false);
-  E().audio.stop(31);
+  E().audio.stop(channelNumber(Channel::Driving));
   savedData.currentLoc = savedData.travelDest;
   const LocationRecord& here = location(savedData.travelDest);
   if (rt.shortcutOn) {
@@ -246,7 +247,7 @@ void arrivalTest() {
   // A player who has made a trip has a game worth keeping: the storage is asked to keep it.
   E().files.keepDocumentsForGood();
   if (rt.soundOn) {
-    E().audio.setVolume(1, 0);
+    E().audio.setVolume(channelNumber(Channel::Music), 0);
     E().audio.play("audio/arrival.mp3", {.onComplete = [](bool) { bgmReturn(); }});
   }
   registerPopupContent("Arrived", arrivedPopup);

@@ -1,6 +1,7 @@
 // The world tick: every step of a frame of play, in its fixed order and behind its gates.
 #include "game/flow/world_tick.hpp"
 
+#include "game/core/audio_channels.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
@@ -42,7 +43,8 @@ void scroll(float by, float farFactor) {
 
 // The footsteps and the bob of every frame in which the player walks.
 void playerBob() {
-  if (rt.soundOn) E().audio.play("audio/move.mp3", {.channel = 2, .loops = 1});
+  if (rt.soundOn)
+    E().audio.play("audio/move.mp3", {.channel = channelNumber(Channel::Footsteps), .loops = 1});
   if (transient->bobCycle) return;
   transient->bobCycle = true;
   eng::Obj& p = hud.player;

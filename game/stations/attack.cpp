@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "game/core/audio_channels.hpp"
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/popup.hpp"
@@ -65,12 +66,12 @@ PopupContent attackPopup(std::string heading, float headingSize, std::string cap
 void startAttack() {
   setTravel(false);
   auto& audio = E().audio;
-  audio.stop(31);
+  audio.stop(channelNumber(Channel::Driving));
   setUnderAttack(true);
-  audio.setVolume(32, rt.soundOn ? 1 : 0);
-  audio.play("audio/battleMusic.mp3", {.channel = 32, .loops = -1});
+  audio.setVolume(channelNumber(Channel::Battle), rt.soundOn ? 1 : 0);
+  audio.play("audio/battleMusic.mp3", {.channel = channelNumber(Channel::Battle), .loops = -1});
   setBattleMusicOn(true);
-  audio.setVolume(1, 0);
+  audio.setVolume(channelNumber(Channel::Music), 0);
   hud.btmTimeText->setText("Stopped");
   setNotificationType("Defend");
   registerPopupContent(
@@ -134,7 +135,7 @@ void defeat() {
                   false));
   notificationPopup();
   if (rt.soundOn) {
-    E().audio.setVolume(1, 0);
+    E().audio.setVolume(channelNumber(Channel::Music), 0);
     E().audio.play("audio/defeat.mp3", {.onComplete = [](bool) { bgmReturn(); }});
   }
   if (targetHealthBar && defeatReaction) defeatReaction();
@@ -144,7 +145,7 @@ void defeat() {
 
 void endAttack() {
   if (!rt.underAttack) return;
-  E().audio.stop(32);
+  E().audio.stop(channelNumber(Channel::Battle));
   savedData.statLastAttack = 0;
 }
 

@@ -19,14 +19,12 @@ namespace {
 
 namespace sl = stationLayout;
 
-constexpr int kFood = 1, kMedkit = 8;
-
 int kitchenLevel() {
-  return savedData.upgradeLevels[3];
+  return savedData.upgradeLevel(UpgradeTrack::Kitchen);
 }
 
 const std::string& productName() {
-  return goodsNames[kitchenProduct(kitchenLevel()) - 1];
+  return goodsNames[goodsSlot(kitchenProduct(kitchenLevel()))];
 }
 
 std::string skidLabel() {
@@ -57,8 +55,8 @@ std::optional<double> fillSkid(double pallet, double strength) {
   return pallet + strength;
 }
 
-int kitchenProduct(int level) {
-  return level >= 3 ? kMedkit : kFood;
+Good kitchenProduct(int level) {
+  return level >= 3 ? Good::Medkit : Good::Food;
 }
 
 void flyDebris(const std::function<eng::Obj(const eng::Obj& group, float x, float y)>& makePiece,

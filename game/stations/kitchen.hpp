@@ -6,6 +6,7 @@
 
 #include "engine/display.hpp"
 #include "engine/tween.hpp"
+#include "game/core/goods.hpp"
 
 namespace game {
 
@@ -25,8 +26,8 @@ void kitchenRestart();
 // fills no further: returns nothing, and the tap stores it instead.
 std::optional<double> fillSkid(double pallet, double strength);
 
-// The goods index a tap makes at a kitchen level: FOOD, or MEDKIT once fully upgraded.
-int kitchenProduct(int kitchenLevel);
+// The good a tap makes at a kitchen level: food, or medkits once fully upgraded.
+Good kitchenProduct(int kitchenLevel);
 
 // Ten pieces from makePiece (placed in the group at the given point) fly from the clicker's
 // centre to random points right of the divider, in debrisArray. Each piece leaves the list when

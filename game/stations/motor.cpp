@@ -80,7 +80,8 @@ void engineScreen() {
   s.panelColor = rgb(240, 200, 0);
   s.description = "Supercharge your engine & boost speed up to 100%!";
   s.title = "ENGINE";
-  s.windowDescription = tableEntry(tables.eWindowDescription, savedData.upgradeLevels[1]);
+  s.windowDescription =
+      tableEntry(tables.eWindowDescription, savedData.upgradeLevel(UpgradeTrack::Engine));
   s.win2Label = "BOOST:";
   s.win2Value = percentText(boostPercent());
   s.win2ValueFont = accentFont;

@@ -158,11 +158,12 @@ void popupHeading(const std::string& title, const std::string& detail) {
   stationText(layers.topGroup, detail, sl::pictureX, popupLayout::detailY, 20, kBlack);
 }
 
-void popupIcons(int index, int n, float spacing) {
+void popupIcons(Good good, int n, float spacing) {
   const float first = sl::pictureX - spacing * static_cast<float>(n - 1) / 2;
   for (int i = 0; i < n; ++i) {
-    auto icon = E().newImage(layers.topGroup, "images/i-" + std::to_string(index) + ".png",
-                             first + spacing * static_cast<float>(i), popupLayout::iconsY);
+    auto icon =
+        E().newImage(layers.topGroup, "images/i-" + std::to_string(goodsIndex(good)) + ".png",
+                     first + spacing * static_cast<float>(i), popupLayout::iconsY);
     icon->xScale = icon->yScale = 0.5f;
   }
 }

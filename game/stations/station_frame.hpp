@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/display.hpp"
+#include "game/core/goods.hpp"
 #include "game/core/palette.hpp"
 #include "game/core/records.hpp"
 
@@ -43,7 +44,7 @@ void activityPopup();
 // The parts a station's popup content lays out, top to bottom, into topGroup.
 void popupHeading(const std::string& title, const std::string& detail);
 // n half-size icons "images/i-<index>.png" in a row, `spacing` apart, centred on the popup.
-void popupIcons(int index, int n, float spacing);
+void popupIcons(Good good, int n, float spacing);
 void popupCargoFull();  // the red "Cargo Full!" under the icons
 // The green button; on touch end (newTarget) it plays the select sound, removes the popup with
 // topGroup, makes topGroup again empty with aPopupFg null, and then runs the station's restart,

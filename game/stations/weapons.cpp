@@ -125,10 +125,10 @@ void attackEffect(const eng::Obj& target) {
 }
 
 // Stores the loot by the cargo rule; the icons show all of it whatever fitted.
-void loot(const std::string& title, const std::string& detail, int index) {
+void loot(const std::string& title, const std::string& detail, Good good) {
   popupHeading(title, detail);
-  popupIcons(index, transient->lootNum, 80);
-  stowGoods(index, transient->lootNum);
+  popupIcons(good, transient->lootNum, 80);
+  stowGoods(good, transient->lootNum);
   if (savedData.tonsUsed >= savedData.cargoSpace) popupCargoFull();
 }
 
@@ -140,7 +140,8 @@ void mobCarDestroyed() {
   setTravel(true);
   ++savedData.statCarsDestroyed;
   applyFightUnlock();
-  loot("Mob Car DESTROYED!", "You looted " + std::to_string(transient->lootNum) + " Speed", 6);
+  loot("Mob Car DESTROYED!", "You looted " + std::to_string(transient->lootNum) + " Speed",
+       Good::Beretta);
   outlined(stationText(layers.topGroup, "Great Work!", sl::pictureX, sl::pictureY + 76, 30,
                        rgb(70, 180, 70)));
   stationText(layers.topGroup, "Restore Health in a City", sl::pictureX, sl::pictureY + 112, 20,
@@ -149,10 +150,10 @@ void mobCarDestroyed() {
 
 void junkieRobbed() {
   const std::string n = std::to_string(transient->lootNum);
-  if (savedData.upgradeLevels[2] < 3)
-    loot("Junkie Robbed!", "You found " + n + " MACHETE(S)", 4);
+  if (savedData.upgradeLevel(UpgradeTrack::Weapons) < 3)
+    loot("Junkie Robbed!", "You found " + n + " MACHETE(S)", Good::Machete);
   else
-    loot("Junkie Robbed!", "You found " + n + " RIFLES", 2);
+    loot("Junkie Robbed!", "You found " + n + " RIFLES", Good::Rifle);
   popupButton("Find New Target");
 }
 
@@ -172,7 +173,7 @@ void bulletLanded(const eng::Obj& bullet) {
 
 void applyWeaponsLevel() {
   constexpr double byLevel[] = {2, 4, 8, 8};
-  transient->gunStrength = byLevel[std::clamp(savedData.upgradeLevels[2], 0, 3)];
+  transient->gunStrength = byLevel[std::clamp(savedData.upgradeLevel(UpgradeTrack::Weapons), 0, 3)];
 }
 
 void weaponsScreen() {
@@ -181,7 +182,8 @@ void weaponsScreen() {
   s.panelColor = rgb(250, 50, 50);
   s.description = "Defend yourself or rob junkies for weapons!";
   s.title = "WEAPONS";
-  s.windowDescription = tableEntry(tables.wWindowDescription, savedData.upgradeLevels[2]);
+  s.windowDescription =
+      tableEntry(tables.wWindowDescription, savedData.upgradeLevel(UpgradeTrack::Weapons));
   s.win2Label = "TARGET:";
   s.win2Value = rt.underAttack ? "Mob Car" : "Junkie Van";
   s.picture = "images/attack.jpg";
