@@ -36,11 +36,11 @@ const std::array<std::vector<std::string> Tables::*, 4> kLevelTexts{
     &Tables::kitchenLevelDesc};
 
 int& levelOf(int row) {
-  return savedData.upgradeLevels[static_cast<std::size_t>(row - 1)];
+  return savedGame().upgradeLevels[static_cast<std::size_t>(row - 1)];
 }
 
 const UpgradeRecord& trackOf(int row) {
-  return tables.upgradeData[static_cast<std::size_t>(row - 1)];
+  return tables().upgradeData[static_cast<std::size_t>(row - 1)];
 }
 
 // Sets what the track's level changes. The third weapons and kitchen levels change the stations'
@@ -49,19 +49,19 @@ void applyLevel(int row, int level) {
   const auto l = static_cast<std::size_t>(level);
   switch (row) {
     case Cargo:
-      savedData.cargoSpace = kCargoSpace[l];
+      savedGame().cargoSpace = kCargoSpace[l];
       refreshCargoText();
       break;
     case Engine:
-      savedData.boostStrength = kDoublings[l];
+      savedGame().boostStrength = kDoublings[l];
       // Twice the level-0 speed, which a fresh record holds.
-      if (level == kTopLevel) savedData.rvSpeed = 2 * SavedData{}.rvSpeed;
+      if (level == kTopLevel) savedGame().rvSpeed = 2 * SavedData{}.rvSpeed;
       break;
     case Weapons:
       applyWeaponsLevel();
       break;
     case Kitchen:
-      savedData.mealStrength = kDoublings[l];
+      savedGame().mealStrength = kDoublings[l];
       break;
   }
 }
@@ -71,10 +71,10 @@ void applyLevel(int row, int level) {
 void upgradeCompleteFunction(int row) {
   int& level = levelOf(row);
   const double price = upgradePrice(trackOf(row), level);
-  if (level >= kTopLevel || savedData.money < price) return;
+  if (level >= kTopLevel || savedGame().money < price) return;
   ++level;
   applyLevel(row, level);
-  savedData.money -= price;
+  savedGame().money -= price;
   refreshMoneyText();
   playSound("audio/buy.mp3");
   refreshUpgradeCard(row);
@@ -92,7 +92,7 @@ void upgradePopup(eng::Obj& group, eng::Obj& panel) {
   E().newImage(group, "images/" + track.img + ".png", kPictureX, bandY - 20);
   stationText(group, "Upgrade " + track.name + " to", kTextX, bandY - 120, 32, kBlack);
   auto levelText = outlined(stationText(
-      group, tableEntry(tables.*kLevelTexts[static_cast<std::size_t>(row - 1)], level) + "?",
+      group, tableEntry(tables().*kLevelTexts[static_cast<std::size_t>(row - 1)], level) + "?",
       kTextX, bandY - 60, 28, kGreen));
   levelText->setBox(kTextW, 0);
   stationText(group, "Cost: $" + commaFormat(std::floor(upgradePrice(track, level))), kTextX,
@@ -109,7 +109,7 @@ void upgradePopup(eng::Obj& group, eng::Obj& panel) {
 
   // The HUD comes forward over the store, so the money and cargo readouts show the purchase;
   // closing the popup brings the store back over it.
-  bringToFront({&layers.uiGroup});
+  bringToFront({&layers().uiGroup});
 }
 
 }  // namespace
