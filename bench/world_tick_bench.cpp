@@ -42,7 +42,7 @@ class Driving {
     for (int page = 0; page < 3; ++page) tapText(*engine_, "Next");
     game::setCourseTo(6);
     // Slow enough never to arrive, yet every frame moves the RV and so changes the save.
-    game::savedData.rvSpeed = 1e-9;
+    game::savedGame().rvSpeed = 1e-9;
     started_ = true;
   }
   ~Driving() {
@@ -56,9 +56,9 @@ class Driving {
   // Kept short of the day limit and of the next mob car, the debt (whose text the HUD lays out
   // anew each frame) kept from compounding to a length no game reaches: every frame drives alike.
   static void holdTheDay() {
-    game::savedData.statDaysPassed = 0;
-    game::savedData.statLastAttack = 0;
-    game::savedData.debtMoney = 20000;
+    game::savedGame().statDaysPassed = 0;
+    game::savedGame().statLastAttack = 0;
+    game::savedGame().debtMoney = 20000;
   }
 
  private:
@@ -95,7 +95,7 @@ void BM_DrivingFrame(benchmark::State& state) {
   state.counters["file fsync/s"] =
       (static_cast<double>(bench::fsyncs() - fsyncsBefore) - folders) / seconds.count();
   state.counters["folder fsync/min"] = folders * 60 / seconds.count();
-  state.counters["driving"] = game::rt.travel ? 1 : 0;
+  state.counters["driving"] = game::driving() ? 1 : 0;
   state.SetLabel(
       "targets: <= 15 us, <= 10 allocs/frame, <= 1 file fsync/s, <= 60 folder fsyncs/min");
 }
@@ -108,7 +108,7 @@ void BM_SaveWhileDriving(benchmark::State& state) {
   for (int warm = 0; warm < 100; ++warm) driving.engine().frame();
   const std::uint64_t before = bench::allocations();
   for (auto _ : state) {
-    game::savedData.rvXPos += 1e-9;
+    game::savedGame().rvXPos += 1e-9;
     game::save(driving.engine().files);
   }
   countAllocations(state, "allocs/save", before);

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string error;
   auto loaded = game::loadTables(files, error);
   if (!loaded) __builtin_trap();
-  game::tables = std::move(*loaded);
+  game::useTables(std::move(*loaded));
   return 0;
 }
 

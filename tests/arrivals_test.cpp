@@ -16,6 +16,7 @@
 #include "game/flow/layout_rules.hpp"
 #include "game/flow/lifecycle.hpp"
 #include "game/flow/preferences.hpp"
+#include "game/flow/tutorial.hpp"
 #include "game/flow/world_tick.hpp"
 #include "tests/harness.hpp"
 
@@ -258,7 +259,7 @@ TEST_F(PicturesOnTheirWayTest, NewGameWaitsOnTheTitleWithALineAndGoesOnOnceTheyH
   EXPECT_FALSE(showsText("NEW GAME"));
   EXPECT_FALSE(showsText(game::kLoading));
   EXPECT_TRUE(showsText("Next"));
-  EXPECT_TRUE(game::savedData.newGame);
+  EXPECT_TRUE(game::savedGame().newGame);
 }
 
 // A game to continue, on a title whose game pictures are on their way.
@@ -278,9 +279,9 @@ TEST_F(ContinueWhilePicturesArriveTest, TheLastButtonTappedWhileWaitingIsTheOneT
   arrive("images/");
   runFrames(1);
   EXPECT_FALSE(showsText("CONTINUE GAME"));
-  EXPECT_FALSE(game::savedData.newGame);
-  EXPECT_FALSE(game::rt.tutorialOn);
-  EXPECT_GT(game::savedData.statDaysPassed, 0) << "the saved game goes on";
+  EXPECT_FALSE(game::savedGame().newGame);
+  EXPECT_FALSE(game::tutorialShowing());
+  EXPECT_GT(game::savedGame().statDaysPassed, 0) << "the saved game goes on";
 }
 
 // --- what the title needs before its first frame -------------------------------------------------

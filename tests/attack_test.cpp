@@ -22,8 +22,7 @@ using game::Channel;
 using game::channelNumber;
 using game::hud;
 using game::layers;
-using game::rt;
-using game::savedData;
+using game::savedGame;
 
 // Enough tries that a trigger able to fire (1 in 2200 each) certainly would.
 constexpr int kTries = 30000;
@@ -32,18 +31,18 @@ class AttackTest : public test::PlayTest {
  protected:
   // On a long trip, with the attack counter past its wait.
   void drive() {
-    savedData.statLastAttack = 0;
+    savedGame().statLastAttack = 0;
     game::setCourseTo(4);
     runFrames(1);
-    savedData.statLastAttack = 3400;
+    savedGame().statLastAttack = 3400;
   }
   void triggerUntilAttack() {
-    for (int i = 0; i < kTries && !rt.underAttack; ++i) game::attackTrigger();
+    for (int i = 0; i < kTries && !game::underAttack(); ++i) game::attackTrigger();
   }
   void startAttack() {
     drive();
     triggerUntilAttack();
-    ASSERT_TRUE(rt.underAttack);
+    ASSERT_TRUE(game::underAttack());
     ASSERT_TRUE(tapName("notificationBack"));
   }
   // Runs frames until the condition holds, at most `limit`; false when it never did.
@@ -55,8 +54,8 @@ class AttackTest : public test::PlayTest {
     return condition();
   }
   bool healthFalls() {
-    const double before = savedData.rvHealth;
-    return runUntil([&] { return savedData.rvHealth < before; });
+    const double before = savedGame().rvHealth;
+    return runUntil([&] { return savedGame().rvHealth < before; });
   }
   // The file a channel plays, as the game names it; "" when it is quiet.
   std::string playing(Channel channel) {
@@ -74,11 +73,11 @@ class AttackStartTest : public AttackTest, public ::testing::WithParamInterface<
 
 TEST_P(AttackStartTest, AnAttackStopsTheRvAndSwitchesToBattleMusic) {
   const bool soundOn = GetParam();
-  game::setSoundOn(soundOn);
+  (soundOn ? game::unmuteSound() : game::muteSound());
   drive();
   ASSERT_EQ(playing(Channel::Driving), "audio/driving.mp3");
-  ASSERT_TRUE(runUntil([] { return rt.underAttack; })) << "the world tick starts one";
-  EXPECT_FALSE(rt.travel);
+  ASSERT_TRUE(runUntil([] { return game::underAttack(); })) << "the world tick starts one";
+  EXPECT_FALSE(game::driving());
   EXPECT_EQ(playing(Channel::Driving), "");
   EXPECT_EQ(playing(Channel::Battle), "audio/battleMusic.mp3");
   const auto& played = mixer().played();
@@ -88,18 +87,18 @@ TEST_P(AttackStartTest, AnAttackStopsTheRvAndSwitchesToBattleMusic) {
   ASSERT_NE(battle, played.rend());
   EXPECT_EQ(battle->loops, -1) << "the battle music loops without end";
   EXPECT_FLOAT_EQ(mixer().volume(channelNumber(Channel::Battle)), soundOn ? 1 : 0);
-  EXPECT_TRUE(rt.battleMusicOn);
+  EXPECT_TRUE(game::battleMusicOn());
   EXPECT_FLOAT_EQ(mixer().volume(channelNumber(Channel::Music)), 0);
-  EXPECT_EQ(hud.btmTimeText->text(), "Stopped");
-  EXPECT_EQ(rt.notificationType, "Defend");
+  EXPECT_EQ(hud().btmTimeText->text(), "Stopped");
+  EXPECT_EQ(game::notificationType(), "Defend");
   EXPECT_TRUE(showsText("YOU'RE UNDER ATTACK!"));
   EXPECT_TRUE(showsText("STANDARD MOB CAR"));
   EXPECT_TRUE(showsText("DEFEND YOURSELF OR RUSH TO HIDE IN A CITY FOR PROTECTION! GOOD LUCK!"));
   EXPECT_EQ(count("audio/aar.mp3"), soundOn ? 1 : 0);
-  EXPECT_FALSE(rt.pauseWorld) << "the Defend popup leaves the world running";
-  const double travelled = savedData.rvXPos;
+  EXPECT_FALSE(game::worldPaused()) << "the Defend popup leaves the world running";
+  const double travelled = savedGame().rvXPos;
   runFrames(60);
-  EXPECT_DOUBLE_EQ(savedData.rvXPos, travelled) << "the RV stands";
+  EXPECT_DOUBLE_EQ(savedGame().rvXPos, travelled) << "the RV stands";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, AttackStartTest, ::testing::Bool());
@@ -111,120 +110,121 @@ struct QuietCase {
 
 TEST_F(AttackTest, NoAttackStartsUnlessEveryConditionHolds) {
   const QuietCase cases[] = {
-      {"in the last 0.15 days", [] { game::setTimeTravelLeft(0.15); }},
-      {"before 3400 travel frames", [] { savedData.statLastAttack = 3399; }},
+      {"in the last 0.15 days", [] { game::setTripDaysLeft(0.15); }},
+      {"before 3400 travel frames", [] { savedGame().statLastAttack = 3399; }},
       {"with the weapons screen open",
        [this] {
-         savedData.statLastAttack = 0;  // no start while the tap runs its frames
+         savedGame().statLastAttack = 0;  // no start while the tap runs its frames
          ASSERT_TRUE(tapName("weaponStation"));
-         savedData.statLastAttack = 3400;
-         game::setTimeTravelLeft(0.16);
+         savedGame().statLastAttack = 3400;
+         game::setTripDaysLeft(0.16);
        }},
-      {"during another attack", [] { game::setUnderAttack(true); }},
+      {"during another attack", [] { game::attackBegins(); }},
   };
   for (const QuietCase& c : cases) {
     SCOPED_TRACE(c.name);
     drive();
-    game::setTimeTravelLeft(0.16);
+    game::setTripDaysLeft(0.16);
     c.arrange();
     const int aars = count("audio/aar.mp3");
     for (int i = 0; i < kTries; ++i) game::attackTrigger();
-    EXPECT_TRUE(rt.travel);
+    EXPECT_TRUE(game::driving());
     EXPECT_EQ(count("audio/aar.mp3"), aars);
     EXPECT_EQ(playing(Channel::Battle), "");
-    game::setUnderAttack(false);
+    game::attackEnds();
     if (game::targetHealthBar) {
       ASSERT_TRUE(tapName("activityBack"));
     }
   }
   drive();
-  game::setTimeTravelLeft(0.16);
+  game::setTripDaysLeft(0.16);
   triggerUntilAttack();
-  EXPECT_TRUE(rt.underAttack) << "with every condition met the same tries start one";
+  EXPECT_TRUE(game::underAttack()) << "with every condition met the same tries start one";
 }
 
 TEST_F(AttackTest, NoAttackStartsWhileThePausedOrParkedWorldStandsStill) {
-  savedData.statLastAttack = 5000;
-  game::setTimeTravelLeft(5);
+  savedGame().statLastAttack = 5000;
+  game::setTripDaysLeft(5);
   runFrames(kTries / 2);
-  EXPECT_FALSE(rt.underAttack) << "parked";
-  EXPECT_EQ(savedData.statLastAttack, 5000) << "parked frames are no travel frames";
+  EXPECT_FALSE(game::underAttack()) << "parked";
+  EXPECT_EQ(savedGame().statLastAttack, 5000) << "parked frames are no travel frames";
 
   drive();
   ASSERT_TRUE(tapName("nav"));
-  ASSERT_TRUE(rt.pauseWorld);
-  const long long counted = savedData.statLastAttack;
+  ASSERT_TRUE(game::worldPaused());
+  const long long counted = savedGame().statLastAttack;
   runFrames(kTries / 2);
-  EXPECT_FALSE(rt.underAttack) << "paused";
-  EXPECT_EQ(savedData.statLastAttack, counted);
+  EXPECT_FALSE(game::underAttack()) << "paused";
+  EXPECT_EQ(savedGame().statLastAttack, counted);
 }
 
 TEST_F(AttackTest, FromFullHealthTheTwentiethShotIsTheDefeat) {
-  savedData.money = 123456;
-  savedData.goodsHave[1] = 7;
-  savedData.tonsUsed = 7;
-  const double debt = savedData.debtMoney;
-  savedData.upgradeLevels = {1, 2, 3, 1};
-  const auto& roster = game::tables.crewData;
-  savedData.crewCook = std::make_shared<game::CrewRecord>(roster[0]);
-  savedData.crewTactical = std::make_shared<game::CrewRecord>(roster[1]);
+  savedGame().money = 123456;
+  savedGame().goodsHave[1] = 7;
+  savedGame().tonsUsed = 7;
+  const double debt = savedGame().debtMoney;
+  savedGame().upgradeLevels = {1, 2, 3, 1};
+  const auto& roster = game::roster();
+  savedGame().crewCook = std::make_shared<game::CrewRecord>(roster[0]);
+  savedGame().crewTactical = std::make_shared<game::CrewRecord>(roster[1]);
   std::vector<eng::Obj> figures;
-  for (const auto& member : {savedData.crewCook, savedData.crewTactical}) {
-    figures.push_back(engine().newImage(layers.bGroup, "images/" + member->img + ".png", 300, 500));
-    savedData.crewArray.push_back(figures.back());
-    savedData.crewHolderArray.push_back(member);
+  for (const auto& member : {savedGame().crewCook, savedGame().crewTactical}) {
+    figures.push_back(
+        engine().newImage(layers().bGroup, "images/" + member->img + ".png", 300, 500));
+    savedGame().crewArray.push_back(figures.back());
+    savedGame().crewHolderArray.push_back(member);
   }
   startAttack();
 
   std::vector<double> healths;
   ASSERT_TRUE(runUntil([&] {
-    if (savedData.rvHealth != (healths.empty() ? 100 : healths.back()))
-      healths.push_back(savedData.rvHealth);
-    return !rt.underAttack;
+    if (savedGame().rvHealth != (healths.empty() ? 100 : healths.back()))
+      healths.push_back(savedGame().rvHealth);
+    return !game::underAttack();
   }));
   ASSERT_EQ(healths.size(), 19u) << "19 hits, then the 20th shot boards the RV";
   for (std::size_t i = 0; i < healths.size(); ++i)
     EXPECT_DOUBLE_EQ(healths[i], 95 - 5.0 * static_cast<double>(i));
 
-  EXPECT_DOUBLE_EQ(savedData.rvHealth, 5) << "the last health stays";
-  EXPECT_EQ(rt.notificationType, "pirateVictory");
+  EXPECT_DOUBLE_EQ(savedGame().rvHealth, 5) << "the last health stays";
+  EXPECT_EQ(game::notificationType(), "pirateVictory");
   EXPECT_TRUE(showsText("DEFEATED!"));
   EXPECT_TRUE(showsText("THE Mob BOARD YOUR RV!"));
   EXPECT_TRUE(
       showsText("THEY TAKE YOUR MONEY, CARGO, AND YOUR CREW AS SLAVES. BETTER LUCK NEXT TIME."));
-  EXPECT_FALSE(rt.battleMusicOn);
+  EXPECT_FALSE(game::battleMusicOn());
   EXPECT_EQ(playing(Channel::Battle), "");
-  EXPECT_EQ(savedData.statLastAttack, 0);
-  EXPECT_DOUBLE_EQ(savedData.money, 0);
-  EXPECT_EQ(hud.moneyTxt->text(), "$0");
-  EXPECT_EQ(savedData.tonsUsed, 0);
-  EXPECT_EQ(hud.cargoText->text(), "0/100");
-  EXPECT_EQ(savedData.goodsHave, (std::array<int, 8>{}));
-  EXPECT_TRUE(savedData.crewArray.empty());
-  EXPECT_TRUE(savedData.crewHolderArray.empty());
-  EXPECT_FALSE(savedData.crewCook || savedData.crewTactical || savedData.crewEngineer);
+  EXPECT_EQ(savedGame().statLastAttack, 0);
+  EXPECT_DOUBLE_EQ(savedGame().money, 0);
+  EXPECT_EQ(hud().moneyTxt->text(), "$0");
+  EXPECT_EQ(savedGame().tonsUsed, 0);
+  EXPECT_EQ(hud().cargoText->text(), "0/100");
+  EXPECT_EQ(savedGame().goodsHave, (std::array<int, 8>{}));
+  EXPECT_TRUE(savedGame().crewArray.empty());
+  EXPECT_TRUE(savedGame().crewHolderArray.empty());
+  EXPECT_FALSE(savedGame().crewCook || savedGame().crewTactical || savedGame().crewEngineer);
   for (const eng::Obj& figure : figures) EXPECT_TRUE(figure->removed());
-  EXPECT_GE(savedData.debtMoney, debt) << "the debt stays";
-  EXPECT_EQ(savedData.upgradeLevels, (std::array<int, 4>{1, 2, 3, 1}));
+  EXPECT_GE(savedGame().debtMoney, debt) << "the debt stays";
+  EXPECT_EQ(savedGame().upgradeLevels, (std::array<int, 4>{1, 2, 3, 1}));
   EXPECT_EQ(count("audio/defeat.mp3"), 1);
   EXPECT_FLOAT_EQ(mixer().volume(channelNumber(Channel::Music)), 0)
       << "the defeat jingle plays alone";
 
   runMs(400);
-  EXPECT_FLOAT_EQ(hud.btmHealthBar->width, 10);
+  EXPECT_FLOAT_EQ(hud().btmHealthBar->width, 10);
   runFrames(3000);
-  EXPECT_DOUBLE_EQ(savedData.rvHealth, 5) << "no more fire";
-  EXPECT_FALSE(rt.travel);
-  EXPECT_EQ(hud.btmTimeText->text(), "Stopped") << "stranded until a new course";
-  EXPECT_EQ(savedData.statLastAttack, 0);
+  EXPECT_DOUBLE_EQ(savedGame().rvHealth, 5) << "no more fire";
+  EXPECT_FALSE(game::driving());
+  EXPECT_EQ(hud().btmTimeText->text(), "Stopped") << "stranded until a new course";
+  EXPECT_EQ(savedGame().statLastAttack, 0);
   EXPECT_FLOAT_EQ(mixer().volume(channelNumber(Channel::Music)), 1)
       << "the jingle gives the music back";
 
   // Stranded, the Trade spot says what to do instead of opening the store.
   ASSERT_TRUE(tapName("notificationBack"));
   ASSERT_TRUE(tapName("radio"));
-  EXPECT_TRUE(layers.storeGroup->children().empty());
-  EXPECT_EQ(hud.topUiTxt->text(), "Pick a destination to drive on");
+  EXPECT_TRUE(layers().storeGroup->children().empty());
+  EXPECT_EQ(hud().topUiTxt->text(), "Pick a destination to drive on");
 }
 
 TEST_F(AttackTest, EnemyFireGoesOnBehindPausingScreensAndPopups) {
@@ -234,7 +234,7 @@ TEST_F(AttackTest, EnemyFireGoesOnBehindPausingScreensAndPopups) {
   EXPECT_TRUE(healthFalls()) << "behind the Defend popup";
   ASSERT_TRUE(tapName("notificationBack"));
   ASSERT_TRUE(tapName("nav"));
-  ASSERT_TRUE(rt.pauseWorld);
+  ASSERT_TRUE(game::worldPaused());
   EXPECT_TRUE(healthFalls()) << "behind the travel screen";
   ASSERT_TRUE(tapName("settings"));
   EXPECT_TRUE(healthFalls()) << "behind the Settings popup";
@@ -245,17 +245,17 @@ TEST_F(AttackTest, AShotOnTheWeaponsScreenFlashesAndShakesTheRv) {
   ASSERT_TRUE(tapName("weaponStation"));
   ASSERT_TRUE(runUntil([] { return game::enemyShot != nullptr; }));
   const eng::Obj shot = game::enemyShot;
-  EXPECT_EQ(shot->parent(), layers.activityGroup.get());
+  EXPECT_EQ(shot->parent(), layers().activityGroup.get());
   EXPECT_FLOAT_EQ(shot->x, game::clickerImage->x);
   EXPECT_FLOAT_EQ(shot->y, game::clickerImage->y);
   const int hits = count("audio/shipHit.mp3");
-  const double health = savedData.rvHealth;
+  const double health = savedGame().rvHealth;
   runMs(120);
   EXPECT_TRUE(shot->removed());
   EXPECT_EQ(game::enemyShot, nullptr);
   runMs(300);
   EXPECT_EQ(count("audio/shipHit.mp3"), hits + 1);
-  EXPECT_FLOAT_EQ(hud.btmHealthBar->width, static_cast<float>(health * 2));
+  EXPECT_FLOAT_EQ(hud().btmHealthBar->width, static_cast<float>(health * 2));
 }
 
 TEST_F(AttackTest, ClosingTheWeaponsScreenMidFlashLeavesTheFireGoing) {
@@ -281,13 +281,13 @@ TEST_F(AttackTest, ADefeatOnTheWeaponsScreenLeavesAJunkieVanThatOneTapShootsOnce
   ASSERT_TRUE(tapName("weaponStation"));
   ASSERT_TRUE(tapName("attackTouch"));
   runMs(600);
-  const double targetHealth = rt.targetHealth;
-  savedData.rvHealth = 5;
-  ASSERT_TRUE(runUntil([] { return !rt.underAttack; }));
+  const double targetHealth = game::targetHealth();
+  savedGame().rvHealth = 5;
+  ASSERT_TRUE(runUntil([] { return !game::underAttack(); }));
   EXPECT_EQ(game::clickerImage->file(), "images/t1.png");
   EXPECT_TRUE(showsText("Junkie Van"));
   EXPECT_FALSE(showsText("Mob Car"));
-  EXPECT_DOUBLE_EQ(rt.targetHealth, targetHealth);
+  EXPECT_DOUBLE_EQ(game::targetHealth(), targetHealth);
   ASSERT_TRUE(tapName("notificationBack"));
 
   const auto seen = objects();
@@ -295,7 +295,7 @@ TEST_F(AttackTest, ADefeatOnTheWeaponsScreenLeavesAJunkieVanThatOneTapShootsOnce
                           [](const auto& o) { return o.node->name == "attackTouch"; }),
             1);
   ASSERT_TRUE(tapName("attackTouch"));
-  EXPECT_EQ(game::lists.bulletsInFlight.size(), 1u);
+  EXPECT_EQ(game::lists().bulletsInFlight.size(), 1u);
 }
 
 }  // namespace

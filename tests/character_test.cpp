@@ -18,8 +18,7 @@ using game::Channel;
 using game::channelNumber;
 using game::hud;
 using game::layers;
-using game::rt;
-using game::savedData;
+using game::savedGame;
 
 class CharacterTest : public test::PlayTest {
  protected:
@@ -28,8 +27,8 @@ class CharacterTest : public test::PlayTest {
     ASSERT_TRUE(screenOpen());
   }
   bool screenOpen() {
-    return !layers.characterScreenGroup->children().empty() &&
-           !layers.uniformGroup->children().empty();
+    return !layers().characterScreenGroup->children().empty() &&
+           !layers().uniformGroup->children().empty();
   }
 
   static eng::Obj find(const eng::Obj& node, const std::string& name) {
@@ -38,7 +37,7 @@ class CharacterTest : public test::PlayTest {
       if (eng::Obj found = find(child, name)) return found;
     return nullptr;
   }
-  eng::Obj outfit(int row) { return find(layers.uniformGroup, "outfit" + std::to_string(row)); }
+  eng::Obj outfit(int row) { return find(layers().uniformGroup, "outfit" + std::to_string(row)); }
 
   float centreX(const eng::Obj& node) {
     float x, y, w, h;
@@ -48,7 +47,7 @@ class CharacterTest : public test::PlayTest {
   // The strip's centre (halfway between its first and last outfit) from the window's centre.
   float stripOffset() {
     const eng::Obj first = outfit(1);
-    const eng::Obj last = outfit(static_cast<int>(savedData.uniformData.size()));
+    const eng::Obj last = outfit(static_cast<int>(savedGame().uniformData.size()));
     const eng::Node* window = first->parent()->parent();
     float x, y, w, h;
     eng::contentBounds(*window, x, y, w, h);
@@ -75,7 +74,7 @@ class CharacterTest : public test::PlayTest {
     return o.left >= w.left - 0.01f && o.right <= w.right + 0.01f && o.top >= w.top - 0.01f &&
            o.bottom <= w.bottom + 0.01f;
   }
-  eng::Obj lockOf(int row) { return find(layers.uniformGroup, "lock" + std::to_string(row)); }
+  eng::Obj lockOf(int row) { return find(layers().uniformGroup, "lock" + std::to_string(row)); }
 
   // One finger down at startX on the strip, moved through xs, then lifted; the strip's offset
   // after each move.
@@ -108,7 +107,7 @@ class CharacterTest : public test::PlayTest {
     return at == std::string::npos ? path : path.substr(at);
   }
   eng::Obj previewIn(const std::string& file) {
-    for (const eng::Obj& part : layers.characterScreenGroup->children())
+    for (const eng::Obj& part : layers().characterScreenGroup->children())
       if (part->file() == file) return part;
     return nullptr;
   }
@@ -117,11 +116,11 @@ class CharacterTest : public test::PlayTest {
 };
 
 TEST_F(CharacterTest, TheScreenShowsTheTitleAndTheStatistics) {
-  savedData.playerLevel = 4;
-  savedData.statDaysPassed = 41 * 1800 + 1799;
-  savedData.statCarsDestroyed = 73;
-  savedData.statMealsMade = 1234;
-  savedData.statEngineBoosts = 38;
+  savedGame().playerLevel = 4;
+  savedGame().statDaysPassed = 41 * 1800 + 1799;
+  savedGame().statCarsDestroyed = 73;
+  savedGame().statMealsMade = 1234;
+  savedGame().statEngineBoosts = 38;
   struct Case {
     double traded;
     const char* shows;
@@ -130,7 +129,7 @@ TEST_F(CharacterTest, TheScreenShowsTheTitleAndTheStatistics) {
       {-1234.7, "$-1,234"}, {-0.4, "$0"}, {1234567.9, "$1,234,567"}, {0, "$0"}, {999.99, "$999"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shows);
-    savedData.statGoodsTraded = c.traded;
+    savedGame().statGoodsTraded = c.traded;
     openScreen();
     EXPECT_EQ(soundsPlayed().back(), "audio/menuOpen.mp3");
     for (const char* text : {"Reputation", "Money Made", "Days Passed", "Cars Destroyed",
@@ -140,17 +139,17 @@ TEST_F(CharacterTest, TheScreenShowsTheTitleAndTheStatistics) {
     EXPECT_TRUE(showsText(c.shows));
     const auto seen = eng::visibleTexts(engine());
     const auto title = std::find_if(seen.begin(), seen.end(), [](const eng::SeenText& t) {
-      return t.text == game::tables.repLevel[3];
+      return t.text == game::tables().repLevel[3];
     });
     ASSERT_NE(title, seen.end());
     EXPECT_GT(title->node->fillColor.r, 0.8f);
     EXPECT_LT(title->node->fillColor.g, 0.1f);
-    EXPECT_FALSE(rt.pauseWorld);
+    EXPECT_FALSE(game::worldPaused());
 
     ASSERT_TRUE(tapName("characterBack"));
     EXPECT_EQ(soundsPlayed().back(), "audio/menuClose.mp3");
-    EXPECT_TRUE(layers.characterScreenGroup->children().empty());
-    EXPECT_TRUE(layers.uniformGroup->children().empty());
+    EXPECT_TRUE(layers().characterScreenGroup->children().empty());
+    EXPECT_TRUE(layers().uniformGroup->children().empty());
   }
 }
 
@@ -177,7 +176,7 @@ TEST_F(CharacterTest, TheStripOpensOnTheFirstOutfitAndFollowsTheFingerOneToOne) 
 
 TEST_F(CharacterTest, DraggedFarEitherWayTheStripStopsWithTheEndOutfitJustInView) {
   openScreen();
-  const int last = static_cast<int>(savedData.uniformData.size());
+  const int last = static_cast<int>(savedGame().uniformData.size());
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     const float leftmost = drag(900, {100, -2000}).back();
@@ -228,9 +227,9 @@ TEST_F(CharacterTest, ALockedOutfitShowsDimmedUnderALockThatRidesOnTheStrip) {
   for (const float finger : {700.0f, 450.0f, -2000.0f}) {
     SCOPED_TRACE(finger);
     drag(700, {finger});
-    for (int row = 1; row <= static_cast<int>(savedData.uniformData.size()); ++row) {
+    for (int row = 1; row <= static_cast<int>(savedGame().uniformData.size()); ++row) {
       SCOPED_TRACE(row);
-      const bool locked = savedData.uniformData[static_cast<std::size_t>(row - 1)].lock;
+      const bool locked = savedGame().uniformData[static_cast<std::size_t>(row - 1)].lock;
       EXPECT_EQ(outfit(row)->alpha < 0.6f, locked);
       const eng::Obj lock = lockOf(row);
       ASSERT_EQ(lock != nullptr, locked);
@@ -246,18 +245,18 @@ TEST_F(CharacterTest, ALockedOutfitShowsDimmedUnderALockThatRidesOnTheStrip) {
 
 // An arrival at a running convention can open row 5 while the player looks at it.
 TEST_F(CharacterTest, AnOutfitUnlockedWhileTheScreenShowsCanBePutOnAtOnce) {
-  savedData.notificationEventOn = true;
-  savedData.eventType = "Blockade";
-  savedData.eventTarget = 2;
-  savedData.eventTimer = 7 * 1800;
-  savedData.statBlockadesRan = 9;
+  savedGame().notificationEventOn = true;
+  savedGame().eventType = "Blockade";
+  savedGame().eventTarget = 2;
+  savedGame().eventTimer = 7 * 1800;
+  savedGame().statBlockadesRan = 9;
   openScreen();
   ASSERT_TRUE(tapName("outfit5"));
   ASSERT_TRUE(showsText("LOCKED"));
-  game::setShortcutOn(true);
+  game::takeShortcut();
   game::setCourseTo(2);
   runFrames(1);
-  ASSERT_FALSE(savedData.uniformData[4].lock);
+  ASSERT_FALSE(savedGame().uniformData[4].lock);
   ASSERT_TRUE(screenOpen());
   EXPECT_FLOAT_EQ(outfit(5)->alpha, 1);
   EXPECT_FALSE(lockOf(5));
@@ -267,12 +266,12 @@ TEST_F(CharacterTest, AnOutfitUnlockedWhileTheScreenShowsCanBePutOnAtOnce) {
 
   ASSERT_TRUE(tapName("notificationBack"));
   ASSERT_TRUE(tapName("equip"));
-  EXPECT_EQ(hud.player->file(), "images/u5.png");
+  EXPECT_EQ(hud().player->file(), "images/u5.png");
 }
 
 TEST_F(CharacterTest, ALockedOutfitShowsItsMessageAndCannotBePutOn) {
   openScreen();
-  const eng::Obj player = hud.player;
+  const eng::Obj player = hud().player;
   ASSERT_TRUE(tapName("equip"));
   EXPECT_TRUE(screenOpen()) << "nothing chosen yet";
 
@@ -282,19 +281,19 @@ TEST_F(CharacterTest, ALockedOutfitShowsItsMessageAndCannotBePutOn) {
   ASSERT_TRUE(tapName("outfit5"));
   EXPECT_EQ(soundsPlayed().size(), sounds);
   EXPECT_FALSE(previewIn("images/u3.png"));
-  EXPECT_TRUE(showsText(savedData.uniformData[4].msg));
+  EXPECT_TRUE(showsText(savedGame().uniformData[4].msg));
   EXPECT_TRUE(showsText("LOCKED"));
   EXPECT_FALSE(showsText("CHANGE"));
 
   ASSERT_TRUE(tapName("equip"));
   EXPECT_TRUE(screenOpen());
-  EXPECT_EQ(hud.player, player);
-  EXPECT_EQ(hud.player->file(), "images/player.png");
-  EXPECT_EQ(savedData.playerUniform.img, "u2");
+  EXPECT_EQ(hud().player, player);
+  EXPECT_EQ(hud().player->file(), "images/player.png");
+  EXPECT_EQ(savedGame().playerUniform.img, "u2");
 }
 
 TEST_F(CharacterTest, AnUnlockedOutfitIsPutOnWhereThePlayerStandsAndLastsUntilTheGameIsContinued) {
-  hud.player->x = 350;
+  hud().player->x = 350;
   openScreen();
   ASSERT_TRUE(tapName("outfit3"));
   EXPECT_EQ(soundsPlayed().back(), "audio/uniform.mp3");
@@ -311,54 +310,54 @@ TEST_F(CharacterTest, AnUnlockedOutfitIsPutOnWhereThePlayerStandsAndLastsUntilTh
 
   EXPECT_FALSE(screenOpen());
   EXPECT_EQ(soundsPlayed().back(), "audio/menuClose.mp3");
-  const eng::Obj& player = hud.player;
+  const eng::Obj& player = hud().player;
   EXPECT_EQ(player->file(), "images/u1.png");
   EXPECT_FLOAT_EQ(player->x, 350);
   EXPECT_FLOAT_EQ(player->y, game::floorY);
   EXPECT_FLOAT_EQ(player->anchorY, 1);
   EXPECT_FLOAT_EQ(player->xScale, 1);
-  EXPECT_EQ(player->parent(), layers.fGroup.get());
-  EXPECT_EQ(layers.fGroup->children().size(), 1u);
-  EXPECT_EQ(savedData.playerUniform.img, "u1");
+  EXPECT_EQ(player->parent(), layers().fGroup.get());
+  EXPECT_EQ(layers().fGroup->children().size(), 1u);
+  EXPECT_EQ(savedGame().playerUniform.img, "u1");
   openScreen();
   ASSERT_TRUE(tapName("characterBack"));
 
-  savedData.statDaysPassed = 1;  // a game under way offers to continue
+  savedGame().statDaysPassed = 1;  // a game under way offers to continue
   runFrames(1);
   restartGame();
   ASSERT_TRUE(tapText("CONTINUE GAME"));
-  EXPECT_EQ(hud.player->file(), "images/player.png");
-  EXPECT_FLOAT_EQ(hud.player->xScale, -1);
-  EXPECT_EQ(savedData.playerUniform.img, "u2");
+  EXPECT_EQ(hud().player->file(), "images/player.png");
+  EXPECT_FLOAT_EQ(hud().player->xScale, -1);
+  EXPECT_EQ(savedGame().playerUniform.img, "u2");
 }
 
 TEST_F(CharacterTest, AFigurePutOnMidStepWalksAndBobsOn) {
   openScreen();
   ASSERT_TRUE(tapName("outfit4"));
-  game::setRightMove(true);
+  game::holdRight(true);
   runFrames(1);
   ASSERT_TRUE(game::bobCycle());
-  ASSERT_NE(hud.player->rotation, 0);
+  ASSERT_NE(hud().player->rotation, 0);
   ASSERT_TRUE(tapName("equip"));
-  ASSERT_EQ(hud.player->file(), "images/u4.png");
+  ASSERT_EQ(hud().player->file(), "images/u4.png");
 
-  const float x = hud.player->x;
+  const float x = hud().player->x;
   bool bobbed = false;
   for (int i = 0; i < 30; ++i) {
     runFrames(1);
-    bobbed = bobbed || (hud.player->rotation != 0 && hud.player->y < game::floorY);
+    bobbed = bobbed || (hud().player->rotation != 0 && hud().player->y < game::floorY);
   }
   EXPECT_TRUE(bobbed);
-  EXPECT_GT(hud.player->x, x);
-  game::setRightMove(false);
+  EXPECT_GT(hud().player->x, x);
+  game::holdRight(false);
   runMs(300);
   EXPECT_FALSE(game::bobCycle());
-  EXPECT_FLOAT_EQ(hud.player->y, game::floorY);
-  EXPECT_FLOAT_EQ(hud.player->rotation, 0);
+  EXPECT_FLOAT_EQ(hud().player->y, game::floorY);
+  EXPECT_FLOAT_EQ(hud().player->rotation, 0);
 }
 
 TEST_F(CharacterTest, TheSwishBorrowsTheDrivingChannelUntilTheScreenCloses) {
-  savedData.statLastAttack = 0;
+  savedGame().statLastAttack = 0;
   game::setCourseTo(4);
   runFrames(1);
   ASSERT_EQ(playing(Channel::Driving), "audio/driving.mp3");
@@ -369,9 +368,9 @@ TEST_F(CharacterTest, TheSwishBorrowsTheDrivingChannelUntilTheScreenCloses) {
   EXPECT_EQ(playing(Channel::Driving), "");
   ASSERT_TRUE(tapName("characterBack"));
   EXPECT_EQ(playing(Channel::Driving), "audio/driving.mp3");
-  EXPECT_TRUE(rt.travel);
+  EXPECT_TRUE(game::driving());
 
-  game::setSoundOn(false);
+  game::muteSound();
   openScreen();
   drag(600, {500});
   EXPECT_EQ(swishes(), 1);
@@ -402,7 +401,7 @@ TEST_F(CharacterTest, AScreenOpenWhenTheGameIsLeftLeavesNothingBehind) {
   EXPECT_FALSE(previewIn("images/u3.png"));
   ASSERT_TRUE(tapName("equip"));
   EXPECT_TRUE(screenOpen());
-  EXPECT_EQ(hud.player->file(), "images/player.png");
+  EXPECT_EQ(hud().player->file(), "images/player.png");
 }
 
 }  // namespace

@@ -30,16 +30,15 @@ using game::goodsIndex;
 using game::goodsSlot;
 using game::layers;
 using game::lists;
-using game::rt;
-using game::savedData;
+using game::savedGame;
 using game::tables;
 
 // A roster member with the finding skills a test needs; low skills keep finds rare.
 CrewMember member(const std::string& name, int aSkill = 1, int cSkill = 1) {
-  const auto& roster = tables.crewData;
-  auto row = std::find_if(roster.begin(), roster.end(),
+  const auto& crew = game::roster();
+  auto row = std::find_if(crew.begin(), crew.end(),
                           [&name](const CrewRecord& m) { return m.name == name; });
-  EXPECT_NE(row, roster.end()) << name;
+  EXPECT_NE(row, crew.end()) << name;
   auto m = std::make_shared<CrewRecord>(*row);
   m->aSkill = aSkill;
   m->cSkill = cSkill;
@@ -51,17 +50,17 @@ class CrewBoardTest : public test::PlayTest {
   // Continues a game with these stations staffed: the figures are numbered cook, tactical
   // officer, engineer, and the RV is scrolled so that all three stand on the screen.
   void board(CrewMember cook, CrewMember tactical, CrewMember engineer) {
-    savedData.crewCook = std::move(cook);
-    savedData.crewTactical = std::move(tactical);
-    savedData.crewEngineer = std::move(engineer);
-    savedData.statDaysPassed = 1;
+    savedGame().crewCook = std::move(cook);
+    savedGame().crewTactical = std::move(tactical);
+    savedGame().crewEngineer = std::move(engineer);
+    savedGame().statDaysPassed = 1;
     runFrames(1);
     restartGame();
     ASSERT_TRUE(tapText("CONTINUE GAME"));
-    layers.bGroup->x = -150;
+    layers().bGroup->x = -150;
   }
 
-  const eng::Obj& figure(std::size_t i) { return savedData.crewArray.at(i); }
+  const eng::Obj& figure(std::size_t i) { return savedGame().crewArray.at(i); }
 
   void tapFigure(std::size_t i) {
     for (const auto& o : objects())
@@ -78,7 +77,7 @@ class CrewBoardTest : public test::PlayTest {
     tapFigure(i);
     tapFigure(i);
     ASSERT_TRUE(game::notificationOpen());
-    ASSERT_EQ(rt.notificationType, "crewSwitch");
+    ASSERT_EQ(game::notificationType(), "crewSwitch");
   }
 
   bool runUntil(const std::function<bool()>& condition, int limit = 30000) {
@@ -96,7 +95,7 @@ class CrewBoardTest : public test::PlayTest {
 
   std::vector<std::string> crewNames() {
     std::vector<std::string> names;
-    for (const auto& m : savedData.crewHolderArray) names.push_back(m->name);
+    for (const auto& m : savedGame().crewHolderArray) names.push_back(m->name);
     return names;
   }
 
@@ -104,10 +103,10 @@ class CrewBoardTest : public test::PlayTest {
 
   // The figures stand position for position with the records and carry their positions.
   void expectFiguresNumbered() {
-    ASSERT_EQ(savedData.crewArray.size(), savedData.crewHolderArray.size());
-    for (std::size_t i = 0; i < savedData.crewArray.size(); ++i) {
+    ASSERT_EQ(savedGame().crewArray.size(), savedGame().crewHolderArray.size());
+    for (std::size_t i = 0; i < savedGame().crewArray.size(); ++i) {
       EXPECT_EQ(figure(i)->id, static_cast<int>(i) + 1);
-      EXPECT_EQ(figure(i)->file(), "images/" + savedData.crewHolderArray[i]->img + ".png");
+      EXPECT_EQ(figure(i)->file(), "images/" + savedGame().crewHolderArray[i]->img + ".png");
     }
   }
 
@@ -115,7 +114,7 @@ class CrewBoardTest : public test::PlayTest {
   eng::Obj nextFind() {
     if (!runUntil([] { return !game::crewItemOn(); })) return nullptr;
     if (!runUntil([] { return game::crewItemOn(); })) return nullptr;
-    const auto& shown = layers.crewItemGroup->children();
+    const auto& shown = layers().crewItemGroup->children();
     return shown.size() == 1 ? shown[0] : nullptr;
   }
 };
@@ -126,7 +125,7 @@ TEST_F(CrewBoardTest, ATapSpeaksAndASecondTapOpensThatMembersPopupWhateverCameBe
   ASSERT_EQ(game::speechBubbleArray().size(), 1u);
   const eng::Obj bubble = game::speechBubbleArray()[0];
   const eng::Obj line = game::speechBubbleTextArray().at(0);
-  EXPECT_EQ(bubble->parent(), layers.bGroup.get());
+  EXPECT_EQ(bubble->parent(), layers().bGroup.get());
   EXPECT_EQ(bubble->kind(), eng::Kind::RoundedRect);
   EXPECT_FLOAT_EQ(bubble->width, 350);
   EXPECT_FLOAT_EQ(bubble->height, 80);
@@ -134,9 +133,9 @@ TEST_F(CrewBoardTest, ATapSpeaksAndASecondTapOpensThatMembersPopupWhateverCameBe
   EXPECT_GT(bubble->strokeWidth, 0);
   EXPECT_NEAR(bubble->x, figure(0)->x, 20);
   EXPECT_FLOAT_EQ(bubble->y, game::floorY - 200);
-  EXPECT_EQ(line->parent(), layers.bGroup.get());
-  EXPECT_NE(std::find(tables.crewDialog.begin(), tables.crewDialog.end(), line->text()),
-            tables.crewDialog.end());
+  EXPECT_EQ(line->parent(), layers().bGroup.get());
+  EXPECT_NE(std::find(tables().crewDialog.begin(), tables().crewDialog.end(), line->text()),
+            tables().crewDialog.end());
   EXPECT_EQ(line->font(), game::mainFont);
   EXPECT_FLOAT_EQ(line->fontSize(), 20);
   EXPECT_FLOAT_EQ(line->fillColor.r + line->fillColor.g + line->fillColor.b, 0);
@@ -152,7 +151,7 @@ TEST_F(CrewBoardTest, ATapSpeaksAndASecondTapOpensThatMembersPopupWhateverCameBe
   const int menuOpen = count("audio/menuOpen.mp3");
   tapFigure(0);
   EXPECT_TRUE(game::notificationOpen());
-  EXPECT_EQ(rt.notificationType, "crewSwitch");
+  EXPECT_EQ(game::notificationType(), "crewSwitch");
   EXPECT_EQ(game::crewActiveTarget(), 1);
   EXPECT_TRUE(showsText("Select Jess's new position:"));
   EXPECT_EQ(count("audio/menuOpen.mp3"), menuOpen + 2) << "the tap and the popup";
@@ -163,7 +162,7 @@ TEST_F(CrewBoardTest, ATapSpeaksAndASecondTapOpensThatMembersPopupWhateverCameBe
       return o.node->name == part;
     })) << part;
   EXPECT_TRUE(showsText("FIRE"));
-  EXPECT_FALSE(rt.pauseWorld);
+  EXPECT_FALSE(game::worldPaused());
 }
 
 TEST_F(CrewBoardTest, BubblesLeaveAfterThreeSecondsOldestFirst) {
@@ -210,32 +209,32 @@ class StationChange : public CrewBoardTest, public ::testing::WithParamInterface
 
 TEST_P(StationChange, FollowsTheSlotsAndJumpsTheFiguresToTheirSpots) {
   const MoveCase& c = GetParam();
-  savedData.minimumBoostLevel = 5;
+  savedGame().minimumBoostLevel = 5;
   board(member("Jess"), member("Lindsay"), c.engineerAboard ? member("Mikey") : nullptr);
   const auto order = crewNames();
-  const auto records = savedData.crewHolderArray;
+  const auto records = savedGame().crewHolderArray;
   figure(0)->x += 37;  // wandered off its spot
   openPopup(0);
   ASSERT_TRUE(tapName(c.button));
 
   EXPECT_FALSE(game::notificationOpen());
   EXPECT_EQ(soundsPlayed().back(), "audio/chime.mp3");
-  EXPECT_EQ(name(savedData.crewCook), c.cookAfter);
-  EXPECT_EQ(name(savedData.crewEngineer), c.engineerAfter);
-  EXPECT_EQ(name(savedData.crewTactical), "Lindsay");
+  EXPECT_EQ(name(savedGame().crewCook), c.cookAfter);
+  EXPECT_EQ(name(savedGame().crewEngineer), c.engineerAfter);
+  EXPECT_EQ(name(savedGame().crewTactical), "Lindsay");
   EXPECT_FLOAT_EQ(figure(0)->x, c.jessSpot);
   if (c.mikeySpot) {
     EXPECT_FLOAT_EQ(figure(2)->x, *c.mikeySpot);
   }
   EXPECT_EQ(crewNames(), order);
-  EXPECT_EQ(savedData.crewHolderArray, records) << "the same records, not copies";
+  EXPECT_EQ(savedGame().crewHolderArray, records) << "the same records, not copies";
   for (const CrewMember* slot :
-       {&savedData.crewCook, &savedData.crewTactical, &savedData.crewEngineer})
+       {&savedGame().crewCook, &savedGame().crewTactical, &savedGame().crewEngineer})
     if (*slot) {
       EXPECT_EQ(std::count(records.begin(), records.end(), *slot), 1);
     }
   expectFiguresNumbered();
-  EXPECT_EQ(savedData.minimumBoostLevel, 5);
+  EXPECT_EQ(savedGame().minimumBoostLevel, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, StationChange,
@@ -265,7 +264,7 @@ TEST_F(CrewBoardTest, AJumpToTheStandingSpotEndsAnIdleSlideUnderWay) {
 
 TEST_F(CrewBoardTest, FiringTheFirstOfThreeRenumbersTheOthersWithTheirOwnBubbles) {
   board(member("Jess"), member("Lindsay"), member("Wally"));
-  const double money = savedData.money;
+  const double money = savedGame().money;
   const eng::Obj jess = figure(0);
   tapFigure(2);  // Wally speaks while Jess goes
   openPopup(0);
@@ -279,18 +278,18 @@ TEST_F(CrewBoardTest, FiringTheFirstOfThreeRenumbersTheOthersWithTheirOwnBubbles
   EXPECT_TRUE(showsText("Keep Jess"));
   tapAt(cornerX, cornerY);
   EXPECT_TRUE(game::notificationOpen());
-  EXPECT_EQ(name(savedData.crewTactical), "Lindsay");
+  EXPECT_EQ(name(savedGame().crewTactical), "Lindsay");
 
   ASSERT_TRUE(tapName("fireYes"));
   EXPECT_FALSE(game::notificationOpen());
   EXPECT_EQ(soundsPlayed().back(), "audio/chime.mp3");
-  EXPECT_FALSE(savedData.crewCook) << "the kitchen stays empty";
-  EXPECT_EQ(name(savedData.crewTactical), "Lindsay");
-  EXPECT_EQ(name(savedData.crewEngineer), "Wally");
+  EXPECT_FALSE(savedGame().crewCook) << "the kitchen stays empty";
+  EXPECT_EQ(name(savedGame().crewTactical), "Lindsay");
+  EXPECT_EQ(name(savedGame().crewEngineer), "Wally");
   EXPECT_EQ(crewNames(), (std::vector<std::string>{"Lindsay", "Wally"}));
   EXPECT_TRUE(jess->removed());
   expectFiguresNumbered();
-  EXPECT_EQ(savedData.money, money) << "nothing refunded";
+  EXPECT_EQ(savedGame().money, money) << "nothing refunded";
 
   tapFigure(1);  // Wally's bubble moved up with him
   EXPECT_TRUE(showsText("Select Wally's new position:"));
@@ -337,7 +336,7 @@ TEST_F(CrewBoardTest, KeepClosesThePopupAndChangesNothing) {
   EXPECT_FALSE(game::notificationOpen());
   EXPECT_EQ(soundsPlayed().back(), "audio/menuClose.mp3");
   EXPECT_EQ(crewNames(), (std::vector<std::string>{"Jess", "Wally"}));
-  EXPECT_EQ(name(savedData.crewEngineer), "Wally");
+  EXPECT_EQ(name(savedGame().crewEngineer), "Wally");
   EXPECT_FALSE(figure(1)->removed());
 }
 
@@ -367,7 +366,7 @@ TEST_P(CrewFind, StowsTheGoodsAndShowsTheStripUntilItFades) {
   ASSERT_GE(parts.size(), 2u);
   ASSERT_LE(parts.size(), 5u);
   const int n = static_cast<int>(parts.size()) - 1;
-  const eng::Obj& icon = game::hud.cargoIcon;
+  const eng::Obj& icon = game::hud().cargoIcon;
   EXPECT_EQ(parts[0]->file(), "images/" + finder->img + ".png");
   EXPECT_FLOAT_EQ(parts[0]->xScale, 0.4f);
   EXPECT_FLOAT_EQ(parts[0]->x, icon->x - 50);
@@ -381,16 +380,16 @@ TEST_P(CrewFind, StowsTheGoodsAndShowsTheStripUntilItFades) {
   }
   std::array<int, 8> expected{};
   expected[goodsSlot(c.goods)] = n;
-  EXPECT_EQ(savedData.goodsHave, expected);
-  EXPECT_EQ(savedData.tonsUsed, n);
-  EXPECT_EQ(game::hud.cargoText->text(), std::to_string(n) + "/100");
+  EXPECT_EQ(savedGame().goodsHave, expected);
+  EXPECT_EQ(savedGame().tonsUsed, n);
+  EXPECT_EQ(game::hud().cargoText->text(), std::to_string(n) + "/100");
 
   runMs(1800);
   EXPECT_GT(strip->alpha, 0);
   EXPECT_LT(strip->alpha, 1) << "fading";
   EXPECT_TRUE(game::crewItemOn());
   runMs(700);
-  EXPECT_TRUE(layers.crewItemGroup->children().empty());
+  EXPECT_TRUE(layers().crewItemGroup->children().empty());
   EXPECT_FALSE(game::crewItemOn());
 }
 
@@ -408,34 +407,34 @@ TEST_F(CrewBoardTest, AFindStowsOnlyWhatFitsButShowsAllItFound) {
     bool moreThanFits = false;
     for (int find = 0; find < 40 && !moreThanFits; ++find) {
       ASSERT_TRUE(runUntil([] { return !game::crewItemOn(); }));
-      savedData.goodsHave = {};
-      savedData.tonsUsed = savedData.cargoSpace - roomLeft;
+      savedGame().goodsHave = {};
+      savedGame().tonsUsed = savedGame().cargoSpace - roomLeft;
       const int buys = count("audio/buy.mp3");
       const eng::Obj strip = nextFind();
       ASSERT_TRUE(strip);
       const int n = static_cast<int>(strip->children().size()) - 1;
       moreThanFits = n > roomLeft;
       EXPECT_EQ(count("audio/buy.mp3"), buys + 1);
-      EXPECT_EQ(savedData.goodsHave[goodsSlot(Good::Medkit)], std::min(n, roomLeft));
-      EXPECT_EQ(savedData.tonsUsed, savedData.cargoSpace - roomLeft + std::min(n, roomLeft));
-      EXPECT_EQ(game::hud.cargoText->text(), std::to_string(savedData.tonsUsed) + "/100");
+      EXPECT_EQ(savedGame().goodsHave[goodsSlot(Good::Medkit)], std::min(n, roomLeft));
+      EXPECT_EQ(savedGame().tonsUsed, savedGame().cargoSpace - roomLeft + std::min(n, roomLeft));
+      EXPECT_EQ(game::hud().cargoText->text(), std::to_string(savedGame().tonsUsed) + "/100");
     }
     EXPECT_TRUE(moreThanFits);
-    EXPECT_EQ(savedData.tonsUsed, savedData.cargoSpace);
+    EXPECT_EQ(savedGame().tonsUsed, savedGame().cargoSpace);
   }
 }
 
 TEST_F(CrewBoardTest, TwoMasterFindersNeverOverlap) {
   board(member("Lindsay", 1, 5), member("Jess", 5, 1), nullptr);
-  savedData.cargoSpace = 1000000;
+  savedGame().cargoSpace = 1000000;
   int finds = 0;
   int lastTotal = 0;
   bool stripShowed = false;
   for (int frame = 0; frame < 6000; ++frame) {
     runFrames(1);
-    const auto& have = savedData.goodsHave;
+    const auto& have = savedGame().goodsHave;
     const int total = std::accumulate(have.begin(), have.end(), 0);
-    const std::size_t strips = layers.crewItemGroup->children().size();
+    const std::size_t strips = layers().crewItemGroup->children().size();
     ASSERT_LE(strips, 1u) << "frame " << frame;
     if (total != lastTotal) {
       ++finds;
@@ -447,11 +446,11 @@ TEST_F(CrewBoardTest, TwoMasterFindersNeverOverlap) {
     lastTotal = total;
   }
   EXPECT_GE(finds, 5);
-  EXPECT_GT(savedData.goodsHave[goodsSlot(Good::Rifle)], 0) << "rifles from the officer";
-  EXPECT_GT(savedData.goodsHave[goodsSlot(Good::Medkit)], 0) << "medkits from the cook";
-  EXPECT_EQ(
-      savedData.goodsHave[goodsSlot(Good::Food)] + savedData.goodsHave[goodsSlot(Good::Machete)],
-      0);
+  EXPECT_GT(savedGame().goodsHave[goodsSlot(Good::Rifle)], 0) << "rifles from the officer";
+  EXPECT_GT(savedGame().goodsHave[goodsSlot(Good::Medkit)], 0) << "medkits from the cook";
+  EXPECT_EQ(savedGame().goodsHave[goodsSlot(Good::Food)] +
+                savedGame().goodsHave[goodsSlot(Good::Machete)],
+            0);
 }
 
 TEST_F(CrewBoardTest, BubblesAndStripsLeftBehindByAReturnToTheTitleStayHarmless) {
@@ -463,8 +462,8 @@ TEST_F(CrewBoardTest, BubblesAndStripsLeftBehindByAReturnToTheTitleStayHarmless)
   EXPECT_FALSE(game::crewItemOn());
   EXPECT_TRUE(game::speechBubbleArray().empty());
   ASSERT_TRUE(tapText("CONTINUE GAME"));
-  EXPECT_TRUE(layers.crewItemGroup->children().empty());
-  layers.bGroup->x = -150;
+  EXPECT_TRUE(layers().crewItemGroup->children().empty());
+  layers().bGroup->x = -150;
   tapFigure(0);
   EXPECT_FALSE(game::notificationOpen()) << "the old bubble's flag went with the old game";
   ASSERT_EQ(game::speechBubbleArray().size(), 1u);

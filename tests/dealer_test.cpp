@@ -21,8 +21,7 @@ using game::BuyRefusal;
 using game::hud;
 using game::layers;
 using game::lists;
-using game::rt;
-using game::savedData;
+using game::savedGame;
 
 TEST(DealerArithmetic, AffordableHoldableAndPossible) {
   struct Case {
@@ -89,14 +88,14 @@ class DealerTest : public test::PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
-    game::goodsCost = {100, 40000, 1000, 20, 5000, 500, 250, 18000};
+    game::goodsCost() = {100, 40000, 1000, 20, 5000, 500, 250, 18000};
     ASSERT_TRUE(tapName("radio"));
     ASSERT_TRUE(game::storeSuppliesOn());
   }
 
   void setCargo(const std::array<int, 8>& have) {
-    savedData.goodsHave = have;
-    savedData.tonsUsed = std::accumulate(have.begin(), have.end(), 0);
+    savedGame().goodsHave = have;
+    savedGame().tonsUsed = std::accumulate(have.begin(), have.end(), 0);
   }
 
   std::optional<eng::SeenObject> object(const std::string& name) {
@@ -105,7 +104,7 @@ class DealerTest : public test::PlayTest {
     return std::nullopt;
   }
 
-  bool dialogOpen() { return !layers.buysellGroup->children().empty(); }
+  bool dialogOpen() { return !layers().buysellGroup->children().empty(); }
 
   // Takes the handle from the right end of the track (where every view starts it) to position.
   void dragSliderTo(int position) {
@@ -129,7 +128,7 @@ class DealerTest : public test::PlayTest {
   }
 
   std::string heldOnCard(int index) {
-    return lists.goodCargoTextArray[static_cast<std::size_t>(index - 1)]->text();
+    return lists().goodCargoTextArray[static_cast<std::size_t>(index - 1)]->text();
   }
 
   long count(const std::vector<std::string>& all, const std::string& s) {
@@ -157,16 +156,16 @@ TEST_F(DealerTest, ABuyChangesMoneyCargoHudCardAndStatistics) {
   EXPECT_FALSE(game::buySellOn());
   EXPECT_FALSE(dialogOpen());
   EXPECT_EQ(soundsPlayed().back(), "audio/buy.mp3");
-  EXPECT_EQ(savedData.money, 200);
-  EXPECT_EQ(savedData.goodsHave[0], 3);
-  EXPECT_EQ(savedData.tonsUsed, 3);
-  EXPECT_EQ(savedData.statGoodsTraded, -300);
-  EXPECT_EQ(savedData.statItemNumSold[0], 0);
-  EXPECT_EQ(hud.moneyTxt->text(), "$200");
-  EXPECT_EQ(hud.cargoText->text(), "3/100");
+  EXPECT_EQ(savedGame().money, 200);
+  EXPECT_EQ(savedGame().goodsHave[0], 3);
+  EXPECT_EQ(savedGame().tonsUsed, 3);
+  EXPECT_EQ(savedGame().statGoodsTraded, -300);
+  EXPECT_EQ(savedGame().statItemNumSold[0], 0);
+  EXPECT_EQ(hud().moneyTxt->text(), "$200");
+  EXPECT_EQ(hud().cargoText->text(), "3/100");
   EXPECT_EQ(heldOnCard(1), "3");
   EXPECT_TRUE(game::storeSuppliesOn());  // the store stays on its tab
-  EXPECT_TRUE(rt.pauseWorld);
+  EXPECT_TRUE(game::worldPaused());
 }
 
 TEST_F(DealerTest, ASellChangesMoneyCargoHudCardAndStatistics) {
@@ -185,13 +184,13 @@ TEST_F(DealerTest, ASellChangesMoneyCargoHudCardAndStatistics) {
 
   EXPECT_FALSE(dialogOpen());
   EXPECT_EQ(soundsPlayed().back(), "audio/sell.mp3");
-  EXPECT_EQ(savedData.money, 900);
-  EXPECT_EQ(savedData.goodsHave[0], 6);
-  EXPECT_EQ(savedData.tonsUsed, 6);
-  EXPECT_EQ(savedData.statGoodsTraded, 400);
-  EXPECT_EQ(savedData.statItemNumSold[0], 4);
-  EXPECT_EQ(hud.moneyTxt->text(), "$900");
-  EXPECT_EQ(hud.cargoText->text(), "6/100");
+  EXPECT_EQ(savedGame().money, 900);
+  EXPECT_EQ(savedGame().goodsHave[0], 6);
+  EXPECT_EQ(savedGame().tonsUsed, 6);
+  EXPECT_EQ(savedGame().statGoodsTraded, 400);
+  EXPECT_EQ(savedGame().statItemNumSold[0], 4);
+  EXPECT_EQ(hud().moneyTxt->text(), "$900");
+  EXPECT_EQ(hud().cargoText->text(), "6/100");
   EXPECT_EQ(heldOnCard(1), "6");
 }
 
@@ -216,7 +215,7 @@ TEST_F(DealerTest, TheDialogOpensOnWhatCanBeDone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     setCargo(c.have);
-    savedData.money = c.money;
+    savedGame().money = c.money;
     ASSERT_TRUE(tapName("card1"));
     EXPECT_TRUE(showsText(c.shows));
     const std::string shows = c.shows;
@@ -239,14 +238,14 @@ TEST_F(DealerTest, TheDialogOpensOnWhatCanBeDone) {
     EXPECT_FALSE(dialogOpen());
     EXPECT_FALSE(game::buySellOn());
     EXPECT_EQ(soundsPlayed().size(), sounds);
-    EXPECT_EQ(savedData.money, c.money);
-    EXPECT_EQ(savedData.goodsHave, c.have);
+    EXPECT_EQ(savedGame().money, c.money);
+    EXPECT_EQ(savedGame().goodsHave, c.have);
   }
 }
 
 TEST_F(DealerTest, AHoldFilledPastItsSpaceOffersNoNegativePurchase) {
-  savedData.tonsUsed = savedData.cargoSpace + 50;  // whatever the record says
-  savedData.money = 1000;
+  savedGame().tonsUsed = savedGame().cargoSpace + 50;  // whatever the record says
+  savedGame().money = 1000;
   ASSERT_TRUE(tapName("card4"));
   EXPECT_TRUE(showsText("Cargo Full"));
   EXPECT_FALSE(object("dealerConfirm"));
@@ -264,7 +263,7 @@ TEST_F(DealerTest, TheChoiceLeadsToOneViewAndItsTouchEndsThere) {
   EXPECT_FALSE(showsText("SELL"));
   EXPECT_TRUE(showsText("Buy 5 FOOD?"));
   EXPECT_TRUE(dialogOpen());
-  EXPECT_EQ(savedData.money, 500);
+  EXPECT_EQ(savedGame().money, 500);
   EXPECT_EQ(soundsPlayed().back(), "audio/menuOpen.mp3");
 }
 
@@ -272,7 +271,7 @@ TEST_F(DealerTest, AZeroTonTradePlaysItsSoundClosesAndChangesNothing) {
   setCargo({4, 0, 0, 0, 0, 0, 0, 0});
   for (const char* side : {"BUY", "SELL"}) {
     SCOPED_TRACE(side);
-    const auto before = savedData.goodsHave;
+    const auto before = savedGame().goodsHave;
     ASSERT_TRUE(tapName("card1"));
     ASSERT_TRUE(tapText(side));
     dragSliderTo(0);
@@ -281,43 +280,43 @@ TEST_F(DealerTest, AZeroTonTradePlaysItsSoundClosesAndChangesNothing) {
     ASSERT_TRUE(tapName("dealerConfirm"));
     EXPECT_EQ(soundsPlayed().back(), buying ? "audio/buy.mp3" : "audio/sell.mp3");
     EXPECT_FALSE(dialogOpen());
-    EXPECT_EQ(savedData.money, 500);
-    EXPECT_EQ(savedData.goodsHave, before);
-    EXPECT_EQ(savedData.tonsUsed, 4);
-    EXPECT_EQ(savedData.statGoodsTraded, 0);
-    EXPECT_EQ(savedData.statItemNumSold[0], 0);
+    EXPECT_EQ(savedGame().money, 500);
+    EXPECT_EQ(savedGame().goodsHave, before);
+    EXPECT_EQ(savedGame().tonsUsed, 4);
+    EXPECT_EQ(savedGame().statGoodsTraded, 0);
+    EXPECT_EQ(savedGame().statItemNumSold[0], 0);
     EXPECT_EQ(heldOnCard(1), "4");
   }
 }
 
 TEST_F(DealerTest, SellingEverythingFreesExactlyThatRoom) {
   setCargo({20, 0, 7, 0, 0, 0, 0, 0});
-  savedData.money = 0;
+  savedGame().money = 0;
   ASSERT_TRUE(tapName("card3"));
   ASSERT_TRUE(showsText("Sell 7 SAW?"));  // no money for a ton: the sell view at once
   ASSERT_TRUE(tapText("Sell"));
-  EXPECT_EQ(savedData.goodsHave[2], 0);
-  EXPECT_EQ(savedData.tonsUsed, 20);
-  EXPECT_EQ(savedData.money, 7000);
-  EXPECT_EQ(savedData.statItemNumSold[2], 7);
+  EXPECT_EQ(savedGame().goodsHave[2], 0);
+  EXPECT_EQ(savedGame().tonsUsed, 20);
+  EXPECT_EQ(savedGame().money, 7000);
+  EXPECT_EQ(savedGame().statItemNumSold[2], 7);
   EXPECT_EQ(heldOnCard(3), "0");
-  EXPECT_EQ(hud.cargoText->text(), "20/100");
+  EXPECT_EQ(hud().cargoText->text(), "20/100");
 }
 
 TEST_F(DealerTest, LargeAmountsCarryCommasInTheDialogAndPlainDigitsOnTheCard) {
   EXPECT_TRUE(showsText("$40000"));
   EXPECT_FALSE(showsText("$40,000"));
-  savedData.money = 2400000;
+  savedGame().money = 2400000;
   ASSERT_TRUE(tapName("card2"));
   EXPECT_TRUE(showsText("82A1 RIFLE Dealer"));
   EXPECT_TRUE(showsText("$40,000 Per Ton"));
   EXPECT_TRUE(showsText("Buy 60 82A1 RIFLE?"));
   EXPECT_TRUE(showsText("Cost: $2,400,000"));
   ASSERT_TRUE(tapText("Buy"));
-  EXPECT_EQ(savedData.money, 0);
-  EXPECT_EQ(hud.moneyTxt->text(), "$0");
+  EXPECT_EQ(savedGame().money, 0);
+  EXPECT_EQ(hud().moneyTxt->text(), "$0");
   EXPECT_EQ(heldOnCard(2), "60");
-  EXPECT_EQ(savedData.statGoodsTraded, -2400000);
+  EXPECT_EQ(savedGame().statGoodsTraded, -2400000);
 }
 
 TEST_F(DealerTest, ATouchEndingOutsideThePanelClosesAndNoSecondDialogOpens) {
@@ -348,8 +347,8 @@ TEST_F(DealerTest, ATouchEndingOutsideThePanelClosesAndNoSecondDialogOpens) {
 // Trades chosen at random through the dialog; after each one the hold and the books add up.
 TEST_F(DealerTest, ARandomSessionKeepsTheCargoAndTheBooksInStep) {
   std::mt19937 pick(20240611);
-  savedData.money = 300000;
-  savedData.cargoSpace = 200;
+  savedGame().money = 300000;
+  savedGame().cargoSpace = 200;
   game::refreshCargoText();
   int trades = 0;
   for (int round = 0; round < 160; ++round) {
@@ -357,11 +356,11 @@ TEST_F(DealerTest, ARandomSessionKeepsTheCargoAndTheBooksInStep) {
     const int position = std::uniform_int_distribution<int>(0, 100)(pick);
     const bool wantBuy = std::uniform_int_distribution<int>(0, 1)(pick) == 1;
     const auto i = static_cast<std::size_t>(g - 1);
-    const long long price = game::goodsCost[i];
-    const double money = savedData.money, traded = savedData.statGoodsTraded;
-    const auto have = savedData.goodsHave;
-    const auto sold = savedData.statItemNumSold;
-    const int room = savedData.tonsUsed;
+    const long long price = game::goodsCost()[i];
+    const double money = savedGame().money, traded = savedGame().statGoodsTraded;
+    const auto have = savedGame().goodsHave;
+    const auto sold = savedGame().statItemNumSold;
+    const int room = savedGame().tonsUsed;
 
     ASSERT_TRUE(tapName("card" + std::to_string(g)));
     if (showsText("BUY")) {
@@ -375,7 +374,7 @@ TEST_F(DealerTest, ARandomSessionKeepsTheCargoAndTheBooksInStep) {
       dragSliderTo(position);
       const long long most = selling ? have[i]
                                      : std::min<long long>(static_cast<long long>(money) / price,
-                                                           savedData.cargoSpace - room);
+                                                           savedGame().cargoSpace - room);
       expected = (selling ? -1 : 1) * (position * most / 100);
       ASSERT_TRUE(tapName("dealerConfirm"));
       ++trades;
@@ -383,19 +382,19 @@ TEST_F(DealerTest, ARandomSessionKeepsTheCargoAndTheBooksInStep) {
 
     SCOPED_TRACE("round " + std::to_string(round));
     ASSERT_FALSE(dialogOpen());
-    const int sum = std::accumulate(savedData.goodsHave.begin(), savedData.goodsHave.end(), 0);
-    ASSERT_EQ(savedData.tonsUsed, sum);
-    ASSERT_GE(savedData.tonsUsed, 0);
-    ASSERT_LE(savedData.tonsUsed, savedData.cargoSpace);
-    ASSERT_GE(savedData.money, 0);
-    ASSERT_EQ(savedData.goodsHave[i] - have[i], expected);
-    ASSERT_EQ(savedData.tonsUsed - room, expected);
-    ASSERT_EQ(savedData.money - money, -static_cast<double>(price * expected));
-    ASSERT_EQ(savedData.statGoodsTraded - traded, savedData.money - money);
-    ASSERT_EQ(savedData.statItemNumSold[i] - sold[i], expected < 0 ? -expected : 0);
-    ASSERT_EQ(hud.moneyTxt->text(), "$" + game::commaFormat(savedData.money));
-    ASSERT_EQ(hud.cargoText->text(), std::to_string(sum) + "/200");
-    ASSERT_EQ(heldOnCard(g), std::to_string(savedData.goodsHave[i]));
+    const int sum = std::accumulate(savedGame().goodsHave.begin(), savedGame().goodsHave.end(), 0);
+    ASSERT_EQ(savedGame().tonsUsed, sum);
+    ASSERT_GE(savedGame().tonsUsed, 0);
+    ASSERT_LE(savedGame().tonsUsed, savedGame().cargoSpace);
+    ASSERT_GE(savedGame().money, 0);
+    ASSERT_EQ(savedGame().goodsHave[i] - have[i], expected);
+    ASSERT_EQ(savedGame().tonsUsed - room, expected);
+    ASSERT_EQ(savedGame().money - money, -static_cast<double>(price * expected));
+    ASSERT_EQ(savedGame().statGoodsTraded - traded, savedGame().money - money);
+    ASSERT_EQ(savedGame().statItemNumSold[i] - sold[i], expected < 0 ? -expected : 0);
+    ASSERT_EQ(hud().moneyTxt->text(), "$" + game::commaFormat(savedGame().money));
+    ASSERT_EQ(hud().cargoText->text(), std::to_string(sum) + "/200");
+    ASSERT_EQ(heldOnCard(g), std::to_string(savedGame().goodsHave[i]));
   }
   EXPECT_GT(trades, 100);
 }

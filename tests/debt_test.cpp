@@ -16,8 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using game::hud;
 using game::layers;
-using game::rt;
-using game::savedData;
+using game::savedGame;
 
 TEST(RepayAmountFor, AShareOfTheSmallerRoundedHalfUpNeverMoreThanCanBePaid) {
   struct Case {
@@ -47,15 +46,15 @@ using NewLoanTest = test::GameTest;
 
 TEST_F(NewLoanTest, ANewGameShowsTheWholeLoan) {
   ASSERT_TRUE(tapText("NEW GAME"));
-  EXPECT_EQ(hud.debtTxt->text(), "Debt: $20,000");
+  EXPECT_EQ(hud().debtTxt->text(), "Debt: $20,000");
 }
 
 class DebtTest : public test::PlayTest {
  protected:
   // Money and debt as a game would hold them, with the HUD showing them.
   void hold(double money, double debt) {
-    savedData.money = money;
-    savedData.debtMoney = debt;
+    savedGame().money = money;
+    savedGame().debtMoney = debt;
     game::refreshMoneyText();
     game::refreshDebtText();
   }
@@ -102,22 +101,22 @@ class DebtTest : public test::PlayTest {
 TEST_F(DebtTest, InterestCompoundsOncePerRunningFrameAndAboutOnePointEightPercentADay) {
   hold(500, 20000);
   runFrames(game::aDay);
-  EXPECT_DOUBLE_EQ(savedData.debtMoney, compounded(20000, game::aDay));
-  EXPECT_EQ(hud.debtTxt->text(), "Debt: $20,363");
+  EXPECT_DOUBLE_EQ(savedGame().debtMoney, compounded(20000, game::aDay));
+  EXPECT_EQ(hud().debtTxt->text(), "Debt: $20,363");
 }
 
 TEST_F(DebtTest, NoInterestWhileSettingsPausesTheWorld) {
   ASSERT_TRUE(tapName("settings"));
-  ASSERT_TRUE(rt.pauseWorld);
-  const double paused = savedData.debtMoney;
+  ASSERT_TRUE(game::worldPaused());
+  const double paused = savedGame().debtMoney;
   runFrames(300);
-  EXPECT_EQ(savedData.debtMoney, paused);
+  EXPECT_EQ(savedGame().debtMoney, paused);
 
   ASSERT_TRUE(tapName("notificationBack"));
-  const double resumed = savedData.debtMoney;
+  const double resumed = savedGame().debtMoney;
   EXPECT_GT(resumed, paused);
   runFrames(10);
-  EXPECT_DOUBLE_EQ(savedData.debtMoney, compounded(resumed, 10));
+  EXPECT_DOUBLE_EQ(savedGame().debtMoney, compounded(resumed, 10));
 }
 
 TEST_F(DebtTest, TheDebtTextRoundsHalfUpWithCommasAndOnlyADebtAboveOneHalfGrows) {
@@ -134,42 +133,42 @@ TEST_F(DebtTest, TheDebtTextRoundsHalfUpWithCommasAndOnlyADebtAboveOneHalfGrows)
       {-3, false, "No Debt"},
   };
   for (const Case& c : cases) {
-    savedData.debtMoney = c.debt;
+    savedGame().debtMoney = c.debt;
     runFrames(1);
-    EXPECT_EQ(hud.debtTxt->text(), c.text) << c.debt;
+    EXPECT_EQ(hud().debtTxt->text(), c.text) << c.debt;
     const double expected = c.grows ? compounded(c.debt, 1) : c.debt;
-    EXPECT_DOUBLE_EQ(savedData.debtMoney, expected) << c.debt;
+    EXPECT_DOUBLE_EQ(savedGame().debtMoney, expected) << c.debt;
   }
 }
 
 TEST_F(DebtTest, TheMoneyPopupPausesAndOffersNothingUntilTheSliderMoves) {
   hold(500, 20000);
   ASSERT_TRUE(tapName("moneyTxt"));
-  EXPECT_TRUE(rt.moneyScreenOn);
-  EXPECT_TRUE(rt.pauseWorld);
+  EXPECT_TRUE(game::repayScreenOpen());
+  EXPECT_TRUE(game::worldPaused());
   for (const char* text : {"Repay your debt?", "Select your amount:", "Pay"})
     EXPECT_TRUE(showsText(text)) << text;
   EXPECT_EQ(offered(), "$0");
   EXPECT_EQ(soundsPlayed().back(), "audio/menuOpen.mp3");
 
-  const double debt = savedData.debtMoney;
+  const double debt = savedGame().debtMoney;
   slide(0.5f);
   EXPECT_EQ(offered(), "$250");
   slide(1);
   EXPECT_EQ(offered(), "$500");
   slide(0);
   EXPECT_EQ(offered(), "$0");
-  EXPECT_EQ(savedData.debtMoney, debt);
+  EXPECT_EQ(savedGame().debtMoney, debt);
 }
 
 // The whole money box takes a finger, not only the ink of its two texts, and says what it does.
 TEST_F(DebtTest, ATapAnywhereOnTheMoneyBoxOpensTheRepayment) {
-  EXPECT_TRUE(hud.repayTag->isShown());
+  EXPECT_TRUE(hud().repayTag->isShown());
   EXPECT_TRUE(showsText("REPAY"));
-  EXPECT_GE(hud.moneyArea->height, 44);
+  EXPECT_GE(hud().moneyArea->height, 44);
   // Right of "$500" and above the debt line, where neither text reaches.
   tapAt(820, 12);
-  EXPECT_TRUE(rt.moneyScreenOn);
+  EXPECT_TRUE(game::repayScreenOpen());
   EXPECT_TRUE(showsText("Repay your debt?"));
 }
 
@@ -193,26 +192,26 @@ TEST_P(PayTest, PayTakesTheOfferFromMoneyAndDebtAndClosesThePopup) {
   ASSERT_TRUE(tapText("Pay"));
 
   EXPECT_EQ(soundsPlayed().back(), "audio/buy.mp3");
-  EXPECT_DOUBLE_EQ(savedData.money, c.moneyAfter);
+  EXPECT_DOUBLE_EQ(savedGame().money, c.moneyAfter);
   // The running frames of the taps add a little interest.
-  EXPECT_NEAR(savedData.debtMoney, c.debtAfter, 0.5);
-  EXPECT_EQ(hud.moneyTxt->text(), c.moneyText);
-  EXPECT_EQ(hud.debtTxt->text(), c.debtText);
-  EXPECT_TRUE(layers.notificationGroup->children().empty());
-  EXPECT_FALSE(rt.moneyScreenOn);
+  EXPECT_NEAR(savedGame().debtMoney, c.debtAfter, 0.5);
+  EXPECT_EQ(hud().moneyTxt->text(), c.moneyText);
+  EXPECT_EQ(hud().debtTxt->text(), c.debtText);
+  EXPECT_TRUE(layers().notificationGroup->children().empty());
+  EXPECT_FALSE(game::repayScreenOpen());
   EXPECT_FALSE(game::notificationOpen());
-  EXPECT_FALSE(rt.pauseWorld);
+  EXPECT_FALSE(game::worldPaused());
 
   const bool paidOff = c.debtAfter < 0.5;
   EXPECT_EQ(answers("moneyTxt"), !paidOff);
   EXPECT_EQ(answers("debtTxt"), !paidOff);
   EXPECT_EQ(answers("moneyArea"), !paidOff);
-  EXPECT_EQ(hud.repayTag->isShown(), !paidOff);
+  EXPECT_EQ(hud().repayTag->isShown(), !paidOff);
   if (paidOff) {
-    const double left = savedData.debtMoney;
+    const double left = savedGame().debtMoney;
     runFrames(60);
-    EXPECT_EQ(savedData.debtMoney, left);
-    EXPECT_EQ(hud.debtTxt->text(), "No Debt");
+    EXPECT_EQ(savedGame().debtMoney, left);
+    EXPECT_EQ(hud().debtTxt->text(), "No Debt");
   }
 }
 
@@ -230,16 +229,16 @@ TEST_F(DebtTest, PayWithoutMovingTheSliderPaysNothingEvenAfterAnEarlierChoice) {
   slide(1);
   ASSERT_EQ(offered(), "$500");
   ASSERT_TRUE(tapName("notificationBack"));
-  EXPECT_EQ(savedData.money, 500);
-  EXPECT_FALSE(rt.moneyScreenOn);
+  EXPECT_EQ(savedGame().money, 500);
+  EXPECT_FALSE(game::repayScreenOpen());
 
   ASSERT_TRUE(tapName("moneyTxt"));
   EXPECT_EQ(offered(), "$0");
-  const double debt = savedData.debtMoney;
+  const double debt = savedGame().debtMoney;
   ASSERT_TRUE(tapText("Pay"));
-  EXPECT_EQ(savedData.money, 500);
-  EXPECT_NEAR(savedData.debtMoney, debt, 0.5);
-  EXPECT_EQ(hud.moneyTxt->text(), "$500");
+  EXPECT_EQ(savedGame().money, 500);
+  EXPECT_NEAR(savedGame().debtMoney, debt, 0.5);
+  EXPECT_EQ(hud().moneyTxt->text(), "$500");
 }
 
 TEST_F(DebtTest, MoneyLostWhileThePopupShowsIsNotPaidAgain) {
@@ -247,11 +246,11 @@ TEST_F(DebtTest, MoneyLostWhileThePopupShowsIsNotPaidAgain) {
   ASSERT_TRUE(tapName("moneyTxt"));
   slide(1);
   ASSERT_EQ(offered(), "$500");
-  savedData.money = 0;  // a lost fight goes on behind a popup
-  const double debt = savedData.debtMoney;
+  savedGame().money = 0;  // a lost fight goes on behind a popup
+  const double debt = savedGame().debtMoney;
   ASSERT_TRUE(tapText("Pay"));
-  EXPECT_EQ(savedData.money, 0);
-  EXPECT_NEAR(savedData.debtMoney, debt, 0.5);
+  EXPECT_EQ(savedGame().money, 0);
+  EXPECT_NEAR(savedGame().debtMoney, debt, 0.5);
 }
 
 TEST_F(DebtTest, PayOverTheTravelScreenLeavesTheWorldPaused) {
@@ -260,27 +259,27 @@ TEST_F(DebtTest, PayOverTheTravelScreenLeavesTheWorldPaused) {
   ASSERT_TRUE(tapName("moneyTxt"));
   slide(1);
   ASSERT_TRUE(tapText("Pay"));
-  EXPECT_EQ(savedData.money, 0);
-  EXPECT_FALSE(layers.travelGroup->children().empty());
-  EXPECT_TRUE(rt.pauseWorld);
-  const double debt = savedData.debtMoney;
+  EXPECT_EQ(savedGame().money, 0);
+  EXPECT_FALSE(layers().travelGroup->children().empty());
+  EXPECT_TRUE(game::worldPaused());
+  const double debt = savedGame().debtMoney;
   runFrames(30);
-  EXPECT_EQ(savedData.debtMoney, debt);
+  EXPECT_EQ(savedGame().debtMoney, debt);
 }
 
 TEST_F(DebtTest, EitherCloseOverTheStoreLeavesTheWorldPausedUntilTheStoreCloses) {
   for (const char* close : {"Pay", "back"}) {
     ASSERT_TRUE(tapName("radio"));
     ASSERT_TRUE(tapName("moneyTxt"));
-    ASSERT_TRUE(rt.moneyScreenOn);
+    ASSERT_TRUE(game::repayScreenOpen());
     ASSERT_TRUE(close == std::string("Pay") ? tapText("Pay") : tapName("notificationBack"));
-    EXPECT_FALSE(rt.moneyScreenOn) << close;
-    EXPECT_TRUE(rt.pauseWorld) << close;
-    const double debt = savedData.debtMoney;
+    EXPECT_FALSE(game::repayScreenOpen()) << close;
+    EXPECT_TRUE(game::worldPaused()) << close;
+    const double debt = savedGame().debtMoney;
     runFrames(30);
-    EXPECT_EQ(savedData.debtMoney, debt) << close;
+    EXPECT_EQ(savedGame().debtMoney, debt) << close;
     ASSERT_TRUE(tapName("storeBack"));
-    EXPECT_FALSE(rt.pauseWorld) << close;
+    EXPECT_FALSE(game::worldPaused()) << close;
   }
 }
 
@@ -290,13 +289,13 @@ TEST_F(DebtTest, PayOverSettingsClosesBothAndTheWorldRuns) {
   ASSERT_TRUE(tapName("moneyTxt"));
   slide(1);
   ASSERT_TRUE(tapText("Pay"));
-  EXPECT_TRUE(layers.notificationGroup->children().empty());
-  EXPECT_FALSE(rt.settingsMenuOn);
-  EXPECT_FALSE(rt.pauseWorld);
+  EXPECT_TRUE(layers().notificationGroup->children().empty());
+  EXPECT_FALSE(game::settingsScreenOpen());
+  EXPECT_FALSE(game::worldPaused());
   EXPECT_FALSE(showsText("Sound On"));
-  const double debt = savedData.debtMoney;
+  const double debt = savedGame().debtMoney;
   runFrames(10);
-  EXPECT_DOUBLE_EQ(savedData.debtMoney, compounded(debt, 10));
+  EXPECT_DOUBLE_EQ(savedGame().debtMoney, compounded(debt, 10));
 }
 
 struct SavedDebtCase {
@@ -317,7 +316,7 @@ class ContinuedDebtTest : public test::GameTest,
 TEST_P(ContinuedDebtTest, AContinuedGameShowsASaneDebtText) {
   ASSERT_TRUE(tapText("CONTINUE GAME"));
   runFrames(2);
-  EXPECT_EQ(hud.debtTxt->text(), GetParam().text);
+  EXPECT_EQ(hud().debtTxt->text(), GetParam().text);
   const auto all = objects();
   EXPECT_EQ(std::count_if(all.begin(), all.end(),
                           [](const auto& o) {

@@ -75,12 +75,12 @@ const SmallTarget kTargets[] = {
     {"tutorialNext", [](FingertipTapTest& t) { t.tapText("NEW GAME"); }, 0, 33,
      [] { return game::tutorialPhase() == 2; }},
     {"Crew", after({"radio"}), 0, -33, [] { return game::storeCrewOn(); }},
-    {"storeBack", after({"radio"}), -33, 0, [] { return empty(layers.storeGroup); }},
-    {"dealerClose", after({"radio", "card1"}), 33, 0, [] { return empty(layers.buysellGroup); }},
+    {"storeBack", after({"radio"}), -33, 0, [] { return empty(layers().storeGroup); }},
+    {"dealerClose", after({"radio", "card1"}), 33, 0, [] { return empty(layers().buysellGroup); }},
     {"equip", after({"player", "outfit2"}), 0, 33,
-     [] { return empty(layers.characterScreenGroup); }},
+     [] { return empty(layers().characterScreenGroup); }},
     {"courseNo", after({"nav", "loc2"}), 0, 33,
-     [] { return !game::notificationOpen() && !empty(layers.travelGroup); }},
+     [] { return !game::notificationOpen() && !empty(layers().travelGroup); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(SmallTargets, FingertipTapTest, ::testing::ValuesIn(kTargets),

@@ -10,6 +10,7 @@
 #include "game/core/palette.hpp"
 #include "game/core/runtime.hpp"
 #include "game/flow/startup.hpp"
+#include "game/flow/tutorial.hpp"
 
 namespace test {
 
@@ -75,8 +76,8 @@ void GameTest::startGame(eng::Engine& engine) {
 void GameTest::playNewGame() {
   ASSERT_TRUE(tapText("NEW GAME"));
   for (int page = 0; page < 3 && showsText("Next"); ++page) tapText("Next");
-  ASSERT_FALSE(game::rt.tutorialOn);
-  ASSERT_FALSE(game::rt.pauseWorld);
+  ASSERT_FALSE(game::tutorialShowing());
+  ASSERT_FALSE(game::worldPaused());
 }
 
 void PlayTest::SetUp() {

@@ -21,13 +21,12 @@ namespace {
 using game::CrewMember;
 using game::CrewRecord;
 using game::layers;
-using game::rt;
-using game::savedData;
+using game::savedGame;
 using game::tables;
 
 class HiringTest : public test::PlayTest {
  protected:
-  const CrewRecord& row(int card) { return tables.crewData[static_cast<std::size_t>(card - 1)]; }
+  const CrewRecord& row(int card) { return game::roster()[static_cast<std::size_t>(card - 1)]; }
 
   // Opens the store on its Crew tab, with the HIRED covers in place.
   void openCrewTab() {
@@ -39,7 +38,7 @@ class HiringTest : public test::PlayTest {
   void openRecruit(int card) {
     ASSERT_TRUE(tapName("crew" + std::to_string(card)));
     ASSERT_TRUE(game::notificationOpen());
-    ASSERT_EQ(rt.notificationType, "Recruit");
+    ASSERT_EQ(game::notificationType(), "Recruit");
   }
 
   // Hires the member of the card at the button's station, from an open Crew tab.
@@ -49,7 +48,7 @@ class HiringTest : public test::PlayTest {
   }
 
   eng::Obj popupPart(const std::string& name) {
-    for (const auto& part : layers.notificationGroup->children())
+    for (const auto& part : layers().notificationGroup->children())
       if (part->name == name) return part;
     ADD_FAILURE() << "no popup part " << name;
     return nullptr;
@@ -63,31 +62,31 @@ class HiringTest : public test::PlayTest {
   }
 
   bool storeOpenAndPaused() {
-    return !layers.storeGroup->children().empty() && game::storeCrewOn() && rt.pauseWorld;
+    return !layers().storeGroup->children().empty() && game::storeCrewOn() && game::worldPaused();
   }
 
   // Every station's member is on the list once, as the very same record, and the figures stand
   // position for position with their numbers.
   void expectCrewConsistent() {
-    const auto& crew = savedData.crewHolderArray;
+    const auto& crew = savedGame().crewHolderArray;
     std::size_t staffed = 0;
     for (const CrewMember* slot :
-         {&savedData.crewCook, &savedData.crewTactical, &savedData.crewEngineer})
+         {&savedGame().crewCook, &savedGame().crewTactical, &savedGame().crewEngineer})
       if (*slot) {
         ++staffed;
         EXPECT_EQ(std::count(crew.begin(), crew.end(), *slot), 1) << (*slot)->name;
       }
     EXPECT_EQ(crew.size(), staffed);
-    ASSERT_EQ(savedData.crewArray.size(), crew.size());
+    ASSERT_EQ(savedGame().crewArray.size(), crew.size());
     for (std::size_t i = 0; i < crew.size(); ++i) {
-      EXPECT_EQ(savedData.crewArray[i]->id, static_cast<int>(i) + 1);
-      EXPECT_EQ(savedData.crewArray[i]->file(), "images/" + crew[i]->img + ".png");
+      EXPECT_EQ(savedGame().crewArray[i]->id, static_cast<int>(i) + 1);
+      EXPECT_EQ(savedGame().crewArray[i]->file(), "images/" + crew[i]->img + ".png");
     }
   }
 };
 
 TEST_F(HiringTest, PopupShowsTheMemberOverTheThreeStationButtonsWithTheirSkills) {
-  savedData.money = 1e8;
+  savedGame().money = 1e8;
   openCrewTab();
   const auto before = soundsPlayed().size();
   openRecruit(2);
@@ -99,7 +98,7 @@ TEST_F(HiringTest, PopupShowsTheMemberOverTheThreeStationButtonsWithTheirSkills)
   ASSERT_TRUE(portrait);
   EXPECT_EQ(eng::layerOf(*portrait), "notificationGroup");
 
-  const auto& parts = layers.notificationGroup->children();
+  const auto& parts = layers().notificationGroup->children();
   EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [](const eng::Obj& p) {
     return p->kind() == eng::Kind::Rect && p->width == 940 && p->fillColor.r == 1 &&
            p->fillColor.g == 1 && p->fillColor.b == 1;
@@ -154,35 +153,35 @@ class HireIntoEmptyStation : public HiringTest,
 
 TEST_P(HireIntoEmptyStation, PaysPlacesTheFigureAndSharesTheRecord) {
   const StationCase& c = GetParam();
-  savedData.money = 3e6;
+  savedGame().money = 3e6;
   openCrewTab();
   const CrewRecord member = row(3);
   hire(3, c.button);
 
-  const CrewMember& hired = savedData.*c.slot;
+  const CrewMember& hired = savedGame().*c.slot;
   ASSERT_TRUE(hired);
   EXPECT_EQ(hired->name, member.name);
-  ASSERT_EQ(savedData.crewHolderArray.size(), 1u);
-  EXPECT_EQ(savedData.crewHolderArray[0], hired);  // the same object, not a copy
+  ASSERT_EQ(savedGame().crewHolderArray.size(), 1u);
+  EXPECT_EQ(savedGame().crewHolderArray[0], hired);  // the same object, not a copy
   hired->xPos = 123;
-  EXPECT_EQ(savedData.crewHolderArray[0]->xPos, 123);
+  EXPECT_EQ(savedGame().crewHolderArray[0]->xPos, 123);
   for (const CrewMember* other :
-       {&savedData.crewCook, &savedData.crewTactical, &savedData.crewEngineer})
-    if (other != &(savedData.*c.slot)) {
+       {&savedGame().crewCook, &savedGame().crewTactical, &savedGame().crewEngineer})
+    if (other != &(savedGame().*c.slot)) {
       EXPECT_FALSE(*other);
     }
 
-  ASSERT_EQ(savedData.crewArray.size(), 1u);
-  const eng::Obj& figure = savedData.crewArray[0];
-  EXPECT_EQ(figure->parent(), layers.bGroup.get());
+  ASSERT_EQ(savedGame().crewArray.size(), 1u);
+  const eng::Obj& figure = savedGame().crewArray[0];
+  EXPECT_EQ(figure->parent(), layers().bGroup.get());
   EXPECT_EQ(figure->file(), "images/" + member.img + ".png");
   EXPECT_FLOAT_EQ(figure->x, c.spot);
   EXPECT_FLOAT_EQ(figure->y, game::floorY);
   EXPECT_FLOAT_EQ(figure->anchorY, 1);
   EXPECT_EQ(figure->id, 1);
 
-  EXPECT_DOUBLE_EQ(savedData.money, 3e6 - member.cost);
-  EXPECT_EQ(game::hud.moneyTxt->text(), "$" + game::commaFormat(3e6 - member.cost));
+  EXPECT_DOUBLE_EQ(savedGame().money, 3e6 - member.cost);
+  EXPECT_EQ(game::hud().moneyTxt->text(), "$" + game::commaFormat(3e6 - member.cost));
   EXPECT_EQ(soundsPlayed().back(), "audio/buy.mp3");
   EXPECT_FALSE(game::notificationOpen());
   EXPECT_TRUE(cardCovered(3));
@@ -201,60 +200,60 @@ INSTANTIATE_TEST_SUITE_P(Stations, HireIntoEmptyStation,
                          [](const auto& info) { return std::string(info.param.button); });
 
 TEST_F(HiringTest, StaffedStationRefusesByNameAndTheOtherButtonsStillHire) {
-  savedData.money = 1e8;
+  savedGame().money = 1e8;
   openCrewTab();
   hire(1, "recruitC");
-  const std::string cook = savedData.crewCook->name;
-  const double money = savedData.money;
+  const std::string cook = savedGame().crewCook->name;
+  const double money = savedGame().money;
 
   openRecruit(2);
   ASSERT_TRUE(tapName("recruitC"));
   EXPECT_TRUE(showsText("Could you move or fire " + cook + " first? Sorry."));
   EXPECT_FALSE(showsText("Select " + row(2).name + "'s starting position:"));
   EXPECT_TRUE(game::notificationOpen());
-  EXPECT_EQ(savedData.money, money);
-  EXPECT_EQ(savedData.crewCook->name, cook);
-  EXPECT_EQ(savedData.crewArray.size(), 1u);
+  EXPECT_EQ(savedGame().money, money);
+  EXPECT_EQ(savedGame().crewCook->name, cook);
+  EXPECT_EQ(savedGame().crewArray.size(), 1u);
   EXPECT_FALSE(cardCovered(2));
 
   ASSERT_TRUE(tapName("recruitA"));
-  ASSERT_TRUE(savedData.crewTactical);
-  EXPECT_EQ(savedData.crewTactical->name, row(2).name);
+  ASSERT_TRUE(savedGame().crewTactical);
+  EXPECT_EQ(savedGame().crewTactical->name, row(2).name);
   EXPECT_FALSE(game::notificationOpen());
   EXPECT_TRUE(cardCovered(2));
   expectCrewConsistent();
 }
 
 TEST_F(HiringTest, WithEveryStationStaffedEachButtonNamesItsOwnMember) {
-  savedData.money = 1e8;
+  savedGame().money = 1e8;
   openCrewTab();
   hire(1, "recruitE");
   hire(2, "recruitC");
   hire(3, "recruitA");
   expectCrewConsistent();
-  const double money = savedData.money;
+  const double money = savedGame().money;
 
   openRecruit(4);
   const std::pair<const char*, const CrewMember*> buttons[] = {
-      {"recruitA", &savedData.crewTactical},
-      {"recruitE", &savedData.crewEngineer},
-      {"recruitC", &savedData.crewCook}};
+      {"recruitA", &savedGame().crewTactical},
+      {"recruitE", &savedGame().crewEngineer},
+      {"recruitC", &savedGame().crewCook}};
   for (const auto& [button, slot] : buttons) {
     SCOPED_TRACE(button);
     ASSERT_TRUE(tapName(button));
     EXPECT_TRUE(showsText("Could you move or fire " + (*slot)->name + " first? Sorry."));
     EXPECT_TRUE(game::notificationOpen());
   }
-  EXPECT_EQ(savedData.money, money);
-  EXPECT_EQ(savedData.crewHolderArray.size(), 3u);
-  EXPECT_EQ(savedData.crewHolderArray[0], savedData.crewEngineer);
-  EXPECT_EQ(savedData.crewHolderArray[2], savedData.crewTactical);
+  EXPECT_EQ(savedGame().money, money);
+  EXPECT_EQ(savedGame().crewHolderArray.size(), 3u);
+  EXPECT_EQ(savedGame().crewHolderArray[0], savedGame().crewEngineer);
+  EXPECT_EQ(savedGame().crewHolderArray[2], savedGame().crewTactical);
   expectCrewConsistent();
 }
 
 TEST_F(HiringTest, UnaffordableContractSaysSoAndNoButtonTakesTaps) {
   openCrewTab();
-  savedData.money = row(1).cost - 1;
+  savedGame().money = row(1).cost - 1;
   openRecruit(1);
   EXPECT_TRUE(showsText("You can't afford my contract. Sorry."));
   for (const char* button : {"recruitA", "recruitE", "recruitC"}) {
@@ -264,9 +263,9 @@ TEST_F(HiringTest, UnaffordableContractSaysSoAndNoButtonTakesTaps) {
     tapAt(part->x, part->y);
     EXPECT_TRUE(game::notificationOpen()) << button;
   }
-  EXPECT_EQ(savedData.money, row(1).cost - 1);
-  EXPECT_TRUE(savedData.crewHolderArray.empty());
-  EXPECT_FALSE(savedData.crewCook || savedData.crewTactical || savedData.crewEngineer);
+  EXPECT_EQ(savedGame().money, row(1).cost - 1);
+  EXPECT_TRUE(savedGame().crewHolderArray.empty());
+  EXPECT_FALSE(savedGame().crewCook || savedGame().crewTactical || savedGame().crewEngineer);
 
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_FALSE(game::notificationOpen());
@@ -275,19 +274,19 @@ TEST_F(HiringTest, UnaffordableContractSaysSoAndNoButtonTakesTaps) {
 }
 
 TEST_F(HiringTest, GranIsAffordableWithTheStartingMoneyAndTheStoreStaysOpenAndPaused) {
-  auto gran = std::find_if(tables.crewData.begin(), tables.crewData.end(),
+  auto gran = std::find_if(game::roster().begin(), game::roster().end(),
                            [](const CrewRecord& m) { return m.name == "Gran"; });
-  ASSERT_NE(gran, tables.crewData.end());
+  ASSERT_NE(gran, game::roster().end());
   ASSERT_EQ(gran->cost, 500);
-  std::iter_swap(gran, tables.crewData.begin() + 3);
-  ASSERT_EQ(savedData.money, 500);
+  std::iter_swap(gran, game::roster().begin() + 3);
+  ASSERT_EQ(savedGame().money, 500);
   openCrewTab();
   hire(4, "recruitA");
 
-  ASSERT_TRUE(savedData.crewTactical);
-  EXPECT_EQ(savedData.crewTactical->name, "Gran");
-  EXPECT_EQ(savedData.money, 0);
-  EXPECT_EQ(game::hud.moneyTxt->text(), "$0");
+  ASSERT_TRUE(savedGame().crewTactical);
+  EXPECT_EQ(savedGame().crewTactical->name, "Gran");
+  EXPECT_EQ(savedGame().money, 0);
+  EXPECT_EQ(game::hud().moneyTxt->text(), "$0");
   runFrames(120);
   EXPECT_TRUE(storeOpenAndPaused());
   EXPECT_TRUE(cardCovered(4));
@@ -297,17 +296,17 @@ TEST_F(HiringTest, GranIsAffordableWithTheStartingMoneyAndTheStoreStaysOpenAndPa
 }
 
 TEST_F(HiringTest, HiredCoverStaysAfterTheStoreIsReopened) {
-  savedData.money = 1e8;
+  savedGame().money = 1e8;
   openCrewTab();
   hire(2, "recruitE");
   ASSERT_TRUE(tapName("storeBack"));
-  EXPECT_FALSE(rt.pauseWorld);
+  EXPECT_FALSE(game::worldPaused());
   openCrewTab();
   EXPECT_TRUE(cardCovered(2));
   EXPECT_FALSE(cardCovered(1) || cardCovered(3) || cardCovered(4));
   ASSERT_TRUE(tapName("crew2"));  // the cover swallows it
   EXPECT_FALSE(game::notificationOpen());
-  EXPECT_EQ(savedData.crewHolderArray.size(), 1u);
+  EXPECT_EQ(savedGame().crewHolderArray.size(), 1u);
 }
 
 struct BoostCase {
@@ -326,17 +325,17 @@ class EngineerBoostFloor : public HiringTest, public ::testing::WithParamInterfa
 
 TEST_P(EngineerBoostFloor, FollowsTheSkillAndLiftsOnlyALowerLevel) {
   const BoostCase& c = GetParam();
-  savedData.money = 1e8;
-  tables.crewData[0].eSkill = c.eSkill;
+  savedGame().money = 1e8;
+  game::roster()[0].eSkill = c.eSkill;
   openCrewTab();
   // Set once the store holds the world still, so the meter does not drain.
-  savedData.boostLevel = c.boostLevelBefore;
-  savedData.boost = 33;
+  savedGame().boostLevel = c.boostLevelBefore;
+  savedGame().boost = 33;
   hire(1, c.button);
-  ASSERT_EQ(savedData.crewHolderArray.size(), 1u);
-  EXPECT_EQ(savedData.minimumBoostLevel, c.minimumAfter);
-  EXPECT_EQ(savedData.boostLevel, c.boostLevelAfter);
-  EXPECT_DOUBLE_EQ(savedData.boost, c.boostAfter);
+  ASSERT_EQ(savedGame().crewHolderArray.size(), 1u);
+  EXPECT_EQ(savedGame().minimumBoostLevel, c.minimumAfter);
+  EXPECT_EQ(savedGame().boostLevel, c.boostLevelAfter);
+  EXPECT_DOUBLE_EQ(savedGame().boost, c.boostAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -347,26 +346,27 @@ INSTANTIATE_TEST_SUITE_P(
                       BoostCase{"recruitC", 5, 1, 1, 1, 33}));
 
 TEST_F(HiringTest, ContinuedGameStandsTheHiredCrewAtTheirSpotsInStationOrder) {
-  savedData.money = 1e8;
+  savedGame().money = 1e8;
   openCrewTab();
   hire(1, "recruitE");
   hire(2, "recruitA");
   hire(3, "recruitC");
   const std::vector<std::string> hiredOrder = {row(1).name, row(2).name, row(3).name};
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(savedData.crewHolderArray[i]->name, hiredOrder[i]);
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(savedGame().crewHolderArray[i]->name, hiredOrder[i]);
   expectCrewConsistent();
 
-  savedData.statDaysPassed = 1;  // a game that has travelled can be continued
+  savedGame().statDaysPassed = 1;  // a game that has travelled can be continued
   runFrames(1);
   restartGame();
   ASSERT_TRUE(tapText("CONTINUE GAME"));
   const std::vector<std::string> stationOrder = {hiredOrder[2], hiredOrder[1], hiredOrder[0]};
   const float spots[] = {game::cookDefaultX, game::tacticalDefaultX, game::engineerDefaultX};
-  ASSERT_EQ(savedData.crewHolderArray.size(), 3u);
+  ASSERT_EQ(savedGame().crewHolderArray.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(savedData.crewHolderArray[i]->name, stationOrder[i]);
+    EXPECT_EQ(savedGame().crewHolderArray[i]->name, stationOrder[i]);
     // An idle step of the frame that continued may have slid a figure by up to 20.
-    EXPECT_NEAR(savedData.crewArray[i]->x, spots[i], 20);
+    EXPECT_NEAR(savedGame().crewArray[i]->x, spots[i], 20);
   }
   expectCrewConsistent();
 

@@ -218,12 +218,12 @@ TEST_F(HostileSaveTest, PicturesNamedOutsideTheResourcesAreNeverOpened) {
   EXPECT_NE(err.find("img: not a picture name"), std::string::npos) << err;
   EXPECT_EQ(err.find("passwd"), std::string::npos) << "never asked for: " << err;
   EXPECT_EQ(err.find("zero"), std::string::npos) << "never asked for: " << err;
-  ASSERT_TRUE(game::savedData.crewCook);
-  const auto& crew = game::tables.crewData;
+  ASSERT_TRUE(game::savedGame().crewCook);
+  const auto& crew = game::roster();
   EXPECT_TRUE(std::any_of(crew.begin(), crew.end(), [](const game::CrewRecord& c) {
-    return c.img == game::savedData.crewCook->img;
-  })) << game::savedData.crewCook->img;
-  EXPECT_EQ(game::savedData.uniformData[1].img, game::tables.uniformData[1].img);
+    return c.img == game::savedGame().crewCook->img;
+  })) << game::savedGame().crewCook->img;
+  EXPECT_EQ(game::savedGame().uniformData[1].img, game::tables().uniformData[1].img);
   EXPECT_TRUE(showsText("Welcome Back!"));
 }
 

@@ -18,15 +18,14 @@ using game::Good;
 using game::goodsSlot;
 using game::layers;
 using game::lists;
-using game::rt;
-using game::savedData;
+using game::savedGame;
 using game::UpgradeTrack;
 
 class KitchenTest : public test::PlayTest {
  protected:
   void openKitchen() { ASSERT_TRUE(tapName("cookStation")); }
   void tapKitchen() { ASSERT_TRUE(tapName("cookTouch")); }
-  void setFreeRoom(int free) { savedData.tonsUsed = savedData.cargoSpace - free; }
+  void setFreeRoom(int free) { savedGame().tonsUsed = savedGame().cargoSpace - free; }
 
   std::string label() { return game::win2Description->text(); }
 
@@ -57,26 +56,26 @@ TEST_F(KitchenTest, TapsPerSkidFollowTheStrength) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "from " << c.start << " at strength " << c.strength);
-    savedData.foodPallet = c.start;
-    savedData.mealStrength = c.strength;
-    const int food = savedData.goodsHave[goodsSlot(Good::Food)], room = savedData.tonsUsed;
-    const auto meals = savedData.statMealsMade;
+    savedGame().foodPallet = c.start;
+    savedGame().mealStrength = c.strength;
+    const int food = savedGame().goodsHave[goodsSlot(Good::Food)], room = savedGame().tonsUsed;
+    const auto meals = savedGame().statMealsMade;
     openKitchen();
     int taps = 0;
     std::string shown;
-    while (savedData.goodsHave[goodsSlot(Good::Food)] == food && taps < 200) {
+    while (savedGame().goodsHave[goodsSlot(Good::Food)] == food && taps < 200) {
       shown = label();
       tapKitchen();
       ++taps;
     }
     EXPECT_EQ(taps, c.taps);
     EXPECT_EQ(shown, c.lastFilled);
-    EXPECT_EQ(savedData.goodsHave[goodsSlot(Good::Food)], food + 1);
-    EXPECT_EQ(savedData.tonsUsed, room + 1);
-    EXPECT_EQ(game::hud.cargoText->text(), std::to_string(room + 1) + "/100");
-    EXPECT_EQ(savedData.foodPallet, 0);
+    EXPECT_EQ(savedGame().goodsHave[goodsSlot(Good::Food)], food + 1);
+    EXPECT_EQ(savedGame().tonsUsed, room + 1);
+    EXPECT_EQ(game::hud().cargoText->text(), std::to_string(room + 1) + "/100");
+    EXPECT_EQ(savedGame().foodPallet, 0);
     EXPECT_EQ(label(), "0%");
-    EXPECT_EQ(savedData.statMealsMade, meals + c.taps) << "every tap is a meal";
+    EXPECT_EQ(savedGame().statMealsMade, meals + c.taps) << "every tap is a meal";
     EXPECT_TRUE(showsText("FOOD SKID COMPLETE"));
     EXPECT_TRUE(showsText("You made 1 FOOD SKID to Sell"));
     ASSERT_TRUE(tapName("activityBack"));
@@ -96,21 +95,21 @@ TEST_F(KitchenTest, AStoredSkidIsReportedAndCargoFullShowsExactlyWhenTheHoldEnds
     SCOPED_TRACE(testing::Message() << c.units << " into " << c.freeRoom << " free");
     setFreeRoom(c.freeRoom);
     game::refreshCargoText();
-    savedData.mealPreperationNum = c.units;
-    savedData.foodPallet = 100;
-    const int food = savedData.goodsHave[goodsSlot(Good::Food)];
+    savedGame().mealPreperationNum = c.units;
+    savedGame().foodPallet = 100;
+    const int food = savedGame().goodsHave[goodsSlot(Good::Food)];
     const auto buys = count("audio/buy.mp3");
     openKitchen();
     tapKitchen();
-    EXPECT_EQ(savedData.goodsHave[goodsSlot(Good::Food)], food + c.stored);
-    EXPECT_EQ(savedData.cargoSpace - savedData.tonsUsed, c.freeRoom - c.stored);
+    EXPECT_EQ(savedGame().goodsHave[goodsSlot(Good::Food)], food + c.stored);
+    EXPECT_EQ(savedGame().cargoSpace - savedGame().tonsUsed, c.freeRoom - c.stored);
     const bool reported = c.stored > 0;
     EXPECT_EQ(game::aPopupFg != nullptr, reported);
     EXPECT_EQ(showsText("FOOD SKID COMPLETE"), reported);
     EXPECT_EQ(showsText("Cook More"), reported);
     EXPECT_EQ(count("audio/buy.mp3"), buys + (reported ? 1 : 0));
     EXPECT_EQ(showsText("Cargo Full!"), reported && c.cargoFull);
-    EXPECT_EQ(savedData.foodPallet, reported ? 0 : 100) << "a skid without room waits";
+    EXPECT_EQ(savedGame().foodPallet, reported ? 0 : 100) << "a skid without room waits";
     EXPECT_EQ(label(), reported ? "0%" : "100%");
     ASSERT_TRUE(tapName("activityBack"));
   }
@@ -118,31 +117,31 @@ TEST_F(KitchenTest, AStoredSkidIsReportedAndCargoFullShowsExactlyWhenTheHoldEnds
 
 TEST_F(KitchenTest, AFullHoldStillCountsMealsAndStoresTheSkidOnceThereIsRoom) {
   setFreeRoom(0);
-  savedData.foodPallet = 100;
+  savedGame().foodPallet = 100;
   openKitchen();
   for (int i = 0; i < 3; ++i) tapKitchen();
-  EXPECT_EQ(savedData.statMealsMade, 3);
+  EXPECT_EQ(savedGame().statMealsMade, 3);
   EXPECT_EQ(count("audio/bubble.mp3"), 3);
   EXPECT_EQ(game::aPopupFg, nullptr);
-  EXPECT_EQ(savedData.foodPallet, 100);
+  EXPECT_EQ(savedGame().foodPallet, 100);
 
   setFreeRoom(10);
   tapKitchen();
-  EXPECT_EQ(savedData.goodsHave[goodsSlot(Good::Food)], 1);
-  EXPECT_EQ(savedData.foodPallet, 0);
+  EXPECT_EQ(savedGame().goodsHave[goodsSlot(Good::Food)], 1);
+  EXPECT_EQ(savedGame().foodPallet, 0);
   EXPECT_TRUE(showsText("FOOD SKID COMPLETE"));
 }
 
 TEST_F(KitchenTest, AFullyUpgradedKitchenMakesMedkitsFromTheVeryNextTap) {
-  savedData.foodPallet = 99;
+  savedGame().foodPallet = 99;
   openKitchen();
   tapKitchen();
   EXPECT_EQ(game::win2Text->text(), "FOOD SKID:");
-  savedData.upgradeLevel(UpgradeTrack::Kitchen) = 3;
+  savedGame().upgradeLevel(UpgradeTrack::Kitchen) = 3;
   tapKitchen();
   EXPECT_EQ(game::win2Text->text(), "MEDKIT SKID:");
-  EXPECT_EQ(savedData.goodsHave[goodsSlot(Good::Medkit)], 1);
-  EXPECT_EQ(savedData.goodsHave[goodsSlot(Good::Food)], 0);
+  EXPECT_EQ(savedGame().goodsHave[goodsSlot(Good::Medkit)], 1);
+  EXPECT_EQ(savedGame().goodsHave[goodsSlot(Good::Food)], 0);
   EXPECT_TRUE(showsText("MEDKIT SKID COMPLETE"));
   EXPECT_TRUE(showsText("You made 1 MEDKIT SKID to Sell"));
   const eng::Obj icon = eng::frontMostImage(engine(), "images/i-8.png");
@@ -151,8 +150,8 @@ TEST_F(KitchenTest, AFullyUpgradedKitchenMakesMedkitsFromTheVeryNextTap) {
 }
 
 TEST_F(KitchenTest, CookMoreGivesANarrowerTapAreaAndTheKitchenCooksOn) {
-  savedData.upgradeLevel(UpgradeTrack::Kitchen) = 3;
-  savedData.foodPallet = 100;
+  savedGame().upgradeLevel(UpgradeTrack::Kitchen) = 3;
+  savedGame().foodPallet = 100;
   openKitchen();
   const float openedWidth = tapArea()->w;
   tapKitchen();
@@ -161,7 +160,7 @@ TEST_F(KitchenTest, CookMoreGivesANarrowerTapAreaAndTheKitchenCooksOn) {
   // The popup covers the clicker: a tap on it outside its button does nothing.
   const float x = tapArea()->x, y = tapArea()->y;
   tapAt(x, y);
-  EXPECT_EQ(savedData.statMealsMade, 1);
+  EXPECT_EQ(savedGame().statMealsMade, 1);
 
   ASSERT_TRUE(tapText("Cook More"));
   EXPECT_EQ(soundsPlayed().back(), "audio/select.mp3");
@@ -180,36 +179,36 @@ TEST_F(KitchenTest, CookMoreGivesANarrowerTapAreaAndTheKitchenCooksOn) {
             1);
 
   tapKitchen();
-  EXPECT_EQ(savedData.statMealsMade, 2);
+  EXPECT_EQ(savedGame().statMealsMade, 2);
   EXPECT_EQ(label(), "1%");
 }
 
 TEST_F(KitchenTest, AHalfMadeSkidSurvivesClosingTheScreen) {
-  savedData.mealStrength = 4;
+  savedGame().mealStrength = 4;
   openKitchen();
   for (int i = 0; i < 5; ++i) tapKitchen();
   ASSERT_TRUE(tapName("activityBack"));
   openKitchen();
   EXPECT_EQ(label(), "21%");
-  EXPECT_EQ(savedData.foodPallet, 21);
+  EXPECT_EQ(savedGame().foodPallet, 21);
 }
 
 TEST_F(KitchenTest, SteamFliesInsideThePicture) {
   openKitchen();
   tapKitchen();
   EXPECT_EQ(soundsPlayed().back(), "audio/bubble.mp3");
-  ASSERT_EQ(lists.debrisArray.size(), 10u);
-  const std::vector<eng::Obj> first = lists.debrisArray;
+  ASSERT_EQ(lists().debrisArray.size(), 10u);
+  const std::vector<eng::Obj> first = lists().debrisArray;
   for (const eng::Obj& puff : first) {
     EXPECT_EQ(puff->file(), "images/steam.png");
-    EXPECT_EQ(puff->parent(), layers.activityGroup.get());
+    EXPECT_EQ(puff->parent(), layers().activityGroup.get());
     EXPECT_GE(puff->width, 10);
     EXPECT_LE(puff->width, 60);
     EXPECT_GE(puff->alpha, 0.1f * 0.98f) << "a frame of at most 1.7 % of its fade has run";
     EXPECT_LE(puff->alpha, 0.8f);
   }
   runMs(1500);
-  EXPECT_TRUE(lists.debrisArray.empty());
+  EXPECT_TRUE(lists().debrisArray.empty());
   namespace sl = game::stationLayout;
   for (const eng::Obj& puff : first) {
     EXPECT_TRUE(puff->removed());
@@ -231,8 +230,8 @@ TEST_F(KitchenTest, AFingerHeldAndDraggedCooksOnce) {
   }
   touch(eng::TouchPhase::Ended, 3, x - 100, y + 25);
   runFrames(1);
-  EXPECT_EQ(savedData.statMealsMade, 1);
-  EXPECT_EQ(savedData.foodPallet, 2);
+  EXPECT_EQ(savedGame().statMealsMade, 1);
+  EXPECT_EQ(savedGame().foodPallet, 2);
   EXPECT_EQ(count("audio/bubble.mp3"), 1);
 }
 

@@ -119,24 +119,24 @@ TEST_F(LargeTextTest, TheSettingsSwitchGrowsTheTextsOnScreenTo20AndBack) {
   ASSERT_TRUE(tapName("radio"));  // the store, its supplies under the popup to come
   ASSERT_TRUE(showsText("FOOD"));
   EXPECT_FLOAT_EQ(drawnSize("FOOD"), 16);
-  EXPECT_FLOAT_EQ(drawnSize(game::hud.debtTxt->text()), 18);
+  EXPECT_FLOAT_EQ(drawnSize(game::hud().debtTxt->text()), 18);
 
   ASSERT_TRUE(tapName("settings"));
   ASSERT_TRUE(tapText("Large Text: Off"));
   EXPECT_TRUE(showsText("Large Text: On"));
   EXPECT_TRUE(game::largeTextOn());
   // The HUD and the store under the popup grow at once, as do the popup's own texts.
-  EXPECT_FLOAT_EQ(game::hud.debtTxt->layoutSize(), 20);
+  EXPECT_FLOAT_EQ(game::hud().debtTxt->layoutSize(), 20);
   EXPECT_FLOAT_EQ(drawnSize("FOOD"), 20);
   EXPECT_FLOAT_EQ(drawnSize("Sound On"), 40);
   ASSERT_TRUE(tapName("notificationBack"));
-  EXPECT_FLOAT_EQ(drawnSize(game::hud.debtTxt->text()), 20);
+  EXPECT_FLOAT_EQ(drawnSize(game::hud().debtTxt->text()), 20);
   EXPECT_FLOAT_EQ(drawnSize("REPAY"), 20);
 
   toggleFromSettings("Large Text: On", "Large Text: Off");
   EXPECT_FALSE(game::largeTextOn());
   EXPECT_FLOAT_EQ(drawnSize("FOOD"), 16);
-  EXPECT_FLOAT_EQ(drawnSize(game::hud.debtTxt->text()), 18);
+  EXPECT_FLOAT_EQ(drawnSize(game::hud().debtTxt->text()), 18);
   EXPECT_FLOAT_EQ(drawnSize("REPAY"), 18);
 }
 
@@ -148,16 +148,16 @@ TEST_F(LargeTextTest, ItStaysOnAcrossARestartAndANewGameAndNeverEntersTheSave) {
   restartGame();
   EXPECT_TRUE(game::largeTextOn());
   EXPECT_FLOAT_EQ(drawnSize("NEW GAME"), 70);
-  EXPECT_FLOAT_EQ(drawnSize(game::tables.creditLine), 20);
+  EXPECT_FLOAT_EQ(drawnSize(game::tables().creditLine), 20);
   playNewGame();
-  EXPECT_FLOAT_EQ(drawnSize(game::hud.debtTxt->text()), 20);
+  EXPECT_FLOAT_EQ(drawnSize(game::hud().debtTxt->text()), 20);
 
   ASSERT_TRUE(tapName("settings"));
   ASSERT_TRUE(showsText("Large Text: On"));
   ASSERT_TRUE(tapText("Sound On"));  // the sound, unlike Large Text, is back on at the menu
   ASSERT_TRUE(tapText("Exit to Main Menu"));
   EXPECT_TRUE(game::largeTextOn());
-  EXPECT_FLOAT_EQ(drawnSize(game::tables.creditLine), 20);
+  EXPECT_FLOAT_EQ(drawnSize(game::tables().creditLine), 20);
   playNewGame();
   ASSERT_TRUE(tapName("settings"));
   EXPECT_TRUE(showsText("Large Text: On"));
@@ -191,7 +191,7 @@ TEST_P(DamagedPreferencesTest, IsIgnoredWithALineAndLargeTextIsOff) {
   EXPECT_FALSE(game::largeTextOn());
   EXPECT_FLOAT_EQ(engine().minimumTextSize(), 0);
   playNewGame();
-  EXPECT_FLOAT_EQ(game::hud.debtTxt->layoutSize(), 18);
+  EXPECT_FLOAT_EQ(game::hud().debtTxt->layoutSize(), 18);
   // The switch writes a sound document over it.
   ASSERT_TRUE(tapName("settings"));
   ASSERT_TRUE(tapText("Large Text: Off"));

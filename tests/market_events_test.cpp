@@ -20,8 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using game::hud;
-using game::rt;
-using game::savedData;
+using game::savedGame;
 using nlohmann::json;
 
 constexpr long long kSevenDays = 7 * 1800;
@@ -82,14 +81,14 @@ const char* const kTypes[] = {"Outbreak", "Rebellion", "Blockade"};
 
 class MarketEventTest : public test::PlayTest {
  protected:
-  static const game::LocationRecord& row(int n) { return game::tables.locData[n - 1]; }
-  static std::string topLine() { return hud.topUiTxt->text(); }
+  static const game::LocationRecord& row(int n) { return game::tables().locData[n - 1]; }
+  static std::string topLine() { return hud().topUiTxt->text(); }
 
   static void runEvent(const std::string& type, int target, long long timer) {
-    savedData.notificationEventOn = true;
-    savedData.eventType = type;
-    savedData.eventTarget = target;
-    savedData.eventTimer = timer;
+    savedGame().notificationEventOn = true;
+    savedGame().eventType = type;
+    savedGame().eventTarget = target;
+    savedGame().eventTimer = timer;
   }
 
   // The travel screen, a destination and "Let's go!"; the first driving frame runs with the tap.
@@ -101,9 +100,9 @@ class MarketEventTest : public test::PlayTest {
 
   // A trip that ends on its first driving frame, the Arrived popup then closed.
   void shortcutTo(int n) {
-    game::setShortcutOn(true);
+    game::takeShortcut();
     driveTo(n);
-    ASSERT_EQ(savedData.currentLoc, n);
+    ASSERT_EQ(savedGame().currentLoc, n);
     ASSERT_TRUE(tapName("notificationBack"));
   }
 
@@ -114,7 +113,7 @@ class MarketEventTest : public test::PlayTest {
   }
 
   bool panelIsDarkRed() {
-    for (const eng::Obj& child : game::layers.notificationGroup->children())
+    for (const eng::Obj& child : game::layers().notificationGroup->children())
       if (child->kind() == eng::Kind::Rect && child->fillColor.r == 200 / 255.f &&
           child->fillColor.g == 0 && child->fillColor.b == 0)
         return true;
@@ -131,19 +130,19 @@ TEST_F(MarketEventTest, TriggerFiresOnOneInSixHundredWithEveryTypesPopup) {
     ASSERT_LT(frame, 100000);
     const bool fires = mirror.random(1, 600) == 1;
     game::marketEventStep();
-    ASSERT_EQ(savedData.notificationEventOn, fires) << frame;
+    ASSERT_EQ(savedGame().notificationEventOn, fires) << frame;
     if (!fires) continue;
 
     const std::string type = kTypes[mirror.random(1, 3) - 1];
     const int target = static_cast<int>(mirror.random(1, 6));
     const Kind k = kind(type, row(target).name);
-    EXPECT_EQ(savedData.eventType, type);
-    EXPECT_EQ(savedData.eventTarget, target);
-    EXPECT_EQ(savedData.eventTimer, kSevenDays);
-    EXPECT_EQ(rt.notificationType, type);
+    EXPECT_EQ(savedGame().eventType, type);
+    EXPECT_EQ(savedGame().eventTarget, target);
+    EXPECT_EQ(savedGame().eventTimer, kSevenDays);
+    EXPECT_EQ(game::notificationType(), type);
     EXPECT_EQ(topLine(), k.stem + " (20D)");
     EXPECT_TRUE(game::notificationOpen());
-    EXPECT_FALSE(rt.pauseWorld) << "the RV drives on behind an event's popup";
+    EXPECT_FALSE(game::worldPaused()) << "the RV drives on behind an event's popup";
     EXPECT_TRUE(panelIsDarkRed()) << type;
     for (const std::string& text : {k.heading, k.firstLine, k.secondLine})
       EXPECT_TRUE(showsText(text)) << text;
@@ -155,16 +154,16 @@ TEST_F(MarketEventTest, TriggerFiresOnOneInSixHundredWithEveryTypesPopup) {
 
     ASSERT_TRUE(tapName("notificationBack"));
     EXPECT_FALSE(showsText(k.heading));
-    savedData.notificationEventOn = false;
+    savedGame().notificationEventOn = false;
     mirror = engine().random;
   }
 }
 
 TEST_F(MarketEventTest, EventPopupIsSilentWithTheSoundOff) {
-  game::setSoundOn(false);
+  game::muteSound();
   seedNextTrigger(true);
   game::marketEventStep();
-  ASSERT_TRUE(savedData.notificationEventOn);
+  ASSERT_TRUE(savedGame().notificationEventOn);
   ASSERT_TRUE(game::notificationOpen());
   for (const std::string& sound : soundsPlayed()) EXPECT_NE(sound, "audio/notification.mp3");
 }
@@ -195,10 +194,10 @@ TEST_F(MarketEventTest, CountdownShowsTheDaysLeftAndTheEndText) {
     eng::Random mirror = engine().random;
     game::marketEventStep();
     EXPECT_EQ(topLine(), row(4).name + c.line) << c.type << " " << c.timerBefore;
-    EXPECT_EQ(savedData.notificationEventOn, c.running);
-    EXPECT_EQ(savedData.eventTimer, c.timerBefore - 1);
-    EXPECT_EQ(savedData.eventType, c.type) << "the type stays after the end";
-    EXPECT_EQ(savedData.eventTarget, 4) << "the city stays after the end";
+    EXPECT_EQ(savedGame().notificationEventOn, c.running);
+    EXPECT_EQ(savedGame().eventTimer, c.timerBefore - 1);
+    EXPECT_EQ(savedGame().eventType, c.type) << "the type stays after the end";
+    EXPECT_EQ(savedGame().eventTarget, 4) << "the city stays after the end";
     if (c.running) {
       EXPECT_EQ(engine().random.random(1, 1 << 30), mirror.random(1, 1 << 30));
     }
@@ -209,9 +208,9 @@ TEST_F(MarketEventTest, AnEventCanStartInTheFrameTheLastOneEnds) {
   runEvent("Outbreak", 2, 1);
   seedNextTrigger(true);
   game::marketEventStep();
-  EXPECT_TRUE(savedData.notificationEventOn);
-  EXPECT_EQ(savedData.eventTimer, kSevenDays);
-  const Kind k = kind(*savedData.eventType, row(savedData.eventTarget).name);
+  EXPECT_TRUE(savedGame().notificationEventOn);
+  EXPECT_EQ(savedGame().eventTimer, kSevenDays);
+  const Kind k = kind(*savedGame().eventType, row(savedGame().eventTarget).name);
   EXPECT_EQ(topLine(), k.stem + " (20D)");
   EXPECT_TRUE(showsText(k.heading));
 }
@@ -219,41 +218,41 @@ TEST_F(MarketEventTest, AnEventCanStartInTheFrameTheLastOneEnds) {
 // Only driving frames start, count and end events: parked or paused, nothing changes.
 TEST_F(MarketEventTest, EventsLiveOnlyOnTheRoad) {
   runFrames(6000);
-  EXPECT_FALSE(savedData.notificationEventOn) << "no event starts while parked";
+  EXPECT_FALSE(savedGame().notificationEventOn) << "no event starts while parked";
 
   driveTo(6);
-  for (int frame = 0; !savedData.notificationEventOn; ++frame) {
+  for (int frame = 0; !savedGame().notificationEventOn; ++frame) {
     ASSERT_LT(frame, 20000);
-    savedData.statLastAttack = 0;  // no mob car gets in the way
+    savedGame().statLastAttack = 0;  // no mob car gets in the way
     runFrames(1);
   }
-  const Kind k = kind(*savedData.eventType, row(savedData.eventTarget).name);
+  const Kind k = kind(*savedGame().eventType, row(savedGame().eventTarget).name);
   EXPECT_EQ(topLine(), k.stem + " (20D)");
-  EXPECT_TRUE(rt.travel);
-  EXPECT_FALSE(rt.pauseWorld);
+  EXPECT_TRUE(game::driving());
+  EXPECT_FALSE(game::worldPaused());
   runFrames(1);
   EXPECT_EQ(topLine(), k.stem + ": 7 Days");
-  EXPECT_EQ(savedData.eventTimer, kSevenDays - 1);
+  EXPECT_EQ(savedGame().eventTimer, kSevenDays - 1);
   ASSERT_TRUE(tapName("notificationBack"));
 
   // The travel screen pauses the trip, and the event with it.
   ASSERT_TRUE(tapName("nav"));
-  ASSERT_TRUE(rt.pauseWorld);
-  const long long timer = savedData.eventTimer;
+  ASSERT_TRUE(game::worldPaused());
+  const long long timer = savedGame().eventTimer;
   runFrames(600);
-  EXPECT_EQ(savedData.eventTimer, timer);
+  EXPECT_EQ(savedGame().eventTimer, timer);
   ASSERT_TRUE(tapName("activityBack"));
 
   // Parked at the destination, the running event waits for the next trip.
-  game::setShortcutOn(true);
+  game::takeShortcut();
   runFrames(1);
-  ASSERT_FALSE(rt.travel);
+  ASSERT_FALSE(game::driving());
   ASSERT_TRUE(tapName("notificationBack"));
-  const long long parkedTimer = savedData.eventTimer;
+  const long long parkedTimer = savedGame().eventTimer;
   const std::string line = topLine();
   runFrames(3000);
-  EXPECT_TRUE(savedData.notificationEventOn);
-  EXPECT_EQ(savedData.eventTimer, parkedTimer);
+  EXPECT_TRUE(savedGame().notificationEventOn);
+  EXPECT_EQ(savedGame().eventTimer, parkedTimer);
   EXPECT_EQ(topLine(), line);
 }
 
@@ -280,13 +279,13 @@ TEST_F(MarketEventTest, ArrivalDrivesUpPricesOnlyInTheTargetCityWhileTheEventRun
     const bool isConvention = std::string(c.type) == "Blockade";
     for (int trial = 0; trial < 200; ++trial) {
       runEvent(c.type, c.target, 5000);
-      savedData.notificationEventOn = c.running;
-      savedData.currentLoc = c.here;
-      savedData.statBlockadesRan = 0;
-      game::goodsCost.fill(-1);
+      savedGame().notificationEventOn = c.running;
+      savedGame().currentLoc = c.here;
+      savedGame().statBlockadesRan = 0;
+      game::goodsCost().fill(-1);
       game::marketEventArrival();
       for (int n = 1; n <= 8; ++n) {
-        const long long price = game::goodsCost[n - 1];
+        const long long price = game::goodsCost()[n - 1];
         if (!c.changed.count(n)) {
           ASSERT_EQ(price, -1) << c.type << " goods " << n;
           continue;
@@ -296,8 +295,8 @@ TEST_F(MarketEventTest, ArrivalDrivesUpPricesOnlyInTheTargetCityWhileTheEventRun
         ASSERT_LE(price, bounds[1]) << c.type << " goods " << n;
         ASSERT_EQ(price % bounds[2], 0) << c.type << " goods " << n;
       }
-      EXPECT_EQ(savedData.statBlockadesRan, isConvention && !c.changed.empty() ? 1 : 0);
-      EXPECT_EQ(savedData.notificationEventOn, c.running) << "the arrival does not end it";
+      EXPECT_EQ(savedGame().statBlockadesRan, isConvention && !c.changed.empty() ? 1 : 0);
+      EXPECT_EQ(savedGame().notificationEventOn, c.running) << "the arrival does not end it";
     }
   }
 }
@@ -306,9 +305,9 @@ TEST_F(MarketEventTest, ConventionPricesReachBothEndsOfTheirRange) {
   std::set<long long> machete;
   for (int trial = 0; trial < 1000; ++trial) {
     runEvent("Blockade", 2, 5000);
-    savedData.currentLoc = 2;
+    savedGame().currentLoc = 2;
     game::marketEventArrival();
-    machete.insert(game::goodsCost[3]);
+    machete.insert(game::goodsCost()[3]);
   }
   EXPECT_EQ(*machete.begin(), 30);
   EXPECT_EQ(*machete.rbegin(), 120);
@@ -318,32 +317,32 @@ TEST_F(MarketEventTest, ConventionPricesReachBothEndsOfTheirRange) {
 // Every arrival in the city of a running convention counts, and the tenth unlocks outfit 5.
 TEST_F(MarketEventTest, ConventionArrivalsCountAndTheTenthUnlocksItsOutfit) {
   runEvent("Blockade", 2, 5000);
-  savedData.statBlockadesRan = 8;
-  ASSERT_TRUE(savedData.uniformData[4].lock);
+  savedGame().statBlockadesRan = 8;
+  ASSERT_TRUE(savedGame().uniformData[4].lock);
 
   shortcutTo(2);
-  EXPECT_EQ(savedData.statBlockadesRan, 9);
-  EXPECT_TRUE(savedData.uniformData[4].lock);
-  for (int n = 1; n <= 8; ++n) EXPECT_EQ(game::goodsCost[n - 1] % 3, 0) << n;
-  EXPECT_EQ(savedData.eventTimer, 4999) << "one driving frame";
+  EXPECT_EQ(savedGame().statBlockadesRan, 9);
+  EXPECT_TRUE(savedGame().uniformData[4].lock);
+  for (int n = 1; n <= 8; ++n) EXPECT_EQ(game::goodsCost()[n - 1] % 3, 0) << n;
+  EXPECT_EQ(savedGame().eventTimer, 4999) << "one driving frame";
 
   shortcutTo(1);
-  EXPECT_EQ(savedData.statBlockadesRan, 9) << "another city";
+  EXPECT_EQ(savedGame().statBlockadesRan, 9) << "another city";
 
   shortcutTo(2);
-  EXPECT_EQ(savedData.statBlockadesRan, 10);
-  EXPECT_FALSE(savedData.uniformData[4].lock);
-  EXPECT_TRUE(savedData.notificationEventOn);
-  EXPECT_EQ(savedData.eventTimer, 4997);
+  EXPECT_EQ(savedGame().statBlockadesRan, 10);
+  EXPECT_FALSE(savedGame().uniformData[4].lock);
+  EXPECT_TRUE(savedGame().notificationEventOn);
+  EXPECT_EQ(savedGame().eventTimer, 4997);
 }
 
 TEST_F(MarketEventTest, AnEventThatEndsOnTheWayDoesNothingOnArrival) {
   runEvent("Blockade", 3, 1);
-  game::setShortcutOn(true);
+  game::takeShortcut();
   driveTo(3);
-  ASSERT_EQ(savedData.currentLoc, 3);
-  EXPECT_FALSE(savedData.notificationEventOn);
-  EXPECT_EQ(savedData.statBlockadesRan, 0);
+  ASSERT_EQ(savedGame().currentLoc, 3);
+  EXPECT_FALSE(savedGame().notificationEventOn);
+  EXPECT_EQ(savedGame().statBlockadesRan, 0);
   EXPECT_EQ(topLine(), row(3).name + " Convention Over");
 }
 
@@ -357,12 +356,12 @@ TEST_F(MarketEventTest, AnEventStartingOnArrivalInItsCityAppliesThere) {
     }
   }
   game::setCourseTo(3);
-  game::setShortcutOn(true);
+  game::takeShortcut();
   game::marketEventStep();
   game::arrivalTest();
-  ASSERT_EQ(savedData.currentLoc, 3);
-  EXPECT_EQ(savedData.statBlockadesRan, 1);
-  for (int n = 1; n <= 8; ++n) EXPECT_EQ(game::goodsCost[n - 1] % 3, 0) << n;
+  ASSERT_EQ(savedGame().currentLoc, 3);
+  EXPECT_EQ(savedGame().statBlockadesRan, 1);
+  for (int n = 1; n <= 8; ++n) EXPECT_EQ(game::goodsCost()[n - 1] % 3, 0) << n;
   EXPECT_TRUE(showsText(row(3).name + " POLITICAL CONVENTION!"));
   EXPECT_TRUE(showsText("Welcome to " + row(3).name + "!"));
   const std::string line = row(3).name + " Convention (20D)";
@@ -449,11 +448,11 @@ TEST_F(ContinuedEventTest, TopLineShowsTheRunningEventOrNothing) {
   };
   for (const Case& c : cases) {
     relaunchWith(c.fields);
-    EXPECT_EQ(hud.topUiTxt->text(), c.line) << c.fields.dump();
-    EXPECT_EQ(savedData.notificationEventOn, c.running) << c.fields.dump();
+    EXPECT_EQ(hud().topUiTxt->text(), c.line) << c.fields.dump();
+    EXPECT_EQ(savedGame().notificationEventOn, c.running) << c.fields.dump();
     runFrames(1);
     EXPECT_EQ(savedFile()["notificationEventOn"], c.running) << c.fields.dump();
-    EXPECT_EQ(hud.topUiTxt->text(), c.line) << "parked, nothing changes";
+    EXPECT_EQ(hud().topUiTxt->text(), c.line) << "parked, nothing changes";
   }
 }
 
@@ -463,25 +462,25 @@ TEST_F(ContinuedEventTest, RestoredTargetIsThatCityOnArrival) {
                   {"eventType", type},
                   {"eventTarget", {{"name", "Rustholm"}}},
                   {"eventTimer", 5000}});
-    ASSERT_EQ(savedData.eventTarget, 3);
+    ASSERT_EQ(savedGame().eventTarget, 3);
     ASSERT_TRUE(tapName("nav"));
     ASSERT_TRUE(tapText("Use Shortcut Gem? (\u221e left)"));
     ASSERT_TRUE(tapName("loc3"));
     ASSERT_TRUE(tapText("Let's go!"));
-    ASSERT_EQ(savedData.currentLoc, 3);
+    ASSERT_EQ(savedGame().currentLoc, 3);
     EXPECT_TRUE(showsText("Welcome to Rustholm!"));
-    EXPECT_EQ(hud.topUiTxt->text(), std::string(type) == "Outbreak"
-                                        ? "Rustholm Needs MEDKITS: 3 Days"
-                                        : "Rustholm Convention: 3 Days");
+    EXPECT_EQ(hud().topUiTxt->text(), std::string(type) == "Outbreak"
+                                          ? "Rustholm Needs MEDKITS: 3 Days"
+                                          : "Rustholm Convention: 3 Days");
     if (std::string(type) == "Outbreak") {
-      EXPECT_GE(game::goodsCost[7], 36000);
-      EXPECT_EQ(game::goodsCost[7] % 2, 0);
+      EXPECT_GE(game::goodsCost()[7], 36000);
+      EXPECT_EQ(game::goodsCost()[7] % 2, 0);
     } else {
-      EXPECT_EQ(savedData.statBlockadesRan, 1);
+      EXPECT_EQ(savedGame().statBlockadesRan, 1);
       for (int n = 1; n <= 8; ++n) {
-        EXPECT_GE(game::goodsCost[n - 1],
+        EXPECT_GE(game::goodsCost()[n - 1],
                   3 * static_cast<long long>(game::goodsBaseCost[n - 1] / 2));
-        EXPECT_EQ(game::goodsCost[n - 1] % 3, 0) << n;
+        EXPECT_EQ(game::goodsCost()[n - 1] % 3, 0) << n;
       }
     }
   }

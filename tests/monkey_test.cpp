@@ -14,7 +14,7 @@
 
 namespace {
 
-using game::savedData;
+using game::savedGame;
 
 class MonkeyTest : public test::GameTest {
  protected:
@@ -22,7 +22,7 @@ class MonkeyTest : public test::GameTest {
 
   // What must hold whatever a player does; the first broken one, "" while all hold.
   static std::string brokenInvariant() {
-    const auto& d = savedData;
+    const auto& d = savedGame();
     if (!std::isfinite(d.money) || d.money < 0) return "money " + std::to_string(d.money);
     if (d.tonsUsed < 0 || d.tonsUsed > d.cargoSpace) return "cargo " + std::to_string(d.tonsUsed);
     for (const auto held : d.goodsHave)

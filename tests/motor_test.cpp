@@ -17,8 +17,7 @@ using game::Charge;
 using game::Decay;
 using game::layers;
 using game::lists;
-using game::rt;
-using game::savedData;
+using game::savedGame;
 
 TEST(ChargeBoost, TapsPerLevelUpAndTheMeterRestartsAtTen) {
   struct Case {
@@ -108,7 +107,7 @@ TEST(DecayBoost, MetersDrainToADropAndTheLevelStopsAtItsFloor) {
 class EngineStationTest : public test::PlayTest {
  protected:
   void openEngine() {
-    layers.bGroup->x = -500;  // the engine spot lies right of the screen at the start
+    layers().bGroup->x = -500;  // the engine spot lies right of the screen at the start
     ASSERT_TRUE(tapName("engineStation"));
     ASSERT_NE(game::speedBoostBar, nullptr);
   }
@@ -124,7 +123,7 @@ class EngineStationTest : public test::PlayTest {
 };
 
 TEST_F(EngineStationTest, TappingClimbsTheElevenLevelsWithTheirSoundsAndTexts) {
-  savedData.boostStrength = 4;
+  savedGame().boostStrength = 4;
   game::setBoostDegrade(0);  // the taps alone, as the ladder counts them
   openEngine();
   std::vector<int> tapsPerLevel;
@@ -133,49 +132,49 @@ TEST_F(EngineStationTest, TappingClimbsTheElevenLevelsWithTheirSoundsAndTexts) {
     do {
       tapEngine();
       ++taps;
-    } while (savedData.boostLevel == level && taps < 200);
+    } while (savedGame().boostLevel == level && taps < 200);
     tapsPerLevel.push_back(taps);
-    EXPECT_EQ(savedData.boostLevel, level + 1);
-    EXPECT_EQ(savedData.boost, 10);
+    EXPECT_EQ(savedGame().boostLevel, level + 1);
+    EXPECT_EQ(savedGame().boost, 10);
     EXPECT_EQ(label(), std::to_string(level * 10) + "%");
     EXPECT_FLOAT_EQ(game::speedBoostBar->width, 22);
   }
   EXPECT_EQ(tapsPerLevel, std::vector<int>({25, 23, 23, 23, 23, 23, 23, 23, 23, 23}));
-  EXPECT_EQ(savedData.statEngineBoosts, 10);
+  EXPECT_EQ(savedGame().statEngineBoosts, 10);
   EXPECT_EQ(count("audio/boost.mp3"), 10);
   EXPECT_EQ(count("audio/switch.mp3"), 232);
   EXPECT_EQ(count("audio/zap.mp3"), 222);
 
   // The overcharge: one per tap whatever the strength, "120%" from the tap above 80.
   for (int tap = 1; tap <= 70; ++tap) tapEngine();
-  EXPECT_EQ(savedData.boost, 80);
+  EXPECT_EQ(savedGame().boost, 80);
   EXPECT_EQ(label(), "100%");
-  EXPECT_EQ(rt.boostBonus, 0);
+  EXPECT_EQ(game::overchargeBonus(), 0);
   tapEngine();
   EXPECT_EQ(label(), "120%");
-  EXPECT_EQ(rt.boostBonus, 1.2);
+  EXPECT_EQ(game::overchargeBonus(), 1.2);
   EXPECT_EQ(count("audio/engineCharge.mp3"), 71);
   for (int tap = 1; tap <= 25; ++tap) tapEngine();
-  EXPECT_EQ(savedData.boost, 100);
-  EXPECT_EQ(savedData.boostLevel, game::kTopBoostLevel);
-  EXPECT_EQ(savedData.statEngineBoosts, 10);
+  EXPECT_EQ(savedGame().boost, 100);
+  EXPECT_EQ(savedGame().boostLevel, game::kTopBoostLevel);
+  EXPECT_EQ(savedGame().statEngineBoosts, 10);
   EXPECT_EQ(count("audio/engineCharge.mp3"), 90) << "a full meter takes no more charge";
 }
 
 TEST_F(EngineStationTest, TheOpenScreenFollowsTheDrainAndTheDrop) {
-  savedData.boostLevel = 3;
-  savedData.boost = 30;
+  savedGame().boostLevel = 3;
+  savedGame().boost = 30;
   openEngine();
-  const double before = savedData.boost;
+  const double before = savedGame().boost;
   runFrames(10);
-  EXPECT_NEAR(savedData.boost, before - 0.5, 1e-9);
-  EXPECT_FLOAT_EQ(game::speedBoostBar->width, static_cast<float>(savedData.boost / 100 * 220));
+  EXPECT_NEAR(savedGame().boost, before - 0.5, 1e-9);
+  EXPECT_FLOAT_EQ(game::speedBoostBar->width, static_cast<float>(savedGame().boost / 100 * 220));
   EXPECT_EQ(label(), "20%");
 
-  savedData.boost = 0.03;
+  savedGame().boost = 0.03;
   runFrames(1);
-  EXPECT_EQ(savedData.boostLevel, 2);
-  EXPECT_EQ(savedData.boost, 99);
+  EXPECT_EQ(savedGame().boostLevel, 2);
+  EXPECT_EQ(savedGame().boost, 99);
   EXPECT_EQ(label(), "10%");
   EXPECT_FLOAT_EQ(game::speedBoostBar->width, 217.8f);
   EXPECT_EQ(soundsPlayed().back(), "audio/boostDown.mp3");
@@ -184,56 +183,56 @@ TEST_F(EngineStationTest, TheOpenScreenFollowsTheDrainAndTheDrop) {
 TEST_F(EngineStationTest, WithTheScreenClosedTheLevelDropsSilentlyAndOtherLabelsStay) {
   ASSERT_TRUE(tapName("cookStation"));  // its label is the same window's
   const std::string kitchenLabel = game::win2Description->text();
-  savedData.boostLevel = 3;
-  savedData.boost = 0.03;
+  savedGame().boostLevel = 3;
+  savedGame().boost = 0.03;
   runFrames(1);
-  EXPECT_EQ(savedData.boostLevel, 2);
-  EXPECT_EQ(savedData.boost, 99);
+  EXPECT_EQ(savedGame().boostLevel, 2);
+  EXPECT_EQ(savedGame().boost, 99);
   EXPECT_EQ(game::win2Description->text(), kitchenLabel);
   EXPECT_EQ(count("audio/boostDown.mp3"), 0);
 }
 
 TEST_F(EngineStationTest, TheEngineersFloorHoldsAnEmptyMeter) {
-  savedData.minimumBoostLevel = 4;
-  savedData.boostLevel = 5;
-  savedData.boost = 0.5;
+  savedGame().minimumBoostLevel = 4;
+  savedGame().boostLevel = 5;
+  savedGame().boost = 0.5;
   runFrames(15);
-  EXPECT_EQ(savedData.boostLevel, 4);
-  EXPECT_GT(savedData.boost, 98) << "dropped to the floor with a fresh meter";
-  savedData.boost = 0.5;
+  EXPECT_EQ(savedGame().boostLevel, 4);
+  EXPECT_GT(savedGame().boost, 98) << "dropped to the floor with a fresh meter";
+  savedGame().boost = 0.5;
   runFrames(200);
-  EXPECT_EQ(savedData.boostLevel, 4);
-  EXPECT_LE(savedData.boost, 0.05);
-  EXPECT_GE(savedData.boost, 0);
+  EXPECT_EQ(savedGame().boostLevel, 4);
+  EXPECT_LE(savedGame().boost, 0.05);
+  EXPECT_GE(savedGame().boost, 0);
 }
 
 TEST_F(EngineStationTest, ThePausedWorldKeepsTheCharge) {
-  savedData.boost = 50;
+  savedGame().boost = 50;
   ASSERT_TRUE(tapName("nav"));
-  const double paused = savedData.boost;
+  const double paused = savedGame().boost;
   runFrames(60);
-  EXPECT_EQ(savedData.boost, paused);
+  EXPECT_EQ(savedGame().boost, paused);
   ASSERT_TRUE(tapName("activityBack"));
   runFrames(20);
-  EXPECT_LT(savedData.boost, paused);
+  EXPECT_LT(savedGame().boost, paused);
 }
 
 TEST_F(EngineStationTest, AnOverchargeOutlivesTheScreenUntilItIsOpenBelowTheTop) {
-  savedData.boostLevel = game::kTopBoostLevel;
-  savedData.boost = 80;
+  savedGame().boostLevel = game::kTopBoostLevel;
+  savedGame().boost = 80;
   openEngine();
   tapEngine();
-  ASSERT_EQ(rt.boostBonus, 1.2);
+  ASSERT_EQ(game::overchargeBonus(), 1.2);
   ASSERT_TRUE(tapName("activityBack"));
 
-  savedData.boost = 1;  // drains in 20 frames, then the level drops
+  savedGame().boost = 1;  // drains in 20 frames, then the level drops
   runFrames(30);
-  EXPECT_EQ(savedData.boostLevel, game::kTopBoostLevel - 1);
-  EXPECT_EQ(rt.boostBonus, 1.2) << "only the open screen ends the bonus";
+  EXPECT_EQ(savedGame().boostLevel, game::kTopBoostLevel - 1);
+  EXPECT_EQ(game::overchargeBonus(), 1.2) << "only the open screen ends the bonus";
 
   openEngine();
   EXPECT_EQ(label(), "90%");
-  EXPECT_EQ(rt.boostBonus, 0);
+  EXPECT_EQ(game::overchargeBonus(), 0);
 }
 
 TEST_F(EngineStationTest, TripsGoFasterByTheBoostAndTheOvercharge) {
@@ -246,25 +245,25 @@ TEST_F(EngineStationTest, TripsGoFasterByTheBoostAndTheOvercharge) {
   game::setCourseTo(4);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << ", bonus " << c.bonus);
-    savedData.boostLevel = c.level;
-    savedData.boost = 50;  // no drop and no end of the bonus in these frames
-    game::setBoostBonus(c.bonus);
-    ASSERT_DOUBLE_EQ(game::travelStep(), savedData.rvSpeed * c.factor);
-    double expected = savedData.rvXPos;
+    savedGame().boostLevel = c.level;
+    savedGame().boost = 50;  // no drop and no end of the bonus in these frames
+    game::overcharge(c.bonus);
+    ASSERT_DOUBLE_EQ(game::travelStep(), savedGame().rvSpeed * c.factor);
+    double expected = savedGame().rvXPos;
     for (int i = 0; i < 60; ++i) expected += game::travelStep();
     runFrames(60);
-    ASSERT_TRUE(rt.travel);
-    EXPECT_DOUBLE_EQ(savedData.rvXPos, expected);
+    ASSERT_TRUE(game::driving());
+    EXPECT_DOUBLE_EQ(savedGame().rvXPos, expected);
   }
 }
 
 TEST_F(EngineStationTest, SparksFlyFromTheClicker) {
   openEngine();
   tapEngine();
-  ASSERT_EQ(lists.debrisArray.size(), 10u);
-  for (const eng::Obj& spark : lists.debrisArray) {
+  ASSERT_EQ(lists().debrisArray.size(), 10u);
+  for (const eng::Obj& spark : lists().debrisArray) {
     EXPECT_EQ(spark->file(), "images/zap.png");
-    EXPECT_EQ(spark->parent(), layers.activityGroup.get());
+    EXPECT_EQ(spark->parent(), layers().activityGroup.get());
     EXPECT_GE(spark->alpha, 0.1f);
     EXPECT_LE(spark->alpha, 0.8f);
   }
@@ -286,7 +285,7 @@ TEST_F(EngineStationTest, AFingerHeldAndDraggedChargesOnce) {
   touch(eng::TouchPhase::Ended, 3, x + 50, y + 25);
   runFrames(1);
   EXPECT_EQ(count("audio/switch.mp3"), 1);
-  EXPECT_EQ(lists.debrisArray.size(), 10u);
+  EXPECT_EQ(lists().debrisArray.size(), 10u);
 }
 
 }  // namespace

@@ -25,8 +25,7 @@ namespace {
 
 using game::hud;
 using game::layers;
-using game::rt;
-using game::savedData;
+using game::savedGame;
 using game::tables;
 
 struct Box {
@@ -85,7 +84,7 @@ class PhoneTapsTest : public test::PlayTest {
     ASSERT_TRUE(inView()) << name;
   }
 
-  std::string message() { return hud.topUiTxt->text(); }
+  std::string message() { return hud().topUiTxt->text(); }
 
   bool storeOpen() {
     return game::storeSuppliesOn() || game::storeCrewOn() || game::storeUpgradeOn();
@@ -93,18 +92,18 @@ class PhoneTapsTest : public test::PlayTest {
 
   // On a long trip with the attack counter past its wait; the warning shows.
   void startAttack() {
-    savedData.statLastAttack = 3400;
-    game::setTimeTravelLeft(5);
-    for (int i = 0; i < 30000 && !rt.underAttack; ++i) game::attackTrigger();
-    ASSERT_TRUE(rt.underAttack);
-    ASSERT_EQ(rt.notificationType, "Defend");
+    savedGame().statLastAttack = 3400;
+    game::setTripDaysLeft(5);
+    for (int i = 0; i < 30000 && !game::underAttack(); ++i) game::attackTrigger();
+    ASSERT_TRUE(game::underAttack());
+    ASSERT_EQ(game::notificationType(), "Defend");
   }
 
   void drive() {
     ASSERT_TRUE(tapName("nav"));
     ASSERT_TRUE(tapName("loc4"));
     ASSERT_TRUE(tapText("Let's go!"));
-    ASSERT_TRUE(rt.travel);
+    ASSERT_TRUE(game::driving());
   }
 };
 
@@ -147,7 +146,7 @@ TEST_F(PhoneTapsTest, ATapOnASignsBoxArrowOrLabelOpensWhatItsSpotOpens) {
       EXPECT_TRUE(sign.opened());
       ASSERT_TRUE(tapName(sign.back));
       EXPECT_FALSE(sign.opened());
-      EXPECT_FALSE(rt.pauseWorld);
+      EXPECT_FALSE(game::worldPaused());
     }
   }
 }
@@ -159,7 +158,7 @@ TEST_F(PhoneTapsTest, TheHiddenTradeSignRefusesAsItsSpotDoesWhileDrivingOrStoppe
     if (stopped) {
       startAttack();
       ASSERT_TRUE(tapName("notificationBack"));
-      ASSERT_EQ(hud.btmTimeText->text(), "Stopped");
+      ASSERT_EQ(hud().btmTimeText->text(), "Stopped");
     }
     ASSERT_TRUE(tapName("radio"));
     const std::string refusal = message();
@@ -201,18 +200,18 @@ TEST_P(FightBackTest, OpensTheWeaponsScreenOnTheMobCarWithNothingLeftOpenWhileTh
   EXPECT_FALSE(touchable("cookTouch"));
   EXPECT_FALSE(touchable("moveTouch"));
   EXPECT_FALSE(game::notificationOpen());
-  EXPECT_FALSE(rt.settingsMenuOn);
-  EXPECT_FALSE(rt.moneyScreenOn);
+  EXPECT_FALSE(game::settingsScreenOpen());
+  EXPECT_FALSE(game::repayScreenOpen());
   EXPECT_FALSE(storeOpen());
-  EXPECT_TRUE(layers.travelGroup->children().empty());
-  EXPECT_TRUE(layers.characterScreenGroup->children().empty());
-  EXPECT_FALSE(rt.pauseWorld);
-  EXPECT_TRUE(rt.underAttack);
-  EXPECT_EQ(hud.btmTimeText->text(), "Stopped");
+  EXPECT_TRUE(layers().travelGroup->children().empty());
+  EXPECT_TRUE(layers().characterScreenGroup->children().empty());
+  EXPECT_FALSE(game::worldPaused());
+  EXPECT_TRUE(game::underAttack());
+  EXPECT_EQ(hud().btmTimeText->text(), "Stopped");
 
-  const double health = savedData.rvHealth;
-  for (int i = 0; i < 3000 && savedData.rvHealth == health; ++i) runFrames(1);
-  EXPECT_LT(savedData.rvHealth, health) << "the mob car keeps firing";
+  const double health = savedGame().rvHealth;
+  for (int i = 0; i < 3000 && savedGame().rvHealth == health; ++i) runFrames(1);
+  EXPECT_LT(savedGame().rvHealth, health) << "the mob car keeps firing";
   EXPECT_TRUE(game::targetHealthBar);
 }
 
@@ -259,9 +258,9 @@ TEST_F(PhoneTapsTest, TheWayToTheGunsIsAButtonAPlayerCanRead) {
     EXPECT_TRUE(showsText(text)) << text;
   // The defeat's popup offers no fight.
   ASSERT_TRUE(tapName("notificationBack"));
-  savedData.rvHealth = 5;
-  for (int i = 0; i < 3000 && rt.underAttack; ++i) runFrames(1);
-  ASSERT_EQ(rt.notificationType, "pirateVictory");
+  savedGame().rvHealth = 5;
+  for (int i = 0; i < 3000 && game::underAttack(); ++i) runFrames(1);
+  ASSERT_EQ(game::notificationType(), "pirateVictory");
   EXPECT_FALSE(touchable("fightBack"));
 }
 
@@ -271,10 +270,10 @@ TEST_F(PhoneTapsTest, AQuickTapOnAWalkArrowSaysToHoldItAndTheLineThenShowsItsMes
   game::showMessage("Saltport Convention: 7 Days");
   for (const char* arrow : {"leftMove", "rightMove"}) {
     SCOPED_TRACE(arrow);
-    const float before = hud.player->x - layers.bGroup->x;
+    const float before = hud().player->x - layers().bGroup->x;
     ASSERT_TRUE(tapName(arrow));
     EXPECT_EQ(message(), "Hold the arrows to walk");
-    EXPECT_LT(std::abs(hud.player->x - layers.bGroup->x - before), 20) << "a tap is no walk";
+    EXPECT_LT(std::abs(hud().player->x - layers().bGroup->x - before), 20) << "a tap is no walk";
     runMs(2100);
     EXPECT_EQ(message(), "Saltport Convention: 7 Days");
   }
@@ -282,12 +281,12 @@ TEST_F(PhoneTapsTest, AQuickTapOnAWalkArrowSaysToHoldItAndTheLineThenShowsItsMes
 
 TEST_F(PhoneTapsTest, AHoldWalksWithoutTheHintAndKeysNeverHint) {
   const eng::Obj zone = touchable("rightMove");
-  const float before = hud.player->x - layers.bGroup->x;
+  const float before = hud().player->x - layers().bGroup->x;
   touch(eng::TouchPhase::Began, 1, zone->x, zone->y);
   runFrames(30);
   touch(eng::TouchPhase::Ended, 1, zone->x, zone->y);
   runFrames(1);
-  EXPECT_GE(hud.player->x - layers.bGroup->x - before, 200);
+  EXPECT_GE(hud().player->x - layers().bGroup->x - before, 200);
   EXPECT_EQ(message(), "No New Messages");
 
   engine().pushKey("left", true);
@@ -300,7 +299,7 @@ TEST_F(PhoneTapsTest, AHoldWalksWithoutTheHintAndKeysNeverHint) {
 TEST_F(PhoneTapsTest, ATapOnAnArrowThatCannotWalkSaysNothing) {
   // The travel screen holds the world still: holding would not walk either.
   ASSERT_TRUE(tapName("nav"));
-  ASSERT_TRUE(rt.pauseWorld);
+  ASSERT_TRUE(game::worldPaused());
   ASSERT_TRUE(tapName("rightMove"));
   EXPECT_EQ(message(), "No New Messages");
 }
@@ -308,9 +307,9 @@ TEST_F(PhoneTapsTest, ATapOnAnArrowThatCannotWalkSaysNothing) {
 // --- what covers what --------------------------------------------------------------------
 
 TEST_F(PhoneTapsTest, AHiredCardsNameAndPriceAreCoveredWhereHiredStands) {
-  auto hired = std::make_shared<game::CrewRecord>(tables.crewData[1]);
-  savedData.crewTactical = hired;
-  savedData.crewHolderArray.push_back(hired);
+  auto hired = std::make_shared<game::CrewRecord>(game::roster()[1]);
+  savedGame().crewTactical = hired;
+  savedGame().crewHolderArray.push_back(hired);
   ASSERT_TRUE(tapName("radio"));
   ASSERT_TRUE(tapText("Crew"));
   runFrames(1);
@@ -342,18 +341,18 @@ TEST_F(PhoneTapsTest, AHiredCardsNameAndPriceAreCoveredWhereHiredStands) {
 
 TEST_F(PhoneTapsTest, TheArrivedDancersStandClearOfTheTownsBadgeAndInsideThePanel) {
   for (int i = 0; i < 3; ++i)
-    savedData.crewHolderArray.push_back(std::make_shared<game::CrewRecord>(tables.crewData[i]));
-  game::setShortcutOn(true);
+    savedGame().crewHolderArray.push_back(std::make_shared<game::CrewRecord>(game::roster()[i]));
+  game::takeShortcut();
   game::setCourseTo(2);
   runFrames(2);
-  ASSERT_EQ(rt.notificationType, "Arrived");
-  const game::LocationRecord& town = tables.locData[1];
+  ASSERT_EQ(game::notificationType(), "Arrived");
+  const game::LocationRecord& town = tables().locData[1];
   eng::Obj badge;
   std::vector<eng::Obj> dancers;
-  for (const auto& part : layers.notificationGroup->children()) {
+  for (const auto& part : layers().notificationGroup->children()) {
     if (part->file() == "images/" + town.img + ".png") badge = part;
-    if (part->file() == "images/" + savedData.playerUniform.img + ".png") dancers.push_back(part);
-    for (const auto& member : savedData.crewHolderArray)
+    if (part->file() == "images/" + savedGame().playerUniform.img + ".png") dancers.push_back(part);
+    for (const auto& member : savedGame().crewHolderArray)
       if (part->file() == "images/" + member->img + ".png") dancers.push_back(part);
   }
   ASSERT_TRUE(badge);
@@ -377,9 +376,9 @@ TEST_F(TitleTest, TheFallingGoodsStayOffTheBarsOfAFourByThreeWindow) {
   for (int frame = 0; frame < 400; ++frame) {
     runFrames(1);
     std::vector<Box> covers;
-    for (const auto& c : layers.coverGroup->children())
+    for (const auto& c : layers().coverGroup->children())
       if (opaqueShape(*c)) covers.push_back(boxOf(*c));
-    for (const auto& crowd : layers.titleGroup->children()) {
+    for (const auto& crowd : layers().titleGroup->children()) {
       for (const auto& good : crowd->children()) {
         if (good->file().rfind("images/i-", 0) != 0) continue;
         const Box box = boxOf(*good);

@@ -26,8 +26,7 @@ namespace {
 using game::Channel;
 using game::channelNumber;
 using game::layers;
-using game::rt;
-using game::savedData;
+using game::savedGame;
 
 // What every frame puts in the popup layer: the shield between the bars, the band, the panel, the
 // back button, its arrow and the close button.
@@ -41,7 +40,7 @@ class PopupTest : public test::GameTest {
     return std::count(all.begin(), all.end(), text);
   }
 
-  std::size_t popupObjects() { return layers.notificationGroup->children().size(); }
+  std::size_t popupObjects() { return layers().notificationGroup->children().size(); }
 
   eng::Obj portrait() { return eng::frontMostImage(engine(), "images/dorrin.png"); }
 
@@ -61,21 +60,21 @@ class PopupTest : public test::GameTest {
 TEST_F(PopupTest, SettingsPausesARunningWorldAndTheBackButtonResumesIt) {
   playNewGame();
   ASSERT_TRUE(tapName("settings"));
-  EXPECT_TRUE(rt.pauseWorld);
+  EXPECT_TRUE(game::worldPaused());
   EXPECT_TRUE(game::notificationOpen());
-  EXPECT_TRUE(rt.settingsMenuOn);
-  EXPECT_TRUE(rt.newsCharacterToggle);
+  EXPECT_TRUE(game::settingsScreenOpen());
+  EXPECT_TRUE(game::newsShowing());
   for (const char* text : {"Sound On", "Exit to Main Menu", "NEWS ABOUT TORVANE:"})
     EXPECT_TRUE(showsText(text)) << text;
-  for (const auto& paragraph : game::tables.newsParagraphs) EXPECT_TRUE(showsText(paragraph));
+  for (const auto& paragraph : game::tables().newsParagraphs) EXPECT_TRUE(showsText(paragraph));
 
   runFrames(30);
-  EXPECT_TRUE(rt.pauseWorld);
+  EXPECT_TRUE(game::worldPaused());
   ASSERT_TRUE(tapName("notificationBack"));
-  EXPECT_FALSE(rt.pauseWorld);
+  EXPECT_FALSE(game::worldPaused());
   EXPECT_FALSE(game::notificationOpen());
-  EXPECT_FALSE(rt.settingsMenuOn);
-  EXPECT_FALSE(rt.newsCharacterToggle);
+  EXPECT_FALSE(game::settingsScreenOpen());
+  EXPECT_FALSE(game::newsShowing());
   EXPECT_FALSE(showsText("Sound On"));
   EXPECT_EQ(popupObjects(), 0u);
   const auto sounds = soundsPlayed();
@@ -86,15 +85,15 @@ TEST_F(PopupTest, SettingsPausesARunningWorldAndTheBackButtonResumesIt) {
 TEST_F(PopupTest, SettingsOverTheTravelScreenLeavesTheWorldPausedWhenClosed) {
   playNewGame();
   ASSERT_TRUE(tapName("nav"));
-  ASSERT_TRUE(rt.pauseWorld);
+  ASSERT_TRUE(game::worldPaused());
   ASSERT_TRUE(tapName("settings"));
   ASSERT_TRUE(showsText("Sound On"));
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_FALSE(showsText("Sound On"));
-  EXPECT_FALSE(layers.travelGroup->children().empty());
-  EXPECT_TRUE(rt.pauseWorld);
+  EXPECT_FALSE(layers().travelGroup->children().empty());
+  EXPECT_TRUE(game::worldPaused());
   runFrames(10);
-  EXPECT_TRUE(rt.pauseWorld);
+  EXPECT_TRUE(game::worldPaused());
 }
 
 class StackedPopupTest : public PopupTest,
@@ -105,15 +104,15 @@ TEST_P(StackedPopupTest, TwoStackedPopupsCloseTogetherWithOneBackTouch) {
   playNewGame();
   ASSERT_TRUE(tapName(GetParam().first));
   ASSERT_TRUE(tapName(GetParam().second));
-  EXPECT_TRUE(rt.settingsMenuOn);
-  EXPECT_TRUE(rt.moneyScreenOn);
-  EXPECT_TRUE(rt.pauseWorld);
+  EXPECT_TRUE(game::settingsScreenOpen());
+  EXPECT_TRUE(game::repayScreenOpen());
+  EXPECT_TRUE(game::worldPaused());
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_EQ(popupObjects(), 0u);
   EXPECT_FALSE(game::notificationOpen());
-  EXPECT_FALSE(rt.settingsMenuOn);
-  EXPECT_FALSE(rt.moneyScreenOn);
-  EXPECT_FALSE(rt.pauseWorld);
+  EXPECT_FALSE(game::settingsScreenOpen());
+  EXPECT_FALSE(game::repayScreenOpen());
+  EXPECT_FALSE(game::worldPaused());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, StackedPopupTest,
@@ -125,19 +124,19 @@ INSTANTIATE_TEST_SUITE_P(BothOrders, StackedPopupTest,
 TEST_F(PopupTest, APopupOverTheStoreLetsNoTouchThroughToIt) {
   playNewGame();
   ASSERT_TRUE(tapName("radio"));
-  ASSERT_FALSE(layers.storeGroup->children().empty());
+  ASSERT_FALSE(layers().storeGroup->children().empty());
   ASSERT_TRUE(tapName("settings"));
   for (const auto& [x, y] :
        {std::pair{45.0f, 539.0f}, std::pair{45.0f, 135.0f}, std::pair{240.0f, 100.0f}}) {
     SCOPED_TRACE(testing::Message() << x << ", " << y);
     tapAt(x, y);
     runFrames(2);
-    EXPECT_FALSE(layers.storeGroup->children().empty()) << "the store closed under the popup";
-    EXPECT_TRUE(rt.pauseWorld);
-    EXPECT_TRUE(rt.settingsMenuOn);
+    EXPECT_FALSE(layers().storeGroup->children().empty()) << "the store closed under the popup";
+    EXPECT_TRUE(game::worldPaused());
+    EXPECT_TRUE(game::settingsScreenOpen());
   }
   ASSERT_TRUE(tapName("moneyTxt"));  // the HUD's top bar still opens the Money popup
-  EXPECT_TRUE(rt.moneyScreenOn);
+  EXPECT_TRUE(game::repayScreenOpen());
 }
 
 TEST_F(PopupTest, TheSettingsIconDoesNothingWhileSettingsShows) {
@@ -156,14 +155,14 @@ TEST_F(PopupTest, AFrameOpenedForAShowingSettingsOrMoneyPopupHasNoSecondContent)
     game::notificationPopup();
   }
   const std::size_t withContent = popupObjects();
-  const bool paused = rt.pauseWorld;
+  const bool paused = game::worldPaused();
   for (const char* type : {"Settings", "Money"}) {
     game::setNotificationType(type);
     game::notificationPopup();
   }
   EXPECT_EQ(countText("Sound On"), 1);
   EXPECT_EQ(popupObjects(), withContent + 2 * kFrameObjects) << "two bare frames";
-  EXPECT_EQ(rt.pauseWorld, paused);
+  EXPECT_EQ(game::worldPaused(), paused);
 }
 
 TEST_F(PopupTest, ATypeWithoutContentDrawsTheFrameAndALaterRegistrationReplacesTheFirst) {
@@ -172,8 +171,8 @@ TEST_F(PopupTest, ATypeWithoutContentDrawsTheFrameAndALaterRegistrationReplacesT
   game::notificationPopup();
   EXPECT_TRUE(game::notificationOpen());
   EXPECT_EQ(popupObjects(), kFrameObjects);
-  EXPECT_FALSE(rt.pauseWorld);
-  EXPECT_EQ(engine().stage()->children().back(), layers.counterGroup);
+  EXPECT_FALSE(game::worldPaused());
+  EXPECT_EQ(engine().stage()->children().back(), layers().counterGroup);
 
   // Registrations outlive the test, so they hold what they write.
   auto built = std::make_shared<std::string>();
@@ -185,7 +184,7 @@ TEST_F(PopupTest, ATypeWithoutContentDrawsTheFrameAndALaterRegistrationReplacesT
   game::setNotificationType("popupTestContent");
   game::notificationPopup();
   EXPECT_EQ(*built, "second");
-  const eng::Obj& secondPanel = layers.notificationGroup->children()[kFrameObjects + kPanelIndex];
+  const eng::Obj& secondPanel = layers().notificationGroup->children()[kFrameObjects + kPanelIndex];
   EXPECT_EQ(secondPanel->fillColor.r, 1) << "the frame paints its panel black";
 
   ASSERT_TRUE(tapName("notificationBack"));
@@ -207,9 +206,9 @@ TEST_F(PopupTest, CloseFromCodeRemovesEveryPopupAndLeavesThePauseAlone) {
   EXPECT_EQ(*steps, 1);
   EXPECT_EQ(popupObjects(), 0u);
   EXPECT_FALSE(game::notificationOpen());
-  EXPECT_TRUE(rt.pauseWorld);
+  EXPECT_TRUE(game::worldPaused());
   // The Settings popup went with it, so its icon opens it again.
-  EXPECT_FALSE(rt.settingsMenuOn);
+  EXPECT_FALSE(game::settingsScreenOpen());
   ASSERT_TRUE(tapName("settings"));
   EXPECT_EQ(countText("Sound On"), 1);
 }
@@ -223,14 +222,14 @@ TEST_F(PopupTest, ClosingAnUpgradeOrRecruitPopupBringsTheOpenStoreBackStillPause
   for (const char* type : {"Upgrade", "Recruit"}) {
     SCOPED_TRACE(type);
     // An open store holds something in its layer and keeps the world paused.
-    engine().newRect(layers.storeGroup, 480, 320, 100, 100);
-    game::setPauseWorld(true);
+    engine().newRect(layers().storeGroup, 480, 320, 100, 100);
+    game::pauseWorld();
     game::setNotificationType(type);
     game::notificationBackBtnFunction({eng::TouchPhase::Ended, 1, 0, 0, 0, 0, nullptr});
-    EXPECT_TRUE(rt.pauseWorld);
-    EXPECT_GT(depth(layers.storeGroup), depth(layers.notificationGroup));
-    EXPECT_GT(depth(layers.cardGroup), depth(layers.storeGroup));
-    EXPECT_EQ(stage.back(), layers.counterGroup);
+    EXPECT_TRUE(game::worldPaused());
+    EXPECT_GT(depth(layers().storeGroup), depth(layers().notificationGroup));
+    EXPECT_GT(depth(layers().cardGroup), depth(layers().storeGroup));
+    EXPECT_EQ(stage.back(), layers().counterGroup);
   }
 }
 
@@ -244,18 +243,18 @@ class SoundButtonTest : public PopupTest, public ::testing::WithParamInterface<S
 TEST_P(SoundButtonTest, SetsTheMusicChannels) {
   const SoundCase& c = GetParam();
   playNewGame();
-  game::setUnderAttack(c.battleMusic);
-  game::setBattleMusicOn(c.battleMusic);
+  if (c.battleMusic) game::attackBegins();
+  if (c.battleMusic) game::battleMusicStarts();
   ASSERT_TRUE(tapName("settings"));
 
   ASSERT_TRUE(tapText("Sound On"));
-  EXPECT_FALSE(rt.soundOn);
+  EXPECT_FALSE(game::soundOn());
   EXPECT_TRUE(showsText("Sound Off"));
   for (Channel channel : {Channel::Music, Channel::Driving, Channel::Battle})
     EXPECT_EQ(mixer().volume(channelNumber(channel)), 0) << channelNumber(channel);
 
   ASSERT_TRUE(tapText("Sound Off"));
-  EXPECT_TRUE(rt.soundOn);
+  EXPECT_TRUE(game::soundOn());
   EXPECT_TRUE(showsText("Sound On"));
   EXPECT_EQ(mixer().volume(channelNumber(Channel::Music)), c.music);
   EXPECT_EQ(mixer().volume(channelNumber(Channel::Driving)), c.driving);
@@ -286,8 +285,8 @@ TEST_F(PopupTest, ExitToMainMenuReachesTheTitleAndANewGameCanOpenSettingsAgain) 
   ASSERT_TRUE(tapText("Exit to Main Menu"));
   EXPECT_TRUE(showsText("NEW GAME"));
   EXPECT_FALSE(showsText("Exit to Main Menu"));
-  EXPECT_FALSE(rt.settingsMenuOn);
-  EXPECT_FALSE(rt.pauseWorld);
+  EXPECT_FALSE(game::settingsScreenOpen());
+  EXPECT_FALSE(game::worldPaused());
   playNewGame();
   ASSERT_TRUE(tapName("settings"));
   EXPECT_EQ(countText("Sound On"), 1);
@@ -299,7 +298,7 @@ TEST_F(PopupTest, TheNewsPortraitBobsWhileSettingsShows) {
   const auto [low, high] = portraitSpan(40);
   EXPECT_FLOAT_EQ(high - low, 5);
   ASSERT_TRUE(tapName("notificationBack"));
-  EXPECT_FALSE(rt.newsCharacterToggle);
+  EXPECT_FALSE(game::newsShowing());
 }
 
 TEST_F(PopupTest, APopupClosedMidBobLeavesTheNextPortraitBobbing) {
@@ -381,11 +380,11 @@ class PopupTypes : public PopupTest {
   // Opens a popup of the type the way the game does, in a new game parked in its first city.
   void open(const std::string& type) {
     playNewGame();
-    savedData.money = 10'000'000;  // every button of the store's popups is live
+    savedGame().money = 10'000'000;  // every button of the store's popups is live
     if (type == "Settings" || type == "Money") {
       ASSERT_TRUE(tapName(type == "Settings" ? "settings" : "moneyTxt"));
     } else if (type == "courseChange" || type == "Arrived") {
-      game::setShortcutOn(type == "Arrived");
+      if (type == "Arrived") game::takeShortcut();
       ASSERT_TRUE(tapName("nav"));
       ASSERT_TRUE(tapName("loc2"));
       if (type == "Arrived") {
@@ -399,18 +398,19 @@ class PopupTypes : public PopupTest {
       if (type == "crewSwitch") {
         ASSERT_TRUE(tapName("recruitC"));
         ASSERT_TRUE(tapName("storeBack"));
-        for (int touch = 0; touch < 2; ++touch) tapObject(savedData.crewArray.at(0));  // speak, ask
+        for (int touch = 0; touch < 2; ++touch)
+          tapObject(savedGame().crewArray.at(0));  // speak, ask
       }
     } else if (type == "Defend" || type == "pirateVictory") {
-      savedData.statLastAttack = 0;
+      savedGame().statLastAttack = 0;
       game::setCourseTo(4);
       runFrames(1);
-      savedData.statLastAttack = 3400;
-      for (int i = 0; i < 30000 && !rt.underAttack; ++i) game::attackTrigger();
+      savedGame().statLastAttack = 3400;
+      for (int i = 0; i < 30000 && !game::underAttack(); ++i) game::attackTrigger();
       if (type == "pirateVictory") {
         ASSERT_TRUE(tapName("notificationBack"));
-        savedData.rvHealth = 5;
-        for (int i = 0; i < 30000 && rt.underAttack; ++i) game::enemyFire();
+        savedGame().rvHealth = 5;
+        for (int i = 0; i < 30000 && game::underAttack(); ++i) game::enemyFire();
       }
     } else {
       // The next trigger fires and draws this type.
@@ -425,30 +425,31 @@ class PopupTypes : public PopupTest {
       game::marketEventStep();
     }
     ASSERT_TRUE(game::notificationOpen());
-    ASSERT_EQ(rt.notificationType, type);
+    ASSERT_EQ(game::notificationType(), type);
   }
 
   void expectClosedAsByTheBackButton(const PopupCase& c) {
     EXPECT_FALSE(game::notificationOpen());
     EXPECT_EQ(popupObjects(), 0u);
-    EXPECT_FALSE(rt.settingsMenuOn);
-    EXPECT_FALSE(rt.moneyScreenOn);
-    EXPECT_FALSE(rt.newsCharacterToggle);
+    EXPECT_FALSE(game::settingsScreenOpen());
+    EXPECT_FALSE(game::repayScreenOpen());
+    EXPECT_FALSE(game::newsShowing());
     EXPECT_EQ(soundsPlayed().back(), "audio/menuClose.mp3");
-    EXPECT_EQ(rt.pauseWorld, c.overAScreen);
+    EXPECT_EQ(game::worldPaused(), c.overAScreen);
     const bool screenOpen =
-        !layers.travelGroup->children().empty() || !layers.storeGroup->children().empty();
+        !layers().travelGroup->children().empty() || !layers().storeGroup->children().empty();
     EXPECT_EQ(screenOpen, c.overAScreen) << "the screen under the popup stays";
     const auto& stage = engine().stage()->children();
     auto depth = [&stage](const eng::Obj& layer) {
       return std::find(stage.begin(), stage.end(), layer) - stage.begin();
     };
-    if (!layers.storeGroup->children().empty()) {
-      EXPECT_GT(depth(layers.storeGroup), depth(layers.notificationGroup)) << "the store is back";
+    if (!layers().storeGroup->children().empty()) {
+      EXPECT_GT(depth(layers().storeGroup), depth(layers().notificationGroup))
+          << "the store is back";
     }
-    const double debt = savedData.debtMoney;
+    const double debt = savedGame().debtMoney;
     runFrames(2);
-    EXPECT_EQ(savedData.debtMoney > debt, !c.overAScreen) << "the world runs again";
+    EXPECT_EQ(savedGame().debtMoney > debt, !c.overAScreen) << "the world runs again";
   }
 };
 
@@ -482,7 +483,7 @@ TEST_P(PopupTypeTest, TheCloseButtonStandsClearOfThePopupAndTheHudBars) {
           << box(part).left << ", " << box(part).top;
     }
   };
-  check(*layers.notificationGroup);
+  check(*layers().notificationGroup);
 }
 
 TEST_P(PopupTypeTest, ATapOnTheContentClosesOnlyTheArrivedAndNewsPopups) {

@@ -17,7 +17,6 @@ namespace {
 
 using game::goodsBaseCost;
 using game::goodsCost;
-using game::rt;
 
 constexpr std::size_t FOOD = 0, MACHETE = 3, AK47 = 6, MEDKIT = 7;
 
@@ -95,63 +94,63 @@ class PriceRollTest : public test::GameTest {
   void expectFreshRoll(const char* when) {
     for (std::size_t goods = 0; goods < game::kGoodsCount; ++goods) {
       const game::PriceRange wide = game::priceRange(goodsBaseCost[goods], true);
-      EXPECT_GE(goodsCost[goods], wide.low) << game::goodsNames[goods] << " " << when;
-      EXPECT_LE(goodsCost[goods], wide.high) << game::goodsNames[goods] << " " << when;
+      EXPECT_GE(goodsCost()[goods], wide.low) << game::goodsNames[goods] << " " << when;
+      EXPECT_LE(goodsCost()[goods], wide.high) << game::goodsNames[goods] << " " << when;
     }
   }
 
   std::vector<std::string> rosterOrder() {
     std::vector<std::string> names;
-    for (const auto& member : game::tables.crewData) names.push_back(member.name);
+    for (const auto& member : game::roster()) names.push_back(member.name);
     return names;
   }
 };
 
 TEST_F(PriceRollTest, PricesHoldWhileParkedAndDrivingAndAreRolledOnEveryArrival) {
-  const auto rolled = goodsCost;
+  const auto rolled = goodsCost();
   playNewGame();
-  EXPECT_EQ(goodsCost, rolled) << "a new game rolls nothing of its own";
+  EXPECT_EQ(goodsCost(), rolled) << "a new game rolls nothing of its own";
   runFrames(600);
-  EXPECT_EQ(goodsCost, rolled) << "parked";
+  EXPECT_EQ(goodsCost(), rolled) << "parked";
 
   game::setCourseTo(4);
   runFrames(120);
-  ASSERT_TRUE(rt.travel);
-  EXPECT_EQ(goodsCost, rolled) << "driving";
+  ASSERT_TRUE(game::driving());
+  EXPECT_EQ(goodsCost(), rolled) << "driving";
 
   const auto roster = rosterOrder();
-  game::setShortcutOn(true);
+  game::takeShortcut();
   runFrames(1);
-  ASSERT_FALSE(rt.travel);
-  ASSERT_EQ(game::savedData.currentLoc, 4);
-  EXPECT_NE(goodsCost, rolled) << "arrival";
+  ASSERT_FALSE(game::driving());
+  ASSERT_EQ(game::savedGame().currentLoc, 4);
+  EXPECT_NE(goodsCost(), rolled) << "arrival";
   EXPECT_NE(rosterOrder(), roster) << "the roll shuffles the crew roster too";
 
-  const auto arrived = goodsCost;
+  const auto arrived = goodsCost();
   ASSERT_TRUE(tapName("notificationBack"));
   runFrames(600);
-  EXPECT_EQ(goodsCost, arrived) << "parked after the arrival";
+  EXPECT_EQ(goodsCost(), arrived) << "parked after the arrival";
 }
 
 TEST_F(PriceRollTest, StartUpAndTheReturnToTheTitleRollAndAContinuedGameKeepsThatRoll) {
   playNewGame();
   game::setCourseTo(2);
-  game::setShortcutOn(true);
+  game::takeShortcut();
   runFrames(1);
-  ASSERT_GT(game::savedData.statDaysPassed, 0);
+  ASSERT_GT(game::savedGame().statDaysPassed, 0);
 
-  goodsCost = {};
+  goodsCost() = {};
   ASSERT_TRUE(tapName("settings"));
   ASSERT_TRUE(tapText("Exit to Main Menu"));
   expectFreshRoll("after the return to the title");
 
-  goodsCost = {};
+  goodsCost() = {};
   restartGame();
   expectFreshRoll("after start-up");
-  const auto rolled = goodsCost;
+  const auto rolled = goodsCost();
   ASSERT_TRUE(tapText("CONTINUE GAME"));
   runFrames(60);
-  EXPECT_EQ(goodsCost, rolled) << "a continued game uses the title's roll, not saved prices";
+  EXPECT_EQ(goodsCost(), rolled) << "a continued game uses the title's roll, not saved prices";
 }
 
 }  // namespace

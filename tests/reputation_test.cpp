@@ -11,7 +11,7 @@
 
 namespace {
 
-using game::savedData;
+using game::savedGame;
 
 TEST(ReputationRule, EveryBoundLiesInNoBandAndOnlyTheTopBandIncludesItsBound) {
   struct Case {
@@ -38,10 +38,10 @@ TEST(ReputationRule, EveryBoundLiesInNoBandAndOnlyTheTopBandIncludesItsBound) {
   };
   cases.insert(cases.end(), std::begin(special), std::end(special));
   for (const Case& c : cases) {
-    savedData.playerLevel = c.level;
-    savedData.money = c.money;
+    savedGame().playerLevel = c.level;
+    savedGame().money = c.money;
     game::applyReputation();
-    EXPECT_EQ(savedData.playerLevel, c.expected) << "level " << c.level << " with " << c.money;
+    EXPECT_EQ(savedGame().playerLevel, c.expected) << "level " << c.level << " with " << c.money;
   }
 }
 
@@ -54,24 +54,25 @@ TEST(ReputationRule, EachUnlockOpensItsRowAtItsThreshold) {
     std::size_t row;
   };
   const Case cases[] = {
-      {"conventions", [](long long n) { savedData.statBlockadesRan = n; },
+      {"conventions", [](long long n) { savedGame().statBlockadesRan = n; },
        game::applyConventionUnlock, 10, 5},
-      {"mob cars", [](long long n) { savedData.statCarsDestroyed = n; }, game::applyFightUnlock, 50,
-       8},
-      {"meals", [](long long n) { savedData.statMealsMade = n; }, game::applyCookUnlock, 10'000, 9},
+      {"mob cars", [](long long n) { savedGame().statCarsDestroyed = n; }, game::applyFightUnlock,
+       50, 8},
+      {"meals", [](long long n) { savedGame().statMealsMade = n; }, game::applyCookUnlock, 10'000,
+       9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    savedData.uniformData.assign(10, {.img = "", .lock = true, .msg = "locked"});
+    savedGame().uniformData.assign(10, {.img = "", .lock = true, .msg = "locked"});
     c.set(c.threshold - 1);
     c.rule();
-    EXPECT_TRUE(savedData.uniformData[c.row - 1].lock);
+    EXPECT_TRUE(savedGame().uniformData[c.row - 1].lock);
     c.set(c.threshold);
     c.rule();
-    EXPECT_FALSE(savedData.uniformData[c.row - 1].lock);
+    EXPECT_FALSE(savedGame().uniformData[c.row - 1].lock);
     c.set(0);
     c.rule();
-    EXPECT_FALSE(savedData.uniformData[c.row - 1].lock) << "an unlocked row stays unlocked";
+    EXPECT_FALSE(savedGame().uniformData[c.row - 1].lock) << "an unlocked row stays unlocked";
   }
 }
 
@@ -80,50 +81,50 @@ class ReputationTest : public test::PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
-    game::goodsCost = {100, 40000, 1, 20, 5000, 500, 250, 18000};
+    game::goodsCost() = {100, 40000, 1, 20, 5000, 500, 250, 18000};
     ASSERT_TRUE(tapName("radio"));
   }
 
   // Sells all of `tons` of goods `index`, held alone, starting from `money`.
   void sell(int index, int tons, double money) {
-    savedData.goodsHave = {};
-    savedData.goodsHave[static_cast<std::size_t>(index - 1)] = tons;
-    savedData.tonsUsed = tons;
-    savedData.money = money;
+    savedGame().goodsHave = {};
+    savedGame().goodsHave[static_cast<std::size_t>(index - 1)] = tons;
+    savedGame().tonsUsed = tons;
+    savedGame().money = money;
     ASSERT_TRUE(tapName("card" + std::to_string(index)));
     if (showsText("BUY")) {
       ASSERT_TRUE(tapText("SELL"));
     }
     ASSERT_TRUE(tapName("dealerConfirm"));
-    ASSERT_EQ(savedData.goodsHave[static_cast<std::size_t>(index - 1)], 0);
+    ASSERT_EQ(savedGame().goodsHave[static_cast<std::size_t>(index - 1)], 0);
   }
 
-  bool locked(std::size_t row) { return savedData.uniformData[row - 1].lock; }
+  bool locked(std::size_t row) { return savedGame().uniformData[row - 1].lock; }
 };
 
 TEST_F(ReputationTest, ExactlyTenThousandDoesNotRaiseTheLevelButADollarMoreDoes) {
   sell(1, 10, 9'000);
-  EXPECT_EQ(savedData.money, 10'000);
-  EXPECT_EQ(savedData.playerLevel, 1);
+  EXPECT_EQ(savedGame().money, 10'000);
+  EXPECT_EQ(savedGame().playerLevel, 1);
   sell(3, 1, 10'000);
-  EXPECT_EQ(savedData.playerLevel, 2);
+  EXPECT_EQ(savedGame().playerLevel, 2);
 }
 
 TEST_F(ReputationTest, OneSaleCanRaiseSeveralLevelsAndNothingLowersThem) {
   sell(2, 10, 5'000);
-  EXPECT_EQ(savedData.money, 405'000);
-  EXPECT_EQ(savedData.playerLevel, 4);
+  EXPECT_EQ(savedGame().money, 405'000);
+  EXPECT_EQ(savedGame().playerLevel, 4);
 
-  savedData.playerLevel = 5;
+  savedGame().playerLevel = 5;
   sell(2, 1, 20'000);
-  EXPECT_EQ(savedData.playerLevel, 5) << "60,000 lies in band 3";
+  EXPECT_EQ(savedGame().playerLevel, 5) << "60,000 lies in band 3";
   ASSERT_TRUE(tapName("card1"));
   ASSERT_TRUE(tapName("dealerConfirm"));  // a purchase
-  EXPECT_LT(savedData.money, 60'000);
-  EXPECT_EQ(savedData.playerLevel, 5);
+  EXPECT_LT(savedGame().money, 60'000);
+  EXPECT_EQ(savedGame().playerLevel, 5);
 
   sell(2, 1, 1e9 - 40'000);
-  EXPECT_EQ(savedData.playerLevel, 11);
+  EXPECT_EQ(savedGame().playerLevel, 11);
 }
 
 TEST_F(ReputationTest, TradingMilestonesUnlockTheirOutfitsInTheSaleThatReachesThem) {
@@ -132,12 +133,12 @@ TEST_F(ReputationTest, TradingMilestonesUnlockTheirOutfitsInTheSaleThatReachesTh
   sell(2, 1, 0);
   EXPECT_FALSE(locked(6)) << "the 100th rifle";
 
-  savedData.uniformData = game::tables.uniformData;
-  savedData.statItemNumSold = {};
+  savedGame().uniformData = game::tables().uniformData;
+  savedGame().statItemNumSold = {};
   sell(2, 100, 0);
   EXPECT_FALSE(locked(6)) << "100 rifles in one sale";
 
-  savedData.statItemNumSold[4] = 148;
+  savedGame().statItemNumSold[4] = 148;
   sell(5, 1, 0);
   EXPECT_TRUE(locked(7));
   sell(5, 1, 0);
@@ -145,23 +146,23 @@ TEST_F(ReputationTest, TradingMilestonesUnlockTheirOutfitsInTheSaleThatReachesTh
 }
 
 TEST_F(ReputationTest, TheNetTradingResultUnlocksItsOutfitAfterASale) {
-  savedData.statGoodsTraded = 999'999'999 - 101;
+  savedGame().statGoodsTraded = 999'999'999 - 101;
   sell(1, 1, 0);
   EXPECT_TRUE(locked(10));
-  EXPECT_EQ(savedData.statGoodsTraded, 999'999'998);
-  savedData.statGoodsTraded = 999'999'999 - 100;
+  EXPECT_EQ(savedGame().statGoodsTraded, 999'999'998);
+  savedGame().statGoodsTraded = 999'999'999 - 100;
   sell(1, 1, 0);
   EXPECT_FALSE(locked(10));
 }
 
 TEST_F(ReputationTest, TheTenThousandthMealUnlocksItsOutfit) {
   ASSERT_TRUE(tapName("storeBack"));
-  savedData.statMealsMade = 9'998;
+  savedGame().statMealsMade = 9'998;
   ASSERT_TRUE(tapName("cookStation"));
   ASSERT_TRUE(tapName("cookTouch"));
   EXPECT_TRUE(locked(9));
   ASSERT_TRUE(tapName("cookTouch"));
-  EXPECT_EQ(savedData.statMealsMade, 10'000);
+  EXPECT_EQ(savedGame().statMealsMade, 10'000);
   EXPECT_FALSE(locked(9));
 }
 

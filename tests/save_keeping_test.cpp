@@ -26,7 +26,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using game::savedData;
+using game::savedGame;
 using test::EngineTest;
 using SyncedCopyTest = test::PlayTest;
 
@@ -241,8 +241,8 @@ TEST_F(PowerCutTest, ACutAtAnyMomentOfADriveContinuesFromASaveAtMostASecondOld) 
   for (int cut = 0; cut < 40; ++cut) {
     SCOPED_TRACE("cut " + std::to_string(cut));
     drive(framesToCut(random));
-    ASSERT_TRUE(game::rt.travel);
-    const long long atCut = savedData.statDaysPassed;
+    ASSERT_TRUE(game::driving());
+    const long long atCut = savedGame().statDaysPassed;
     disk_.cut();
     restartGame([&] {
       disk_.off = false;
@@ -253,7 +253,7 @@ TEST_F(PowerCutTest, ACutAtAnyMomentOfADriveContinuesFromASaveAtMostASecondOld) 
       }
     });
     ASSERT_TRUE(showsText("CONTINUE GAME"));
-    const long long lost = atCut - savedData.statDaysPassed;
+    const long long lost = atCut - savedGame().statDaysPassed;
     EXPECT_GE(lost, 0);
     EXPECT_LE(lost, 60) << "frames of driving lost";
     oldest = std::max(oldest, lost);
@@ -280,7 +280,7 @@ TEST_F(SyncedCopyTest, AnEmptySaveOnDiskContinuesFromTheSyncedCopy) {
   const std::string err = testing::internal::GetCapturedStderr();
   ASSERT_GT(synced, 0);
   EXPECT_TRUE(showsText("CONTINUE GAME"));
-  EXPECT_EQ(savedData.statDaysPassed, synced);
+  EXPECT_EQ(savedGame().statDaysPassed, synced);
   EXPECT_EQ(err,
             "rvhustle: savedData.txt is not a saved game; kept as savedData.txt.corrupt, "
             "continuing from the last synced save\n");

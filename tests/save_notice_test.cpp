@@ -11,14 +11,14 @@
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/flow/layout_rules.hpp"
+#include "game/flow/travel.hpp"
 #include "tests/harness.hpp"
 
 namespace {
 
 using eng::WriteProblem;
 using game::hud;
-using game::rt;
-using game::savedData;
+using game::savedGame;
 
 const std::string kFull = "Your progress can't be saved in this browser: storage is full";
 const std::string kAgain = "Your progress is saved again";
@@ -44,7 +44,7 @@ class SaveNoticeTest : public test::GameTest {
   eng::DocumentStore* documentStore() override { return &storage; }
   TestStore storage;
 
-  std::string topLine() { return hud.topUiTxt->text(); }
+  std::string topLine() { return hud().topUiTxt->text(); }
   int shown(const std::string& text) {
     int n = 0;
     for (const auto& t : texts()) n += t == text;
@@ -72,7 +72,7 @@ class SaveNoticeTest : public test::GameTest {
   // The save in the store is the running game's, as it stood a frame ago (the tick saves first).
   void expectSavedAsPlayed() {
     EXPECT_NEAR(game::readSave(storage.documents.at("savedData.txt"))->debtMoney,
-                savedData.debtMoney, 0.5);
+                savedGame().debtMoney, 0.5);
   }
 };
 
@@ -127,7 +127,7 @@ TEST_F(SaveNoticeTest, ASaveTooLargeToReadBackIsNeverWrittenAndTheOldOneStays) {
   playNewGame();
   runFrames(2);
   const std::string kept = storage.documents.at("savedData.txt");
-  savedData.unknown["notes"] = '"' + std::string(eng::Files::kLargestDocument, 'x') + '"';
+  savedGame().unknown["notes"] = '"' + std::string(eng::Files::kLargestDocument, 'x') + '"';
   runFrames(2);
   EXPECT_EQ(topLine(), "Your progress can't be saved in this browser: the save is too big");
   EXPECT_EQ(storage.documents.at("savedData.txt"), kept);
@@ -152,11 +152,11 @@ TEST_F(SaveNoticeTest, ARestoredSaveGoesThroughTheLoaderAndTheOneItReplacesIsKep
   EXPECT_EQ(shown("CONTINUE GAME"), 1) << "back at the title, ready to continue";
   EXPECT_EQ(storage.documents.at("savedData.txt.replaced"), before);
   EXPECT_EQ(storage.documents.at("savedData.txt.before-repair"), restored);
-  EXPECT_EQ(savedData.debtMoney, 123);
-  EXPECT_EQ(savedData.money, 500);
+  EXPECT_EQ(savedGame().debtMoney, 123);
+  EXPECT_EQ(savedGame().money, 500);
   EXPECT_EQ(game::readSave(storage.documents.at("savedData.txt"))->debtMoney, 123);
   ASSERT_TRUE(tapText("CONTINUE GAME"));
-  EXPECT_EQ(savedData.statDaysPassed, 3600);
+  EXPECT_EQ(savedGame().statDaysPassed, 3600);
 }
 
 TEST_F(SaveNoticeTest, AFileThatIsNoSaveIsRefusedAndTheGamePlaysOn) {
@@ -165,7 +165,7 @@ TEST_F(SaveNoticeTest, AFileThatIsNoSaveIsRefusedAndTheGamePlaysOn) {
     askToRestore();
     answer(damaged);
     EXPECT_EQ(topLine(), "That file is not an RV Hustle save") << damaged;
-    EXPECT_TRUE(rt.settingsMenuOn) << "still in the game";
+    EXPECT_TRUE(game::settingsScreenOpen()) << "still in the game";
     ASSERT_TRUE(tapName("notificationBack"));
   }
   runFrames(2);
@@ -180,9 +180,9 @@ TEST_F(SaveNoticeTest, AnAnswerAfterThePopupClosedOrNoFileAtAllChangesNothing) {
   answer(R"({"statDaysPassed":3600})");
   askToRestore();
   answer(std::nullopt);
-  EXPECT_TRUE(rt.settingsMenuOn);
+  EXPECT_TRUE(game::settingsScreenOpen());
   EXPECT_FALSE(storage.documents.count("savedData.txt.replaced"));
-  EXPECT_EQ(savedData.statDaysPassed, 0);
+  EXPECT_EQ(savedGame().statDaysPassed, 0);
 }
 
 TEST_F(SaveNoticeTest, TheHomeScreenIsAdvisedOnceWhereTheSaveMayBeDropped) {
@@ -198,11 +198,11 @@ TEST_F(SaveNoticeTest, TheHomeScreenIsAdvisedOnceWhereTheSaveMayBeDropped) {
 TEST_F(SaveNoticeTest, TheStorageIsAskedToKeepTheSaveOnceATripIsMade) {
   playNewGame();
   EXPECT_EQ(storage.keepAsks, 0);
-  game::setShortcutOn(true);
+  game::takeShortcut();
   ASSERT_TRUE(tapName("nav"));
   ASSERT_TRUE(tapName("loc2"));
   ASSERT_TRUE(tapText("Let's go!"));
-  ASSERT_EQ(savedData.currentLoc, 2);
+  ASSERT_EQ(savedGame().currentLoc, 2);
   EXPECT_GE(storage.keepAsks, 1);
 }
 
@@ -217,12 +217,12 @@ TEST_F(DiskBackupTest, TheBackupBesideTheSaveRestoresIt) {
   const std::string backup = test::readFile(documents() + "/savedData.txt.backup");
   ASSERT_TRUE(game::readSave(backup));
   ASSERT_TRUE(tapName("notificationBack"));
-  savedData.money = 12345;
+  savedGame().money = 12345;
   runFrames(2);
   ASSERT_TRUE(tapName("settings"));
   ASSERT_TRUE(tapText("Restore Save"));
   runFrames(2);
-  EXPECT_EQ(savedData.money, 500);
+  EXPECT_EQ(savedGame().money, 500);
   engine().files.flush();
   EXPECT_EQ(game::readSave(test::readFile(documents() + "/savedData.txt.replaced"))->money, 12345);
 }

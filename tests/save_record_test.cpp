@@ -20,7 +20,7 @@ using nlohmann::json;
 
 // The file as the game wrote it when it built a tree and dumped it: the bytes its saves must keep.
 json locationTree(int row) {
-  const game::LocationRecord& l = game::tables.locData[static_cast<std::size_t>(row - 1)];
+  const game::LocationRecord& l = game::tables().locData[static_cast<std::size_t>(row - 1)];
   return {{"name", l.name}, {"img", l.img}, {"repImg", l.repImg}, {"xPos", l.xPos}};
 }
 
@@ -112,7 +112,7 @@ TEST_F(SaveRecordTest, UnknownFieldsSurviveAnyNumberOfLoadsAndSaves) {
   const json extra = {{"a", {1, 2.5, "three", nullptr}}, {"b", {{"nested", true}}}};
   relaunchWith(json{{"statDaysPassed", 30}, {"futureField", extra}, {"money", 42}}.dump());
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(game::savedData.money, 42);
+    EXPECT_EQ(game::savedGame().money, 42);
     EXPECT_EQ(savedFile()["futureField"], extra);
     restartGame();
   }
@@ -132,14 +132,14 @@ TEST_F(SaveRecordTest, TheFileKeepsItsBytesThroughAWholeGame) {
   while (runner.beforeFrame()) {
     engine().frame();
     if (++frames % 16 == 0) {
-      ASSERT_EQ(writtenText(game::savedData), dumpedTree(game::savedData));
+      ASSERT_EQ(writtenText(game::savedGame()), dumpedTree(game::savedGame()));
     }
   }
   ASSERT_EQ(runner.exitCode(), 0) << err.str();
   EXPECT_GT(frames, 100000);
-  EXPECT_EQ(writtenText(game::savedData), dumpedTree(game::savedData));
+  EXPECT_EQ(writtenText(game::savedGame()), dumpedTree(game::savedGame()));
   EXPECT_EQ(savedFile().dump(-1, ' ', false, json::error_handler_t::replace),
-            dumpedTree(game::savedData));
+            dumpedTree(game::savedGame()));
 }
 
 TEST_F(SaveRecordTest, OddFieldsAndStringsKeepTheirBytes) {
@@ -160,7 +160,7 @@ TEST_F(SaveRecordTest, OddFieldsAndStringsKeepTheirBytes) {
                 {"text", "\x1f\\\"\xc3\xa9"},
                 {"none", nullptr}};
   relaunchWith(odd.dump());
-  game::SavedData& d = game::savedData;
+  game::SavedData& d = game::savedGame();
   EXPECT_EQ(d.unknown.size(), 10u);
   EXPECT_EQ(writtenText(d), dumpedTree(d));
   engine().files.flush();
@@ -174,7 +174,9 @@ TEST_F(SaveRecordTest, OddFieldsAndStringsKeepTheirBytes) {
   // The parts that seldom change, changed after they were written.
   d.uniformData[4].lock = !d.uniformData[4].lock;
   d.uniformData.pop_back();
-  game::tables.locData[static_cast<std::size_t>(d.travelDest - 1)].name = "Renamed \"Town\"";
+  game::Tables renamed = game::tables();
+  renamed.locData[static_cast<std::size_t>(d.travelDest - 1)].name = "Renamed \"Town\"";
+  game::useTables(std::move(renamed));
   EXPECT_EQ(writtenText(d), dumpedTree(d));
 }
 
@@ -188,7 +190,7 @@ TEST_F(SaveRecordTest, StationCrewAreTheirListEntriesAndLocationsAreRowsByName) 
               {"travelDest", {{"name", "Dustvale"}}},
               {"eventTarget", {{"name", "Atlantis"}}}};
   relaunchWith(doc.dump());
-  const auto& d = game::savedData;
+  const auto& d = game::savedGame();
   ASSERT_TRUE(d.crewCook);
   ASSERT_TRUE(d.crewEngineer);
   EXPECT_EQ(d.crewEngineer->aSkill, 5);
@@ -205,7 +207,7 @@ TEST_F(SaveRecordTest, StationCrewAreTheirListEntriesAndLocationsAreRowsByName) 
   EXPECT_TRUE(showsText("Welcome Back!"));
   EXPECT_EQ(d.currentLoc, 1);
   EXPECT_DOUBLE_EQ(d.rvXPos, 3.3);
-  EXPECT_FALSE(game::rt.travel);
+  EXPECT_FALSE(game::driving());
   ASSERT_EQ(d.crewArray.size(), 2u);
   EXPECT_EQ(d.crewHolderArray[0], d.crewCook);
   EXPECT_EQ(d.crewHolderArray[1], d.crewEngineer);
@@ -268,7 +270,7 @@ TEST_F(SaveRecordTest, ALoadedRecordIsMadeConsistentAndEachRepairIsSaid) {
        "two stations"},
       {"a road position past the last city",
        {{"shipXPos", 13.5}},
-       [](const game::SavedData& d) { EXPECT_EQ(d.rvXPos, game::tables.locData.back().xPos); },
+       [](const game::SavedData& d) { EXPECT_EQ(d.rvXPos, game::tables().locData.back().xPos); },
        "shipXPos"},
       {"a road position far beyond any number play reaches",
        {{"shipXPos", 1e300}},
@@ -282,7 +284,7 @@ TEST_F(SaveRecordTest, ALoadedRecordIsMadeConsistentAndEachRepairIsSaid) {
     testing::internal::CaptureStderr();
     relaunchWith(fields.dump());
     const std::string err = testing::internal::GetCapturedStderr();
-    c.check(game::savedData);
+    c.check(game::savedGame());
     EXPECT_NE(err.find(c.said), std::string::npos) << err;
     ASSERT_TRUE(tapText("CONTINUE GAME"));
     runFrames(2);
@@ -312,7 +314,7 @@ TEST_F(SaveRecordTest, UnsetFieldsAreAbsentFromTheFile) {
   for (const char* absent :
        {"crewCook", "crewTactical", "crewEngineer", "eventType", "eventTarget"})
     EXPECT_FALSE(saved.contains(absent)) << absent;
-  EXPECT_EQ(saved["currentLoc"]["name"], game::tables.locData[0].name);
+  EXPECT_EQ(saved["currentLoc"]["name"], game::tables().locData[0].name);
   EXPECT_EQ(saved["daySwitch"].size(), 14u);
   EXPECT_EQ(saved["daySwitch"][0], true);
 }
@@ -331,8 +333,8 @@ TEST_F(SaveRecordTest, EveryDocumentOfTheJsonCorpusStartsTheGame) {
     relaunchWith(bytes);
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(showsText("NEW GAME")) << name;
-    EXPECT_GE(game::savedData.boostLevel, 1) << name;
-    EXPECT_LE(game::savedData.boostLevel, 11) << name;
+    EXPECT_GE(game::savedGame().boostLevel, 1) << name;
+    EXPECT_LE(game::savedGame().boostLevel, 11) << name;
     const json parsed = json::parse(bytes, nullptr, false);
     if (parsed.is_object()) {
       ++objects;

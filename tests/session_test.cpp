@@ -10,7 +10,7 @@
 
 namespace {
 
-using game::savedData;
+using game::savedGame;
 
 class SessionTest : public test::PlayTest {
  protected:
@@ -31,24 +31,25 @@ class SessionTest : public test::PlayTest {
   }
 
   void checkInvariants(long step) {
-    const int held = std::accumulate(savedData.goodsHave.begin(), savedData.goodsHave.end(), 0);
-    ASSERT_EQ(savedData.tonsUsed, held) << "step " << step;
-    ASSERT_GE(savedData.tonsUsed, 0) << "step " << step;
-    ASSERT_LE(savedData.tonsUsed, savedData.cargoSpace) << "step " << step;
-    ASSERT_GE(savedData.money, 0) << "step " << step;
-    ASSERT_GE(savedData.rvHealth, 0) << "step " << step;
-    ASSERT_LE(savedData.rvHealth, 100) << "step " << step;
-    ASSERT_GE(savedData.boostLevel, std::max(1, savedData.minimumBoostLevel)) << "step " << step;
-    ASSERT_LE(savedData.boostLevel, 11) << "step " << step;
-    const auto& crew = savedData.crewHolderArray;
+    const int held = std::accumulate(savedGame().goodsHave.begin(), savedGame().goodsHave.end(), 0);
+    ASSERT_EQ(savedGame().tonsUsed, held) << "step " << step;
+    ASSERT_GE(savedGame().tonsUsed, 0) << "step " << step;
+    ASSERT_LE(savedGame().tonsUsed, savedGame().cargoSpace) << "step " << step;
+    ASSERT_GE(savedGame().money, 0) << "step " << step;
+    ASSERT_GE(savedGame().rvHealth, 0) << "step " << step;
+    ASSERT_LE(savedGame().rvHealth, 100) << "step " << step;
+    ASSERT_GE(savedGame().boostLevel, std::max(1, savedGame().minimumBoostLevel))
+        << "step " << step;
+    ASSERT_LE(savedGame().boostLevel, 11) << "step " << step;
+    const auto& crew = savedGame().crewHolderArray;
     for (const game::CrewMember* slot :
-         {&savedData.crewCook, &savedData.crewTactical, &savedData.crewEngineer})
+         {&savedGame().crewCook, &savedGame().crewTactical, &savedGame().crewEngineer})
       if (*slot) {
         ASSERT_EQ(std::count(crew.begin(), crew.end(), *slot), 1) << "step " << step;
       }
-    ASSERT_EQ(savedData.crewArray.size(), crew.size()) << "step " << step;
-    for (std::size_t i = 0; i < savedData.crewArray.size(); ++i)
-      ASSERT_EQ(savedData.crewArray[i]->id, static_cast<int>(i) + 1) << "step " << step;
+    ASSERT_EQ(savedGame().crewArray.size(), crew.size()) << "step " << step;
+    for (std::size_t i = 0; i < savedGame().crewArray.size(); ++i)
+      ASSERT_EQ(savedGame().crewArray[i]->id, static_cast<int>(i) + 1) << "step " << step;
   }
 };
 
@@ -100,7 +101,7 @@ TEST_F(SessionTest, RandomPlayKeepsEveryInvariant) {
         any({"Cook More", "Find New Target", "activityBack"});
       },
       [&] {  // talk to a crew member, perhaps moving or firing them
-        const auto& crew = savedData.crewArray;
+        const auto& crew = savedGame().crewArray;
         if (crew.empty()) return;
         float x, y, w, h;
         eng::contentBounds(*crew[pick() % crew.size()], x, y, w, h);
@@ -119,10 +120,10 @@ TEST_F(SessionTest, RandomPlayKeepsEveryInvariant) {
       [&] {
         any({"notificationBack", "activityBack", "storeBack", "settings", "moneyTxt"});
       },
-      [&] { savedData.money += static_cast<double>(pick() % 100000); },  // to hire and upgrade
+      [&] { savedGame().money += static_cast<double>(pick() % 100000); },  // to hire and upgrade
   };
   // A crew on board from the start, for the crew's own actions and the finds.
-  savedData.money = 5'000'000;
+  savedGame().money = 5'000'000;
   ASSERT_TRUE(tapName("radio"));
   ASSERT_TRUE(tapText("Crew"));
   for (const char* hire : {"recruitC", "recruitA"}) {
@@ -130,7 +131,7 @@ TEST_F(SessionTest, RandomPlayKeepsEveryInvariant) {
     ASSERT_TRUE(tapName(hire));
   }
   ASSERT_TRUE(tapName("storeBack"));
-  ASSERT_EQ(savedData.crewArray.size(), 2u);
+  ASSERT_EQ(savedGame().crewArray.size(), 2u);
   for (long step = 0; step < 400; ++step) {
     actions[pick() % actions.size()]();
     const int frames = 1 + static_cast<int>(pick() % (pick() % 4 ? 60 : 600));

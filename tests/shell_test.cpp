@@ -11,6 +11,8 @@
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
 #include "game/flow/lifecycle.hpp"
+#include "game/flow/tutorial.hpp"
+#include "game/flow/world_tick.hpp"
 #include "tests/harness.hpp"
 
 namespace {
@@ -61,7 +63,7 @@ TEST(ShuffleRoster, OnlyTheOrderChanges) {
 
 TEST_F(GameTest, JingleEndBringsTheMusicBackOnlyWithTheSoundOn) {
   for (bool soundOn : {false, true}) {
-    game::setSoundOn(soundOn);
+    (soundOn ? game::unmuteSound() : game::muteSound());
     engine().audio.setVolume(channelNumber(Channel::Music), 0);
     game::bgmReturn();
     EXPECT_FLOAT_EQ(mixer().volume(channelNumber(Channel::Music)), soundOn ? 1 : 0) << soundOn;
@@ -85,7 +87,7 @@ TEST_F(GameTest, TitleAnimatesGoodsFiguresAndTheBus) {
   EXPECT_FLOAT_EQ(game::titleBus()->x, busX - 120);
   EXPECT_EQ(game::startItemsArray().size(), 5u);
   EXPECT_EQ(game::titleCharacterArray().size(),
-            game::tables.uniformData.size() + game::tables.crewData.size());
+            game::tables().uniformData.size() + game::roster().size());
   bool hopped = false;
   for (int i = 0; i < 300 && !hopped; ++i) {
     runFrames(1);
@@ -103,7 +105,7 @@ void paintOrder(const eng::Obj& node, std::vector<const eng::Node*>& out) {
 TEST_F(GameTest, TheTitleButtonsStandInFrontOfTheFiguresAndTheFallingGoods) {
   ASSERT_TRUE(tapText("NEW GAME"));
   for (int page = 0; page < 3; ++page) ASSERT_TRUE(tapText("Next"));
-  game::savedData.statDaysPassed = 3;  // a game to continue, so both buttons show
+  game::savedGame().statDaysPassed = 3;  // a game to continue, so both buttons show
   ASSERT_TRUE(tapName("settings"));
   ASSERT_TRUE(tapText("Exit to Main Menu"));
   runFrames(120);  // goods keep falling in
@@ -125,16 +127,16 @@ TEST_F(GameTest, NewGameLandsInTheRvWithTheHud) {
   EXPECT_FALSE(showsText("NEW GAME"));
   for (const std::string& t :
        {std::string("$500"), std::string("Debt: $20,000"), std::string("0/100"),
-        "In " + game::tables.locData[0].name, std::string("No New Messages"), std::string("Travel"),
-        std::string("Trade"), std::string("Cook")})
+        "In " + game::tables().locData[0].name, std::string("No New Messages"),
+        std::string("Travel"), std::string("Trade"), std::string("Cook")})
     EXPECT_TRUE(showsText(t)) << t;
-  EXPECT_TRUE(game::savedData.newGame);
-  EXPECT_EQ(game::savedData.currentLoc, 1);
-  EXPECT_FLOAT_EQ(game::layers.bGroup->x, 500);
-  EXPECT_TRUE(game::rt.tutorialOn);  // the tutorial shows over it
+  EXPECT_TRUE(game::savedGame().newGame);
+  EXPECT_EQ(game::savedGame().currentLoc, 1);
+  EXPECT_FLOAT_EQ(game::layers().bGroup->x, 500);
+  EXPECT_TRUE(game::tutorialShowing());  // the tutorial shows over it
   // The cargo icon sits 10 left of the cargo text.
-  const auto& icon = *game::hud.cargoIcon;
-  const auto& cargo = *game::hud.cargoText;
+  const auto& icon = *game::hud().cargoIcon;
+  const auto& cargo = *game::hud().cargoText;
   EXPECT_NEAR(icon.x + icon.width * icon.xScale / 2, cargo.x - cargo.width - 10, 1e-3);
   EXPECT_EQ(soundsPlayed().back(), "audio/select.mp3");
 }
@@ -142,12 +144,12 @@ TEST_F(GameTest, NewGameLandsInTheRvWithTheHud) {
 TEST_F(GameTest, ANewGameAfterADamagedOneShowsAFullHealthBar) {
   ASSERT_TRUE(tapText("NEW GAME"));
   for (int page = 0; page < 3; ++page) ASSERT_TRUE(tapText("Next"));
-  game::savedData.rvHealth = 40;  // the game left behind took hits
+  game::savedGame().rvHealth = 40;  // the game left behind took hits
   ASSERT_TRUE(tapName("settings"));
   ASSERT_TRUE(tapText("Exit to Main Menu"));
   ASSERT_TRUE(tapText("NEW GAME"));
-  EXPECT_EQ(game::savedData.rvHealth, 100);
-  EXPECT_FLOAT_EQ(game::hud.btmHealthBar->width, 200);
+  EXPECT_EQ(game::savedGame().rvHealth, 100);
+  EXPECT_FLOAT_EQ(game::hud().btmHealthBar->width, 200);
 }
 
 class WalkTest : public test::PlayTest {
@@ -164,24 +166,24 @@ TEST_F(WalkTest, PadsWalkTheRvScrollsAtTheSidesAndStopsAtItsEnds) {
   const auto right = zone("rightMove");
   touch(eng::TouchPhase::Began, 1, right.x, right.y);
   runFrames(29);  // walks while at most screenW - 300, so one step past it
-  EXPECT_FLOAT_EQ(game::hud.player->x, 670);
-  EXPECT_EQ(game::hud.player->xScale, 1);
+  EXPECT_FLOAT_EQ(game::hud().player->x, 670);
+  EXPECT_EQ(game::hud().player->xScale, 1);
   runFrames(1);
-  EXPECT_FLOAT_EQ(game::hud.player->x, 670);
-  EXPECT_FLOAT_EQ(game::layers.bGroup->x, 490);
+  EXPECT_FLOAT_EQ(game::hud().player->x, 670);
+  EXPECT_FLOAT_EQ(game::layers().bGroup->x, 490);
   runFrames(200);  // scrolling now, until the RV's right end
-  EXPECT_FLOAT_EQ(game::layers.bGroup->x, -930);
-  EXPECT_FLOAT_EQ(game::layers.bGroup3->x, -1430);
-  EXPECT_FLOAT_EQ(game::layers.bGroup2->x, -715);
-  const float x = game::hud.player->x;
+  EXPECT_FLOAT_EQ(game::layers().bGroup->x, -930);
+  EXPECT_FLOAT_EQ(game::layers().bGroup3->x, -1430);
+  EXPECT_FLOAT_EQ(game::layers().bGroup2->x, -715);
+  const float x = game::hud().player->x;
   runFrames(5);
-  EXPECT_FLOAT_EQ(game::hud.player->x, x);
+  EXPECT_FLOAT_EQ(game::hud().player->x, x);
   touch(eng::TouchPhase::Moved, 1, right.x + right.w / 2 - 10, right.y);  // within 20 of the edge
   runFrames(1);
-  EXPECT_FALSE(game::rt.rightMove);
+  EXPECT_FALSE(game::walkingRight());
   touch(eng::TouchPhase::Moved, 1, right.x, right.y);  // back in: the walk does not resume
   runFrames(1);
-  EXPECT_FALSE(game::rt.rightMove);
+  EXPECT_FALSE(game::walkingRight());
   touch(eng::TouchPhase::Ended, 1, right.x, right.y);
   runFrames(1);
 }
@@ -191,28 +193,28 @@ TEST_F(WalkTest, BothPadsWalkRightAndArrowKeysWalkToo) {
   touch(eng::TouchPhase::Began, 1, left.x, left.y);
   touch(eng::TouchPhase::Began, 2, right.x, right.y);
   runFrames(3);
-  EXPECT_GT(game::hud.player->x, 380);
+  EXPECT_GT(game::hud().player->x, 380);
   touch(eng::TouchPhase::Ended, 1, left.x, left.y);
   touch(eng::TouchPhase::Ended, 2, right.x, right.y);
   runFrames(1);
-  const float x = game::hud.player->x;
+  const float x = game::hud().player->x;
   engine().pushKey("left", true);
   runFrames(3);
-  EXPECT_LT(game::hud.player->x, x);
-  EXPECT_EQ(game::hud.player->xScale, -1);
+  EXPECT_LT(game::hud().player->x, x);
+  EXPECT_EQ(game::hud().player->xScale, -1);
   engine().pushKey("left", false);
   runFrames(2);
-  const float stopped = game::hud.player->x;
+  const float stopped = game::hud().player->x;
   runFrames(3);
-  EXPECT_FLOAT_EQ(game::hud.player->x, stopped);
+  EXPECT_FLOAT_EQ(game::hud().player->x, stopped);
   const auto sounds = soundsPlayed();
   EXPECT_NE(std::count(sounds.begin(), sounds.end(), "audio/move.mp3"), 0);
 }
 
 TEST_F(WalkTest, ParkedNoGameTimePassesButTheSaveIsWrittenEveryFrame) {
   runFrames(120);
-  EXPECT_EQ(game::savedData.statDaysPassed, 0);
-  game::savedData.money = 777;
+  EXPECT_EQ(game::savedGame().statDaysPassed, 0);
+  game::savedGame().money = 777;
   runFrames(1);
   engine().files.flush();
   const auto saved =
@@ -256,9 +258,9 @@ TEST_F(DamagedSaveTest, EveryDamagedFileReachesTheTitleAndStaysOnDisk) {
     });
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(showsText("NEW GAME")) << c.name;
-    EXPECT_GE(game::savedData.boostLevel, 1) << c.name;
-    EXPECT_LE(game::savedData.boostLevel, 11) << c.name;
-    EXPECT_GE(game::savedData.playerLevel, 1) << c.name;
+    EXPECT_GE(game::savedGame().boostLevel, 1) << c.name;
+    EXPECT_LE(game::savedGame().boostLevel, 11) << c.name;
+    EXPECT_GE(game::savedGame().playerLevel, 1) << c.name;
     if (c.keptInPlace) {
       EXPECT_TRUE(showsText("CONTINUE GAME")) << c.name;
     } else {

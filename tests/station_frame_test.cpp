@@ -14,16 +14,15 @@
 namespace {
 
 using game::layers;
-using game::rt;
-using game::savedData;
+using game::savedGame;
 using game::tables;
 using game::UpgradeTrack;
 
 class StationFrameTest : public test::PlayTest {
  protected:
   bool stationClosed() {
-    return layers.activityGroup->children().empty() && layers.travelGroup->children().empty() &&
-           layers.topGroup->children().empty();
+    return layers().activityGroup->children().empty() && layers().travelGroup->children().empty() &&
+           layers().topGroup->children().empty();
   }
 
   const eng::SeenObject* touchable(const std::string& name) {
@@ -46,18 +45,18 @@ std::vector<StationCase> stationCases() {
       {"cookStation",
        "cook",
        {"Make food to sell or to improve morale & crew performance!", "KITCHEN",
-        tables.kWindowDescription[0], "FOOD SKID:", "1%", "COMPLETE", "Cooking Station", "NO COOK",
-        "A cook makes food to sell"}},
+        tables().kWindowDescription[0], "FOOD SKID:", "1%", "COMPLETE", "Cooking Station",
+        "NO COOK", "A cook makes food to sell"}},
       {"weaponStation",
        "weapon",
-       {"Defend yourself or rob junkies for weapons!", "WEAPONS", tables.wWindowDescription[0],
+       {"Defend yourself or rob junkies for weapons!", "WEAPONS", tables().wWindowDescription[0],
         "TARGET:", "Junkie Van", "Tactical Station", "Target Health", "NO WEAPONS OFFICER",
         "A weapons officer robs junkies"}},
       {"engineStation",
        "move",
-       {"Supercharge your engine & boost speed up to 100%!", "ENGINE", tables.eWindowDescription[0],
-        "BOOST:", "0%", "FASTER", "Engineering Station", "To Next Boost", "NO ENGINEER",
-        "ENGINEER BOOSTS SPEED"}},
+       {"Supercharge your engine & boost speed up to 100%!", "ENGINE",
+        tables().eWindowDescription[0], "BOOST:", "0%", "FASTER", "Engineering Station",
+        "To Next Boost", "NO ENGINEER", "ENGINEER BOOSTS SPEED"}},
   };
 }
 
@@ -67,7 +66,7 @@ TEST_F(StationFrameTest, WorkStationsOpenWithTheirTextsAndTheBackButtonClosesThe
     ASSERT_TRUE(tapName(c.spot));
     EXPECT_EQ(soundsPlayed().back(), "audio/menuOpen.mp3");
     EXPECT_EQ(game::actionSwitch(), c.actionSwitch);
-    EXPECT_FALSE(rt.pauseWorld) << "work stations leave the world running";
+    EXPECT_FALSE(game::worldPaused()) << "work stations leave the world running";
     for (const auto& text : c.texts) EXPECT_TRUE(showsText(text)) << text;
     EXPECT_EQ(game::targetHealthBar != nullptr, c.actionSwitch == "weapon");
     EXPECT_EQ(game::speedBoostBar != nullptr, c.actionSwitch == "move");
@@ -76,7 +75,7 @@ TEST_F(StationFrameTest, WorkStationsOpenWithTheirTextsAndTheBackButtonClosesThe
     EXPECT_EQ(soundsPlayed().back(), "audio/menuClose.mp3");
     for (const auto& text : c.texts) EXPECT_FALSE(showsText(text)) << text;
     EXPECT_TRUE(stationClosed());
-    EXPECT_TRUE(rt.cleanUp);
+    EXPECT_TRUE(game::stationCleaningUp());
     EXPECT_EQ(game::targetHealthBar, nullptr);
     EXPECT_EQ(game::speedBoostBar, nullptr);
     EXPECT_EQ(game::aPopupFg, nullptr);
@@ -85,39 +84,39 @@ TEST_F(StationFrameTest, WorkStationsOpenWithTheirTextsAndTheBackButtonClosesThe
 }
 
 TEST_F(StationFrameTest, MetersShowTheCurrentValuesWhenOpened) {
-  savedData.boost = 50;
-  savedData.boostLevel = 4;
+  savedGame().boost = 50;
+  savedGame().boostLevel = 4;
   ASSERT_TRUE(tapName("engineStation"));
   EXPECT_TRUE(showsText("30%"));
   EXPECT_NEAR(game::speedBoostBar->width, 110, 1) << "the meter drains a little each frame";
   ASSERT_TRUE(tapName("activityBack"));
 
-  game::setTargetHealth(100);
+  game::freshTarget(100);
   ASSERT_TRUE(tapName("weaponStation"));
   EXPECT_FLOAT_EQ(game::targetHealthBar->width, 220);
   ASSERT_TRUE(tapName("activityBack"));
 
-  game::setUnderAttack(true);  // the target is chosen when the screen opens
+  game::attackBegins();  // the target is chosen when the screen opens
   ASSERT_TRUE(tapName("weaponStation"));
   EXPECT_TRUE(showsText("Mob Car"));
   EXPECT_EQ(game::clickerImage->file(), "images/enemy.png");
 }
 
 TEST_F(StationFrameTest, CrewStripsNameTheStationsCrewAndTheirSkill) {
-  savedData.crewCook = std::make_shared<game::CrewRecord>(tables.crewData[0]);
-  savedData.crewTactical = std::make_shared<game::CrewRecord>(tables.crewData[1]);
-  savedData.crewEngineer = std::make_shared<game::CrewRecord>(tables.crewData[2]);
-  const auto& cook = *savedData.crewCook;
-  const auto& officer = *savedData.crewTactical;
-  const auto& engineer = *savedData.crewEngineer;
+  savedGame().crewCook = std::make_shared<game::CrewRecord>(game::roster()[0]);
+  savedGame().crewTactical = std::make_shared<game::CrewRecord>(game::roster()[1]);
+  savedGame().crewEngineer = std::make_shared<game::CrewRecord>(game::roster()[2]);
+  const auto& cook = *savedGame().crewCook;
+  const auto& officer = *savedGame().crewTactical;
+  const auto& engineer = *savedGame().crewEngineer;
   const StationCase cases[] = {
-      {"cookStation", "", {"COOK: " + cook.name, tables.cLevelDescription[cook.cSkill - 1]}},
+      {"cookStation", "", {"COOK: " + cook.name, tables().cLevelDescription[cook.cSkill - 1]}},
       {"weaponStation",
        "",
-       {"Tactical: " + officer.name, tables.aLevelDescription[officer.aSkill - 1]}},
+       {"Tactical: " + officer.name, tables().aLevelDescription[officer.aSkill - 1]}},
       {"engineStation",
        "",
-       {"ENGINEER: " + engineer.name, tables.eLevelDescription[engineer.eSkill - 1]}},
+       {"ENGINEER: " + engineer.name, tables().eLevelDescription[engineer.eSkill - 1]}},
   };
   for (const StationCase& c : cases) {
     SCOPED_TRACE(c.spot);
@@ -130,12 +129,12 @@ TEST_F(StationFrameTest, CrewStripsNameTheStationsCrewAndTheirSkill) {
 }
 
 TEST_F(StationFrameTest, FullyUpgradedKitchenShowsMedkitsAndItsLastLevel) {
-  savedData.upgradeLevel(UpgradeTrack::Kitchen) = 3;
-  savedData.foodPallet = 42.5;
+  savedGame().upgradeLevel(UpgradeTrack::Kitchen) = 3;
+  savedGame().foodPallet = 42.5;
   ASSERT_TRUE(tapName("cookStation"));
   EXPECT_TRUE(showsText("MEDKIT SKID:"));
   EXPECT_TRUE(showsText("43%"));
-  EXPECT_TRUE(showsText(tables.kWindowDescription[3]));
+  EXPECT_TRUE(showsText(tables().kWindowDescription[3]));
   EXPECT_EQ(game::clickerImage->file(), "images/cBox2.png");
 }
 
@@ -161,22 +160,22 @@ TEST_F(StationFrameTest, TapAreasTakeTheirTypeAndOnlyTouchDownCountsAsATap) {
     // A finger pressed, dragged and lifted: only its touch-down is a tap.
     touch(eng::TouchPhase::Began, 7, area->x, area->y);
     runFrames(1);
-    EXPECT_FALSE(rt.cleanUp);
-    game::setCleanUp(true);
+    EXPECT_FALSE(game::stationCleaningUp());
+    game::stationCleanUpBegins();
     touch(eng::TouchPhase::Moved, 7, area->x + 30, area->y + 10);
     runFrames(1);
     touch(eng::TouchPhase::Ended, 7, area->x + 30, area->y + 10);
     runFrames(1);
-    EXPECT_TRUE(rt.cleanUp);
+    EXPECT_TRUE(game::stationCleaningUp());
     EXPECT_FALSE(stationClosed());
     ASSERT_TRUE(tapName("activityBack"));
   }
 }
 
 TEST_F(StationFrameTest, TravelScreenPausesTheWorldAndItsBackButtonResumesIt) {
-  const eng::Obj cloud = game::lists.clouds.front();
+  const eng::Obj cloud = game::lists().clouds.front();
   ASSERT_TRUE(tapName("nav"));
-  EXPECT_TRUE(rt.pauseWorld);
+  EXPECT_TRUE(game::worldPaused());
   EXPECT_TRUE(showsText("Select Your Destination"));
   EXPECT_EQ(game::actionSwitch(), "") << "the travel screen is no work station";
   const float parked = cloud->x;
@@ -184,7 +183,7 @@ TEST_F(StationFrameTest, TravelScreenPausesTheWorldAndItsBackButtonResumesIt) {
   EXPECT_EQ(cloud->x, parked);
 
   ASSERT_TRUE(tapName("activityBack"));
-  EXPECT_FALSE(rt.pauseWorld);
+  EXPECT_FALSE(game::worldPaused());
   EXPECT_TRUE(stationClosed());
   runFrames(30);
   EXPECT_GT(cloud->x, parked);
@@ -194,8 +193,8 @@ TEST_F(StationFrameTest, TouchesOnTheBackdropAndPanelDoNothingButTheHudStillWork
   ASSERT_TRUE(tapName("cookStation"));
   for (auto [x, y] : {std::pair{5.f, 333.f}, {480.f, 138.f}, {170.f, 435.f}, {900.f, 520.f}}) {
     tapAt(x, y);
-    EXPECT_FALSE(rt.pauseWorld);
-    EXPECT_TRUE(layers.travelGroup->children().empty());
+    EXPECT_FALSE(game::worldPaused());
+    EXPECT_TRUE(layers().travelGroup->children().empty());
     EXPECT_EQ(game::actionSwitch(), "cook");
     EXPECT_TRUE(showsText("KITCHEN"));
   }
@@ -208,11 +207,11 @@ TEST_F(StationFrameTest, AWorkStationOpenDuringATripLetsItRunOn) {
   ASSERT_TRUE(tapName("loc4"));
   ASSERT_TRUE(tapText("Let's go!"));
   ASSERT_TRUE(tapName("cookStation"));
-  const double left = rt.timeTravelLeft;
-  const auto days = savedData.statDaysPassed;
+  const double left = game::tripDaysLeft();
+  const auto days = savedGame().statDaysPassed;
   runFrames(30);
-  EXPECT_LT(rt.timeTravelLeft, left);
-  EXPECT_EQ(savedData.statDaysPassed, days + 30);
+  EXPECT_LT(game::tripDaysLeft(), left);
+  EXPECT_EQ(savedGame().statDaysPassed, days + 30);
 }
 
 TEST_F(StationFrameTest, LeavingForTheMainMenuDiscardsTheOpenStation) {
@@ -230,8 +229,8 @@ TEST_F(StationFrameTest, LateLandingsOfAClosedScreenLeaveTheReopenedOneAlone) {
   for (const auto& [spot, tap] :
        {std::pair{"cookStation", "cookTouch"}, std::pair{"engineStation", "moveTouch"}}) {
     SCOPED_TRACE(spot);
-    layers.bGroup->x = -500;  // both spots in view
-    auto& flying = game::lists.debrisArray;
+    layers().bGroup->x = -500;  // both spots in view
+    auto& flying = game::lists().debrisArray;
     ASSERT_TRUE(tapName(spot));
     ASSERT_TRUE(tapName(tap));
     const std::vector<eng::Obj> closed = flying;

@@ -13,6 +13,7 @@
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
 #include "game/flow/travel.hpp"
+#include "game/flow/world_tick.hpp"
 #include "game/trade/store.hpp"
 #include "tests/harness.hpp"
 
@@ -20,18 +21,17 @@ namespace {
 
 using game::hud;
 using game::layers;
-using game::rt;
-using game::savedData;
+using game::savedGame;
 using game::tables;
 
 class StoreTest : public test::PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
-    game::goodsCost = {100, 40000, 1000, 20, 5000, 500, 250, 18000};
+    game::goodsCost() = {100, 40000, 1000, 20, 5000, 500, 250, 18000};
   }
 
-  bool storeOpen() { return !layers.storeGroup->children().empty(); }
+  bool storeOpen() { return !layers().storeGroup->children().empty(); }
 
   std::optional<eng::SeenObject> object(const std::string& name) {
     for (const auto& o : objects())
@@ -48,7 +48,7 @@ class StoreTest : public test::PlayTest {
   }
 
   eng::Obj cardNamed(const std::string& name) {
-    for (const auto& card : layers.cardGroup->children())
+    for (const auto& card : layers().cardGroup->children())
       if (card->name == name) return card;
     ADD_FAILURE() << "no card " << name;
     return nullptr;
@@ -83,9 +83,9 @@ class StoreTest : public test::PlayTest {
 
 TEST_F(StoreTest, OpensOnSuppliesWithTheWorldPausedAndTheBackButtonLetsItRun) {
   ASSERT_TRUE(tapName("radio"));
-  game::setRightMove(true);  // a held walk pad moves the player only while the world runs
+  game::holdRight(true);  // a held walk pad moves the player only while the world runs
   EXPECT_TRUE(storeOpen());
-  EXPECT_TRUE(rt.pauseWorld);
+  EXPECT_TRUE(game::worldPaused());
   EXPECT_TRUE(game::storeSuppliesOn());
   EXPECT_FALSE(game::storeCrewOn());
   EXPECT_FALSE(game::storeUpgradeOn());
@@ -94,37 +94,37 @@ TEST_F(StoreTest, OpensOnSuppliesWithTheWorldPausedAndTheBackButtonLetsItRun) {
   EXPECT_TRUE(object("settings"));  // the top bar stays usable over the store
   EXPECT_TRUE(object("moneyTxt"));
 
-  const float x = hud.player->x, offset = layers.bGroup->x;
-  const double debt = savedData.debtMoney;
+  const float x = hud().player->x, offset = layers().bGroup->x;
+  const double debt = savedGame().debtMoney;
   runFrames(30);
-  EXPECT_EQ(hud.player->x, x);
-  EXPECT_EQ(layers.bGroup->x, offset);
-  EXPECT_EQ(savedData.debtMoney, debt);
-  EXPECT_TRUE(rt.pauseWorld);
+  EXPECT_EQ(hud().player->x, x);
+  EXPECT_EQ(layers().bGroup->x, offset);
+  EXPECT_EQ(savedGame().debtMoney, debt);
+  EXPECT_TRUE(game::worldPaused());
 
   ASSERT_TRUE(tapName("storeBack"));
   EXPECT_EQ(soundCount("audio/menuClose.mp3"), 1);
   EXPECT_FALSE(storeOpen());
-  EXPECT_TRUE(layers.cardGroup->children().empty());
+  EXPECT_TRUE(layers().cardGroup->children().empty());
   EXPECT_FALSE(game::storeSuppliesOn() || game::storeCrewOn() || game::storeUpgradeOn());
-  EXPECT_FALSE(rt.pauseWorld);
-  EXPECT_TRUE(game::lists.goodCargoTextArray.empty());
+  EXPECT_FALSE(game::worldPaused());
+  EXPECT_TRUE(game::lists().goodCargoTextArray.empty());
   runFrames(5);
-  EXPECT_TRUE(hud.player->x != x || layers.bGroup->x != offset);
+  EXPECT_TRUE(hud().player->x != x || layers().bGroup->x != offset);
 }
 
 TEST_F(StoreTest, SuppliesShowsEightGoodsCardsInTwoRowsWithPlainPricesAndTonsHeld) {
-  savedData.goodsHave = {3, 0, 0, 12, 0, 0, 0, 1};
-  savedData.tonsUsed = 16;
+  savedGame().goodsHave = {3, 0, 0, 12, 0, 0, 0, 1};
+  savedGame().tonsUsed = 16;
   ASSERT_TRUE(tapName("radio"));
   for (int i = 1; i <= game::kGoodsCount; ++i) {
     const std::string name = "card" + std::to_string(i);
     const auto k = static_cast<std::size_t>(i - 1);
     SCOPED_TRACE(name);
     EXPECT_TRUE(eng::frontMostImage(engine(), "images/i-" + std::to_string(i) + ".png"));
-    EXPECT_EQ(cardTexts(name), (std::vector<std::string>{game::goodsNames[k],
-                                                         "$" + std::to_string(game::goodsCost[k]),
-                                                         std::to_string(savedData.goodsHave[k])}));
+    EXPECT_EQ(cardTexts(name), (std::vector<std::string>{
+                                   game::goodsNames[k], "$" + std::to_string(game::goodsCost()[k]),
+                                   std::to_string(savedGame().goodsHave[k])}));
     const auto card = object(name);
     ASSERT_TRUE(card);
     if (i > 1 && i != 5) {  // left to right in each row
@@ -181,15 +181,15 @@ TEST_F(StoreTest, TabsSwitchAsTheirTouchesSayAndTheShownTabIgnoresItsLabel) {
   touch(eng::TouchPhase::Ended, 2, supplies->x, supplies->y);
   runFrames(1);
   EXPECT_EQ(soundCount("audio/menuOpen.mp3"), opened + 3);
-  EXPECT_EQ(game::lists.goodCargoTextArray.size(), 8u);
+  EXPECT_EQ(game::lists().goodCargoTextArray.size(), 8u);
   EXPECT_TRUE(game::crewCardArray().empty());
   EXPECT_TRUE(game::upgradeCardArray().empty());
 }
 
 TEST_F(StoreTest, CrewCardsOfferTheFirstFourOfTheRosterAndCoverThoseOnBoard) {
-  auto hired = std::make_shared<game::CrewRecord>(tables.crewData[2]);
-  savedData.crewTactical = hired;
-  savedData.crewHolderArray.push_back(hired);
+  auto hired = std::make_shared<game::CrewRecord>(game::roster()[2]);
+  savedGame().crewTactical = hired;
+  savedGame().crewHolderArray.push_back(hired);
   ASSERT_TRUE(tapName("radio"));
   ASSERT_TRUE(tapText("Crew"));
   EXPECT_FALSE(showsText("HIRED"));  // the covers come a moment after the cards
@@ -198,7 +198,7 @@ TEST_F(StoreTest, CrewCardsOfferTheFirstFourOfTheRosterAndCoverThoseOnBoard) {
   const auto all = texts();
   EXPECT_EQ(std::count(all.begin(), all.end(), "HIRED"), 1);
   for (int i = 1; i <= 4; ++i) {
-    const game::CrewRecord& member = tables.crewData[static_cast<std::size_t>(i - 1)];
+    const game::CrewRecord& member = game::roster()[static_cast<std::size_t>(i - 1)];
     const std::string name = "crew" + std::to_string(i);
     SCOPED_TRACE(name);
     EXPECT_TRUE(cardHas(name, member.name));
@@ -223,31 +223,31 @@ TEST_F(StoreTest, CrewCardsOfferTheFirstFourOfTheRosterAndCoverThoseOnBoard) {
 
   ASSERT_TRUE(tapName("crew2"));
   EXPECT_TRUE(game::notificationOpen());
-  EXPECT_EQ(rt.notificationType, "Recruit");
+  EXPECT_EQ(game::notificationType(), "Recruit");
   EXPECT_EQ(game::storeActiveTarget(), 2);
   ASSERT_TRUE(tapText("Upgrades"));  // the popup holds the tabs still
   EXPECT_TRUE(game::storeCrewOn());
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_TRUE(storeOpen());
   EXPECT_TRUE(game::storeCrewOn());
-  EXPECT_TRUE(rt.pauseWorld);
+  EXPECT_TRUE(game::worldPaused());
   EXPECT_TRUE(object("crew2"));
 }
 
 TEST_F(StoreTest, UpgradeCardsShowTheirPriceAndLevelOrTheMaximumAndTakeOnlyAffordableTouches) {
-  savedData.upgradeLevels = {0, 1, 2, 3};
-  savedData.money = 1e9;
+  savedGame().upgradeLevels = {0, 1, 2, 3};
+  savedGame().money = 1e9;
   ASSERT_TRUE(tapName("radio"));
   ASSERT_TRUE(tapText("Upgrades"));
   for (int row = 1; row <= 4; ++row) {
     const auto r = static_cast<std::size_t>(row - 1);
-    const game::UpgradeRecord& track = tables.upgradeData[r];
+    const game::UpgradeRecord& track = tables().upgradeData[r];
     const std::string name = "upgrade" + std::to_string(row);
     SCOPED_TRACE(name);
     EXPECT_TRUE(cardHas(name, track.name));
     EXPECT_TRUE(cardHas(name, track.description));
     EXPECT_TRUE(eng::frontMostImage(engine(), "images/" + track.img + ".png"));
-    const int level = savedData.upgradeLevels[r];
+    const int level = savedGame().upgradeLevels[r];
     if (level == 3) {
       EXPECT_TRUE(cardHas(name, "MAX LEVEL"));
       EXPECT_TRUE(cardHas(name, "MAXIMUM"));
@@ -255,24 +255,23 @@ TEST_F(StoreTest, UpgradeCardsShowTheirPriceAndLevelOrTheMaximumAndTakeOnlyAffor
       continue;
     }
     double price = track.baseCost;
-    for (int l = 0; l < level; ++l) price *= tables.incrementalCost;
-    EXPECT_DOUBLE_EQ(track.cost, price);
+    for (int l = 0; l < level; ++l) price *= tables().incrementalCost;
     EXPECT_TRUE(cardHas(name, "$" + std::to_string(static_cast<long long>(price))));
     EXPECT_TRUE(cardHas(name, "Level " + std::to_string(level + 1)));
   }
 
-  const double price = tables.upgradeData[1].cost;
-  savedData.money = price - 1;
+  const double price = game::upgradePrice(tables().upgradeData[1], savedGame().upgradeLevels[1]);
+  savedGame().money = price - 1;
   ASSERT_TRUE(tapName("upgrade2"));
   EXPECT_FALSE(game::notificationOpen());
-  savedData.money = price;
+  savedGame().money = price;
   ASSERT_TRUE(tapName("upgrade2"));
   EXPECT_TRUE(game::notificationOpen());
-  EXPECT_EQ(rt.notificationType, "Upgrade");
+  EXPECT_EQ(game::notificationType(), "Upgrade");
   EXPECT_EQ(game::storeActiveTarget(), 2);
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_TRUE(game::storeUpgradeOn());
-  EXPECT_TRUE(rt.pauseWorld);
+  EXPECT_TRUE(game::worldPaused());
 }
 
 TEST_F(StoreTest, ThePriceOfALevelGrowsByTheFactorForEveryLevelBought) {
@@ -280,7 +279,7 @@ TEST_F(StoreTest, ThePriceOfALevelGrowsByTheFactorForEveryLevelBought) {
   double price = 2500;
   for (int level = 0; level < 3; ++level) {
     EXPECT_DOUBLE_EQ(game::upgradePrice(track, level), price) << level;
-    price *= tables.incrementalCost;
+    price *= tables().incrementalCost;
   }
 }
 
@@ -290,13 +289,13 @@ TEST_F(StoreTest, TheTradeSpotDoesNothingWhileDrivingOrStopped) {
   ASSERT_TRUE(tapName("radio"));
   EXPECT_FALSE(storeOpen());
   EXPECT_FALSE(game::storeSuppliesOn());
-  EXPECT_FALSE(rt.pauseWorld);
+  EXPECT_FALSE(game::worldPaused());
 
-  game::setTravel(false);
-  hud.btmTimeText->setText("Stopped");
+  game::stopDriving();
+  hud().btmTimeText->setText("Stopped");
   ASSERT_TRUE(tapName("radio"));
   EXPECT_FALSE(storeOpen());
-  EXPECT_FALSE(rt.pauseWorld);
+  EXPECT_FALSE(game::worldPaused());
 }
 
 }  // namespace
@@ -305,16 +304,16 @@ namespace {
 
 // The cards reach two units below the popup's band: a tap there must not stack a second popup.
 TEST_F(StoreTest, ACardBelowAnOpenPopupOpensNoSecondOne) {
-  game::savedData.money = 1e7;
+  game::savedGame().money = 1e7;
   ASSERT_TRUE(tapName("radio"));
   ASSERT_TRUE(tapText("Upgrades"));
   const auto card = object("upgrade1");
   ASSERT_TRUE(card);
   ASSERT_TRUE(tapName("upgrade1"));
   ASSERT_TRUE(game::notificationOpen());
-  const std::size_t shown = layers.notificationGroup->children().size();
+  const std::size_t shown = layers().notificationGroup->children().size();
   tapAt(card->x, card->y + card->h / 2 - 1);
-  EXPECT_EQ(layers.notificationGroup->children().size(), shown);
+  EXPECT_EQ(layers().notificationGroup->children().size(), shown);
 }
 
 // The hint's name ("cheap", "dear") and its arrow, "" when a group shows none.
@@ -337,11 +336,11 @@ TEST_F(StoreTest, TheCardAndTheDealerSayWhetherTodaysPriceIsCheapOrDear) {
       {125, "dear images/priceUp.png"},   {300, "dear images/priceUp.png"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.price);
-    game::goodsCost[0] = c.price;
+    game::goodsCost()[0] = c.price;
     ASSERT_TRUE(tapName("radio"));
     EXPECT_EQ(hintIn(cardNamed("card1")), c.hint);
     ASSERT_TRUE(tapName("card1"));
-    EXPECT_EQ(hintIn(layers.buysellGroup), c.hint);
+    EXPECT_EQ(hintIn(layers().buysellGroup), c.hint);
     ASSERT_TRUE(tapName("dealerClose"));
     ASSERT_TRUE(tapName("storeBack"));
   }

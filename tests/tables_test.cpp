@@ -80,14 +80,14 @@ TEST(TablesShipped, RoadHopsTakeTwoToSixDaysAndTheRoadLeavesTimeToTrade) {
 }
 
 TEST(TablesShipped, LocationRowFindsCitiesByName) {
-  const game::Tables kept = game::tables;
-  game::tables = shippedTables();
-  for (std::size_t i = 0; i < game::tables.locData.size(); ++i) {
-    EXPECT_EQ(game::locationRow(game::tables.locData[i].name), static_cast<int>(i) + 1);
+  const game::Tables kept = game::tables();
+  game::useTables(shippedTables());
+  for (std::size_t i = 0; i < game::tables().locData.size(); ++i) {
+    EXPECT_EQ(game::locationRow(game::tables().locData[i].name), static_cast<int>(i) + 1);
   }
   EXPECT_EQ(game::locationRow("Nowhere"), 0);
   EXPECT_EQ(game::locationRow(""), 0);
-  game::tables = kept;
+  game::useTables(kept);
 }
 
 TEST(TablesShipped, OutfitRowsFiveToTenAreLockedAndSayHowToWinThem) {
@@ -117,7 +117,6 @@ TEST(TablesShipped, UpgradeLevelsClimbFromAFewTradesToTheLateGame) {
   for (std::size_t i = 0; i < t.upgradeData.size(); ++i) {
     const game::UpgradeRecord& track = t.upgradeData[i];
     EXPECT_EQ(track.img, "up" + std::to_string(i + 1));
-    EXPECT_EQ(track.cost, track.baseCost);
     // Level 1 within ten times the starting money; level 3 worth ten times the starting loan.
     EXPECT_LE(track.baseCost, 10 * newGame.money) << track.name;
     EXPECT_GE(track.baseCost * t.incrementalCost * t.incrementalCost, 10 * newGame.debtMoney)

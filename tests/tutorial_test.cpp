@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
@@ -16,22 +17,21 @@ namespace {
 
 using game::hud;
 using game::layers;
-using game::rt;
-using game::savedData;
+using game::savedGame;
 
 constexpr long long kDay = 1800;
 const char* const kHeading = "WELCOME TO THE BIG SHOW!";
 
 // The banner's number, "" while none shows.
 std::string banner() {
-  return rt.countDownTextNum ? rt.countDownTextNum->text() : "";
+  return game::countdownDays() ? game::countdownDays()->text() : "";
 }
 
 // A trip that neither arrives nor meets a mob car while the test drives.
 void driveOn() {
   game::setCourseTo(6);
-  savedData.rvSpeed = 1e-9;
-  savedData.statLastAttack = 0;
+  savedGame().rvSpeed = 1e-9;
+  savedGame().statLastAttack = 0;
 }
 
 using TutorialTest = test::GameTest;
@@ -50,7 +50,7 @@ TEST_F(TutorialTest, ThreePagesHandOverToTheSixtyBannerThatFadesAway) {
        "It's all up to you now Superstar! Good luck!"},
   };
   for (std::size_t page = 0; page < pages.size(); ++page) {
-    EXPECT_TRUE(rt.tutorialOn);
+    EXPECT_TRUE(game::tutorialShowing());
     EXPECT_EQ(game::tutorialPhase(), static_cast<int>(page + 1));
     EXPECT_TRUE(showsText(kHeading)) << "page " << page + 1;
     for (const auto& other : pages)
@@ -60,22 +60,22 @@ TEST_F(TutorialTest, ThreePagesHandOverToTheSixtyBannerThatFadesAway) {
     ASSERT_TRUE(tapText("Next"));
   }
 
-  EXPECT_FALSE(rt.tutorialOn);
-  EXPECT_TRUE(layers.tutorialGroup->children().empty());
+  EXPECT_FALSE(game::tutorialShowing());
+  EXPECT_TRUE(layers().tutorialGroup->children().empty());
   EXPECT_EQ(banner(), "60");
   ASSERT_TRUE(showsText("Days Left"));
-  EXPECT_EQ(rt.countDownTextNum->parent(), layers.counterGroup.get());
-  EXPECT_FLOAT_EQ(rt.countDownText->alpha, 1);
+  EXPECT_EQ(game::countdownDays()->parent(), layers().counterGroup.get());
+  EXPECT_FLOAT_EQ(game::countdownLabel()->alpha, 1);
   runMs(2000);
-  EXPECT_NEAR(rt.countDownTextNum->alpha, 0.5f, 0.01f);
-  EXPECT_NEAR(rt.countDownText->alpha, 0.5f, 0.01f);
+  EXPECT_NEAR(game::countdownDays()->alpha, 0.5f, 0.01f);
+  EXPECT_NEAR(game::countdownLabel()->alpha, 0.5f, 0.01f);
   runMs(2000 - 1000.0 / 60);
   EXPECT_TRUE(showsText("Days Left"));
   runFrames(1);
   EXPECT_FALSE(showsText("Days Left"));
-  EXPECT_FALSE(rt.countDownTextNum);
-  EXPECT_FALSE(rt.countDownText);
-  EXPECT_TRUE(layers.counterGroup->children().empty());
+  EXPECT_FALSE(game::countdownDays());
+  EXPECT_FALSE(game::countdownLabel());
+  EXPECT_TRUE(layers().counterGroup->children().empty());
 }
 
 // As the tutorial hands over, arrows point at the two spots where a trip starts, then go.
@@ -83,7 +83,7 @@ TEST_F(TutorialTest, TheHandOverPointsAtTheTravelAndTradeSpotsForAFewSeconds) {
   ASSERT_TRUE(tapText("NEW GAME"));
   const auto pointers = [&] {
     std::vector<float> xs;
-    for (const auto& child : layers.bGroup->children())
+    for (const auto& child : layers().bGroup->children())
       if (child->file() == "images/pointer.png" && child->isShown()) xs.push_back(child->x);
     return xs;
   };
@@ -93,7 +93,7 @@ TEST_F(TutorialTest, TheHandOverPointsAtTheTravelAndTradeSpotsForAFewSeconds) {
   }
   std::vector<float> spots;
   for (const char* name : {"nav", "radio"})
-    for (const auto& child : layers.bGroup->children())
+    for (const auto& child : layers().bGroup->children())
       if (child->name == name) spots.push_back(child->x);
   EXPECT_EQ(pointers(), spots);
   runMs(3000);
@@ -102,8 +102,8 @@ TEST_F(TutorialTest, TheHandOverPointsAtTheTravelAndTradeSpotsForAFewSeconds) {
 
 TEST_F(TutorialTest, OnlyNextTakesATouchWhileTheWorldRuns) {
   ASSERT_TRUE(tapText("NEW GAME"));
-  const float playerX = hud.player->x, rvX = layers.bGroup->x;
-  const double debt = savedData.debtMoney;
+  const float playerX = hud().player->x, rvX = layers().bGroup->x;
+  const double debt = savedGame().debtMoney;
   for (const char* name : {"settings", "nav", "radio", "cookStation", "moneyTxt", "debtTxt"})
     ASSERT_TRUE(tapName(name)) << name;
   float padX = 0, padY = 0;
@@ -118,13 +118,13 @@ TEST_F(TutorialTest, OnlyNextTakesATouchWhileTheWorldRuns) {
   runFrames(1);
 
   EXPECT_FALSE(game::notificationOpen());
-  EXPECT_FALSE(rt.pauseWorld);
-  EXPECT_TRUE(layers.activityGroup->children().empty());
-  EXPECT_TRUE(layers.storeGroup->children().empty());
-  EXPECT_FLOAT_EQ(hud.player->x, playerX);
-  EXPECT_FLOAT_EQ(layers.bGroup->x, rvX);
+  EXPECT_FALSE(game::worldPaused());
+  EXPECT_TRUE(layers().activityGroup->children().empty());
+  EXPECT_TRUE(layers().storeGroup->children().empty());
+  EXPECT_FLOAT_EQ(hud().player->x, playerX);
+  EXPECT_FLOAT_EQ(layers().bGroup->x, rvX);
   EXPECT_EQ(game::tutorialPhase(), 1);
-  EXPECT_GT(savedData.debtMoney, debt);
+  EXPECT_GT(savedGame().debtMoney, debt);
 }
 
 class MilestoneTest : public test::PlayTest {
@@ -148,29 +148,29 @@ TEST_F(MilestoneTest, EachMilestoneAnnouncesTheDaysLeftAtHalfADayBeforeItsDay) {
   driveOn();
   for (std::size_t k = 0; k < std::size(milestones); ++k) {
     const Milestone& m = milestones[k];
-    savedData.statDaysPassed = m.day * kDay - kDay / 2 - 2;
-    savedData.statLastAttack = 0;
+    savedGame().statDaysPassed = m.day * kDay - kDay / 2 - 2;
+    savedGame().statLastAttack = 0;
     runFrames(1);
     EXPECT_EQ(banner(), "") << "day " << m.day;
     runFrames(1);  // m.day - 0.5 days driven
     EXPECT_EQ(banner(), m.banner) << "day " << m.day;
     std::array<bool, 14> next{};
     if (k + 1 < next.size()) next[k + 1] = true;
-    EXPECT_EQ(savedData.daySwitch, next) << "day " << m.day;
+    EXPECT_EQ(savedGame().daySwitch, next) << "day " << m.day;
     runMs(4000);
     ASSERT_EQ(banner(), "") << "day " << m.day;
   }
-  savedData.statDaysPassed = 59 * kDay;
+  savedGame().statDaysPassed = 59 * kDay;
   runFrames(kDay / 2 + 10);
   EXPECT_EQ(banner(), "");
 }
 
 TEST_F(MilestoneTest, ParkedTimeNeverAdvancesAMilestone) {
-  savedData.statDaysPassed = 10 * kDay - kDay / 2 - 1;
+  savedGame().statDaysPassed = 10 * kDay - kDay / 2 - 1;
   runFrames(300);
   EXPECT_EQ(banner(), "");
-  EXPECT_EQ(savedData.statDaysPassed, 10 * kDay - kDay / 2 - 1);
-  EXPECT_TRUE(savedData.daySwitch[0]);
+  EXPECT_EQ(savedGame().statDaysPassed, 10 * kDay - kDay / 2 - 1);
+  EXPECT_TRUE(savedGame().daySwitch[0]);
   driveOn();
   runFrames(1);
   EXPECT_EQ(banner(), "51");
@@ -180,27 +180,27 @@ using WaitingMilestoneTest = test::PlayTest;
 
 TEST_F(WaitingMilestoneTest, AMilestoneDueUnderABannerComesWhenItHasGone) {
   ASSERT_EQ(banner(), "60");
-  savedData.statDaysPassed = 10 * kDay - kDay / 2 - 1;
+  savedGame().statDaysPassed = 10 * kDay - kDay / 2 - 1;
   driveOn();
   runFrames(1);
   EXPECT_EQ(banner(), "60");
-  EXPECT_TRUE(savedData.daySwitch[0]);
+  EXPECT_TRUE(savedGame().daySwitch[0]);
   int frames = 0;
   while (banner() == "60" && frames++ < 300) runFrames(1);
   EXPECT_EQ(banner(), "");
   runFrames(1);
   // Some 9.63 days driven by now: the count is of the days then left.
   EXPECT_EQ(banner(), "50");
-  EXPECT_FALSE(savedData.daySwitch[0]);
-  EXPECT_TRUE(savedData.daySwitch[1]);
+  EXPECT_FALSE(savedGame().daySwitch[0]);
+  EXPECT_TRUE(savedGame().daySwitch[1]);
 }
 
 TEST_F(WaitingMilestoneTest, LeavingTheGameTakesTheBannerWithItAndItsFadeSparesTheNextOne) {
   ASSERT_TRUE(tapName("settings"));
   ASSERT_TRUE(tapText("Exit to Main Menu"));
-  EXPECT_FALSE(rt.countDownTextNum);
+  EXPECT_FALSE(game::countdownDays());
   EXPECT_FALSE(showsText("Days Left"));
-  EXPECT_TRUE(layers.counterGroup->children().empty());
+  EXPECT_TRUE(layers().counterGroup->children().empty());
 
   // The new game's banner outlives the fade of the one just removed.
   playNewGame();
@@ -223,14 +223,14 @@ class ContinuedMilestoneTest : public test::GameTest {
 TEST_F(ContinuedMilestoneTest, AGamePastItsLastMilestoneAnnouncesNothingUpToItsEnd) {
   ASSERT_TRUE(tapText("CONTINUE GAME"));
   EXPECT_FALSE(showsText(kHeading));
-  EXPECT_FALSE(rt.tutorialOn);
+  EXPECT_FALSE(game::tutorialShowing());
   driveOn();
   int frames = 0;
   while (!showsText("RETURN TO MAIN MENU") && frames++ < 2000) {
     runFrames(1);
     ASSERT_EQ(banner(), "") << frames;
   }
-  EXPECT_GE(savedData.statDaysPassed, 60 * kDay);
+  EXPECT_GE(savedGame().statDaysPassed, 60 * kDay);
 }
 
 }  // namespace

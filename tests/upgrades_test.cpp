@@ -26,8 +26,7 @@ using game::Good;
 using game::goodsSlot;
 using game::hud;
 using game::layers;
-using game::rt;
-using game::savedData;
+using game::savedGame;
 using game::tables;
 
 constexpr double kBaseSpeed = 1.0 / 3600;
@@ -41,26 +40,26 @@ class UpgradesTest : public test::PlayTest {
 
   // The price of the next level, counted out level by level.
   static double price(int row, int level) {
-    double p = tables.upgradeData[static_cast<std::size_t>(row - 1)].baseCost;
-    for (int l = 0; l < level; ++l) p *= tables.incrementalCost;
+    double p = tables().upgradeData[static_cast<std::size_t>(row - 1)].baseCost;
+    for (int l = 0; l < level; ++l) p *= tables().incrementalCost;
     return p;
   }
   static std::string cardPrice(double p) { return "$" + std::to_string(static_cast<long long>(p)); }
-  static int level(int row) { return savedData.upgradeLevels[static_cast<std::size_t>(row - 1)]; }
+  static int level(int row) { return savedGame().upgradeLevels[static_cast<std::size_t>(row - 1)]; }
   static std::string card(int row) { return "upgrade" + std::to_string(row); }
 
   // Buys the next level of a track with exactly its price in hand.
   void buy(int row) {
-    savedData.money = price(row, level(row));
+    savedGame().money = price(row, level(row));
     ASSERT_TRUE(tapName(card(row)));
     ASSERT_TRUE(game::notificationOpen());
     ASSERT_TRUE(tapText("Upgrade"));
   }
 
-  bool storeOpen() { return !layers.storeGroup->children().empty(); }
+  bool storeOpen() { return !layers().storeGroup->children().empty(); }
 
   bool cardHas(int row, const std::string& text) {
-    for (const auto& c : layers.cardGroup->children())
+    for (const auto& c : layers().cardGroup->children())
       if (c->name == card(row))
         for (const auto& part : c->children())
           if (part->kind() == eng::Kind::Text && part->text() == text) return true;
@@ -86,19 +85,19 @@ class UpgradesTest : public test::PlayTest {
 
 TEST_F(UpgradesTest, ThePopupNamesTheLevelToBuyWithItsPriceOnAWhitePanel) {
   const std::array<const std::vector<std::string>*, 4> levelTexts{
-      &tables.cargoLevelDesc, &tables.engineLevelDesc, &tables.weaponLevelDesc,
-      &tables.kitchenLevelDesc};
-  savedData.upgradeLevels = {0, 1, 2, 1};
-  savedData.money = 1e9;
+      &tables().cargoLevelDesc, &tables().engineLevelDesc, &tables().weaponLevelDesc,
+      &tables().kitchenLevelDesc};
+  savedGame().upgradeLevels = {0, 1, 2, 1};
+  savedGame().money = 1e9;
   openUpgrades();
   for (int row = 1; row <= 4; ++row) {
     SCOPED_TRACE(card(row));
-    const game::UpgradeRecord& track = tables.upgradeData[static_cast<std::size_t>(row - 1)];
+    const game::UpgradeRecord& track = tables().upgradeData[static_cast<std::size_t>(row - 1)];
     const long opens = count("audio/menuOpen.mp3");
     const int before = level(row);
     ASSERT_TRUE(tapName(card(row)));
     ASSERT_TRUE(game::notificationOpen());
-    EXPECT_EQ(rt.notificationType, "Upgrade");
+    EXPECT_EQ(game::notificationType(), "Upgrade");
     EXPECT_EQ(count("audio/menuOpen.mp3"), opens + 1);
     EXPECT_TRUE(showsText("Upgrade " + track.name + " to"));
     EXPECT_TRUE(showsText((*levelTexts[static_cast<std::size_t>(row - 1)])[level(row)] + "?"));
@@ -106,7 +105,7 @@ TEST_F(UpgradesTest, ThePopupNamesTheLevelToBuyWithItsPriceOnAWhitePanel) {
     const auto picture = eng::frontMostImage(engine(), "images/" + track.img + ".png");
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(eng::layerOf(*picture), "notificationGroup");
-    const auto& parts = layers.notificationGroup->children();
+    const auto& parts = layers().notificationGroup->children();
     EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [](const eng::Obj& o) {
       return o->kind() == eng::Kind::Rect && o->width == game::screenW - 20 &&
              o->fillColor.r == 1 && o->fillColor.g == 1 && o->fillColor.b == 1;
@@ -118,7 +117,7 @@ TEST_F(UpgradesTest, ThePopupNamesTheLevelToBuyWithItsPriceOnAWhitePanel) {
   ASSERT_TRUE(tapName(card(3)));
   EXPECT_TRUE(showsText("Cost: $500,000"));
   EXPECT_TRUE(cardHas(3, "$500000"));
-  EXPECT_EQ(savedData.money, 1e9);
+  EXPECT_EQ(savedGame().money, 1e9);
 }
 
 TEST_F(UpgradesTest, EachLevelCostsTheBaseTimesTheFactorPerLevelBoughtAndExactMoneyLeavesZero) {
@@ -132,8 +131,8 @@ TEST_F(UpgradesTest, EachLevelCostsTheBaseTimesTheFactorPerLevelBoughtAndExactMo
       const long buys = count("audio/buy.mp3");
       buy(row);
       EXPECT_EQ(level(row), l + 1);
-      EXPECT_EQ(savedData.money, 0);
-      EXPECT_EQ(hud.moneyTxt->text(), "$0");
+      EXPECT_EQ(savedGame().money, 0);
+      EXPECT_EQ(hud().moneyTxt->text(), "$0");
       EXPECT_EQ(count("audio/buy.mp3"), buys + 1);
     }
   }
@@ -159,15 +158,15 @@ TEST_P(UpgradeValuesTest, EachLevelSetsItsValuesAndLeavesTheOtherTracksAlone) {
     SCOPED_TRACE("level " + std::to_string(l + 1));
     buy(c.row);
     const LevelValues& want = c.levels[static_cast<std::size_t>(l)];
-    EXPECT_EQ(savedData.cargoSpace, want.cargoSpace);
-    EXPECT_DOUBLE_EQ(savedData.boostStrength, want.boostStrength);
-    EXPECT_DOUBLE_EQ(savedData.rvSpeed, want.rvSpeed);
+    EXPECT_EQ(savedGame().cargoSpace, want.cargoSpace);
+    EXPECT_DOUBLE_EQ(savedGame().boostStrength, want.boostStrength);
+    EXPECT_DOUBLE_EQ(savedGame().rvSpeed, want.rvSpeed);
     EXPECT_DOUBLE_EQ(game::gunStrength(), want.gunStrength);
-    EXPECT_DOUBLE_EQ(savedData.mealStrength, want.mealStrength);
+    EXPECT_DOUBLE_EQ(savedGame().mealStrength, want.mealStrength);
   }
   std::array<int, 4> levels{};
   levels[static_cast<std::size_t>(c.row - 1)] = 3;
-  EXPECT_EQ(savedData.upgradeLevels, levels);
+  EXPECT_EQ(savedGame().upgradeLevels, levels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, UpgradeValuesTest,
@@ -192,55 +191,55 @@ INSTANTIATE_TEST_SUITE_P(Tracks, UpgradeValuesTest,
                          });
 
 TEST_F(UpgradesTest, ANewGameStartsEveryTrackAtLevelZero) {
-  EXPECT_EQ(savedData.upgradeLevels, (std::array<int, 4>{}));
-  EXPECT_EQ(savedData.cargoSpace, kLevel0.cargoSpace);
-  EXPECT_DOUBLE_EQ(savedData.boostStrength, kLevel0.boostStrength);
-  EXPECT_DOUBLE_EQ(savedData.rvSpeed, kLevel0.rvSpeed);
+  EXPECT_EQ(savedGame().upgradeLevels, (std::array<int, 4>{}));
+  EXPECT_EQ(savedGame().cargoSpace, kLevel0.cargoSpace);
+  EXPECT_DOUBLE_EQ(savedGame().boostStrength, kLevel0.boostStrength);
+  EXPECT_DOUBLE_EQ(savedGame().rvSpeed, kLevel0.rvSpeed);
   EXPECT_DOUBLE_EQ(game::gunStrength(), kLevel0.gunStrength);
-  EXPECT_DOUBLE_EQ(savedData.mealStrength, kLevel0.mealStrength);
+  EXPECT_DOUBLE_EQ(savedGame().mealStrength, kLevel0.mealStrength);
 
   openUpgrades();
   for (int row = 1; row <= 4; ++row) buy(row);
   ASSERT_TRUE(tapName("settings"));
   ASSERT_TRUE(tapText("Exit to Main Menu"));
   ASSERT_TRUE(tapText("NEW GAME"));
-  EXPECT_EQ(savedData.upgradeLevels, (std::array<int, 4>{}));
-  EXPECT_EQ(savedData.cargoSpace, kLevel0.cargoSpace);
-  EXPECT_DOUBLE_EQ(savedData.boostStrength, kLevel0.boostStrength);
+  EXPECT_EQ(savedGame().upgradeLevels, (std::array<int, 4>{}));
+  EXPECT_EQ(savedGame().cargoSpace, kLevel0.cargoSpace);
+  EXPECT_DOUBLE_EQ(savedGame().boostStrength, kLevel0.boostStrength);
   EXPECT_DOUBLE_EQ(game::gunStrength(), kLevel0.gunStrength);
-  EXPECT_DOUBLE_EQ(savedData.mealStrength, kLevel0.mealStrength);
+  EXPECT_DOUBLE_EQ(savedGame().mealStrength, kLevel0.mealStrength);
 }
 
 TEST_F(UpgradesTest, ACargoPurchaseShowsTheNewCapacityWhateverTheCargoHeld) {
-  savedData.tonsUsed = 87;
+  savedGame().tonsUsed = 87;
   openUpgrades();
   for (const char* readout : {"87/200", "87/300", "87/500"}) {
     buy(1);
-    EXPECT_EQ(hud.cargoText->text(), readout);
+    EXPECT_EQ(hud().cargoText->text(), readout);
   }
 }
 
 TEST_F(UpgradesTest, ACardThatCostsMoreThanTheMoneyOpensNothing) {
   openUpgrades();
   for (double short_ : {1.0, 0.01}) {
-    savedData.money = price(2, 0) - short_;
+    savedGame().money = price(2, 0) - short_;
     ASSERT_TRUE(tapName(card(2)));
     EXPECT_FALSE(game::notificationOpen());
   }
   EXPECT_EQ(level(2), 0);
-  EXPECT_EQ(savedData.money, price(2, 0) - 0.01);
+  EXPECT_EQ(savedGame().money, price(2, 0) - 0.01);
 }
 
 TEST_F(UpgradesTest, MoneyGoneWhileThePopupShowsBuysNothingAndNeverGoesBelowZero) {
   openUpgrades();
-  savedData.money = price(4, 0);
+  savedGame().money = price(4, 0);
   ASSERT_TRUE(tapName(card(4)));
-  savedData.money = price(4, 0) - 1;
+  savedGame().money = price(4, 0) - 1;
   const long buys = count("audio/buy.mp3");
   ASSERT_TRUE(tapText("Upgrade"));
   EXPECT_EQ(level(4), 0);
-  EXPECT_EQ(savedData.money, price(4, 0) - 1);
-  EXPECT_DOUBLE_EQ(savedData.mealStrength, 1);
+  EXPECT_EQ(savedGame().money, price(4, 0) - 1);
+  EXPECT_DOUBLE_EQ(savedGame().mealStrength, 1);
   EXPECT_EQ(count("audio/buy.mp3"), buys);
 }
 
@@ -250,10 +249,10 @@ TEST_F(UpgradesTest, TheTopLevelShowsMaxLevelAndTakesNoTapsAlsoInTheNextStore) {
   buy(3);
   const std::string shown = cardPrice(price(3, 2));
   ASSERT_TRUE(cardHas(3, shown));
-  savedData.money = price(3, 2) + 7;
+  savedGame().money = price(3, 2) + 7;
   ASSERT_TRUE(tapName(card(3)));
   ASSERT_TRUE(tapText("Upgrade"));
-  EXPECT_EQ(savedData.money, 7);  // the third level charged the price its card showed
+  EXPECT_EQ(savedGame().money, 7);  // the third level charged the price its card showed
 
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass == 0 ? "after the purchase" : "in the store opened again");
@@ -261,11 +260,11 @@ TEST_F(UpgradesTest, TheTopLevelShowsMaxLevelAndTakesNoTapsAlsoInTheNextStore) {
     EXPECT_TRUE(cardHas(3, "MAXIMUM"));
     EXPECT_FALSE(cardHas(3, shown));
     EXPECT_FALSE(touchable(card(3)));
-    savedData.money = 1e12;
+    savedGame().money = 1e12;
     const auto c =
-        std::find_if(layers.cardGroup->children().begin(), layers.cardGroup->children().end(),
+        std::find_if(layers().cardGroup->children().begin(), layers().cardGroup->children().end(),
                      [](const eng::Obj& o) { return o->name == card(3); });
-    ASSERT_NE(c, layers.cardGroup->children().end());
+    ASSERT_NE(c, layers().cardGroup->children().end());
     tapAt((*c)->x, (*c)->y);
     EXPECT_FALSE(game::notificationOpen());
     EXPECT_EQ(level(3), 3);
@@ -278,18 +277,18 @@ TEST_F(UpgradesTest, AfterAPurchaseTheStoreStaysOpenPausedAndUsable) {
   openUpgrades();
   buy(2);
   EXPECT_FALSE(game::notificationOpen());
-  EXPECT_TRUE(layers.notificationGroup->children().empty());
+  EXPECT_TRUE(layers().notificationGroup->children().empty());
   EXPECT_TRUE(storeOpen());
   EXPECT_TRUE(game::storeUpgradeOn());
-  EXPECT_TRUE(rt.pauseWorld);
-  EXPECT_GT(depth(layers.storeGroup), depth(layers.notificationGroup));
-  EXPECT_GT(depth(layers.cardGroup), depth(layers.storeGroup));
-  EXPECT_EQ(engine().stage()->children().back(), layers.counterGroup);
+  EXPECT_TRUE(game::worldPaused());
+  EXPECT_GT(depth(layers().storeGroup), depth(layers().notificationGroup));
+  EXPECT_GT(depth(layers().cardGroup), depth(layers().storeGroup));
+  EXPECT_EQ(engine().stage()->children().back(), layers().counterGroup);
 
-  const double debt = savedData.debtMoney;
+  const double debt = savedGame().debtMoney;
   runFrames(30);
-  EXPECT_EQ(savedData.debtMoney, debt);
-  EXPECT_TRUE(rt.pauseWorld);
+  EXPECT_EQ(savedGame().debtMoney, debt);
+  EXPECT_TRUE(game::worldPaused());
 
   // The refreshed card takes the next level at its new price.
   EXPECT_TRUE(cardHas(2, cardPrice(price(2, 1))));
@@ -299,18 +298,18 @@ TEST_F(UpgradesTest, AfterAPurchaseTheStoreStaysOpenPausedAndUsable) {
   ASSERT_TRUE(tapText("Crew"));  // the tabs answer again
   EXPECT_TRUE(game::storeCrewOn());
   ASSERT_TRUE(tapName("storeBack"));
-  EXPECT_FALSE(rt.pauseWorld);
+  EXPECT_FALSE(game::worldPaused());
 }
 
 TEST_F(UpgradesTest, TheHudComesForwardOverTheStoreWhileThePopupShows) {
   openUpgrades();
-  EXPECT_GT(depth(layers.storeGroup), depth(layers.uiGroup));
-  savedData.money = price(1, 0);
+  EXPECT_GT(depth(layers().storeGroup), depth(layers().uiGroup));
+  savedGame().money = price(1, 0);
   ASSERT_TRUE(tapName(card(1)));
-  EXPECT_GT(depth(layers.uiGroup), depth(layers.cardGroup));
-  EXPECT_GT(depth(layers.notificationGroup), depth(layers.cardGroup));
+  EXPECT_GT(depth(layers().uiGroup), depth(layers().cardGroup));
+  EXPECT_GT(depth(layers().notificationGroup), depth(layers().cardGroup));
   ASSERT_TRUE(tapName("notificationBack"));
-  EXPECT_GT(depth(layers.cardGroup), depth(layers.uiGroup));
+  EXPECT_GT(depth(layers().cardGroup), depth(layers().uiGroup));
 }
 
 TEST_F(UpgradesTest, BoughtLevelsWorkAtTheStations) {
@@ -321,18 +320,18 @@ TEST_F(UpgradesTest, BoughtLevelsWorkAtTheStations) {
 
   ASSERT_TRUE(tapName("engineStation"));
   game::setBoostDegrade(0);  // the tap's charge whole, without the decay of its frames
-  const double boost = savedData.boost;
+  const double boost = savedGame().boost;
   ASSERT_TRUE(tapName("moveTouch"));
-  EXPECT_DOUBLE_EQ(savedData.boost, boost + 2);
+  EXPECT_DOUBLE_EQ(savedGame().boost, boost + 2);
   ASSERT_TRUE(tapName("activityBack"));
 
-  savedData.foodPallet = 10;
+  savedGame().foodPallet = 10;
   ASSERT_TRUE(tapName("cookStation"));
   ASSERT_TRUE(tapName("cookTouch"));
-  EXPECT_DOUBLE_EQ(savedData.foodPallet, 14);
-  savedData.foodPallet = 100;
+  EXPECT_DOUBLE_EQ(savedGame().foodPallet, 14);
+  savedGame().foodPallet = 100;
   ASSERT_TRUE(tapName("cookTouch"));
-  EXPECT_EQ(savedData.goodsHave[goodsSlot(Good::Medkit)],
+  EXPECT_EQ(savedGame().goodsHave[goodsSlot(Good::Medkit)],
             1);  // the third kitchen level makes medkits
 }
 
@@ -342,7 +341,7 @@ TEST_F(UpgradesTest, LevelsAreSavedAndAContinuedGameHasTheirValues) {
   buy(3);
   buy(3);
   ASSERT_TRUE(tapName("storeBack"));
-  savedData.statDaysPassed = 1;  // as if it had travelled, so that it can be continued
+  savedGame().statDaysPassed = 1;  // as if it had travelled, so that it can be continued
   runFrames(2);
   engine().files.flush();
   const auto file =
@@ -352,7 +351,7 @@ TEST_F(UpgradesTest, LevelsAreSavedAndAContinuedGameHasTheirValues) {
 
   restartGame();
   ASSERT_TRUE(tapText("CONTINUE GAME"));
-  EXPECT_EQ(savedData.upgradeLevels, (std::array<int, 4>{1, 0, 2, 0}));
+  EXPECT_EQ(savedGame().upgradeLevels, (std::array<int, 4>{1, 0, 2, 0}));
   EXPECT_DOUBLE_EQ(game::gunStrength(), 8);  // from the first shot
   openUpgrades();
   EXPECT_TRUE(cardHas(3, cardPrice(price(3, 2))));

@@ -27,8 +27,7 @@ using game::goodsSlot;
 using game::hud;
 using game::layers;
 using game::lists;
-using game::rt;
-using game::savedData;
+using game::savedGame;
 using game::UpgradeTrack;
 
 constexpr float kRightGunX = 916, kLeftGunX = 416, kGunY = 420;
@@ -52,7 +51,7 @@ class WeaponsTest : public test::PlayTest {
   }
   int iconsShown(const std::string& file) {
     return static_cast<int>(
-        std::count_if(layers.topGroup->children().begin(), layers.topGroup->children().end(),
+        std::count_if(layers().topGroup->children().begin(), layers().topGroup->children().end(),
                       [&](const eng::Obj& o) { return o->file() == file && o->isShown(); }));
   }
 
@@ -60,9 +59,9 @@ class WeaponsTest : public test::PlayTest {
   void startAttack() {
     game::setCourseTo(4);
     runFrames(1);
-    savedData.statLastAttack = 3400;
-    for (int i = 0; i < 200000 && !rt.underAttack; ++i) game::attackTrigger();
-    ASSERT_TRUE(rt.underAttack);
+    savedGame().statLastAttack = 3400;
+    for (int i = 0; i < 200000 && !game::underAttack(); ++i) game::attackTrigger();
+    ASSERT_TRUE(game::underAttack());
     ASSERT_TRUE(tapName("notificationBack"));
   }
 };
@@ -81,35 +80,35 @@ TEST_F(WeaponsTest, TheTargetFallsToTheHitItsWeaponsLevelNeedsAndTheBarNeverShow
                             {3, 13, 4, "RIFLES"}};
   for (const KillCase& c : cases) {
     SCOPED_TRACE("weapons level " + std::to_string(c.weaponsLevel));
-    savedData.upgradeLevel(UpgradeTrack::Weapons) = c.weaponsLevel;
+    savedGame().upgradeLevel(UpgradeTrack::Weapons) = c.weaponsLevel;
     openWeapons();
     const int hitsBefore = count("audio/hit.mp3");
     fire(c.destroyingHit - 1);
     settleHits();
     EXPECT_EQ(count("audio/hit.mp3") - hitsBefore, c.destroyingHit - 1);
-    EXPECT_DOUBLE_EQ(rt.targetHealth, c.lastHealth);
+    EXPECT_DOUBLE_EQ(game::targetHealth(), c.lastHealth);
     const float lastBar = static_cast<float>(c.lastHealth / 100 * 220);
     EXPECT_FLOAT_EQ(game::targetHealthBar->width, lastBar);
-    EXPECT_FALSE(rt.destroyedTarget);
+    EXPECT_FALSE(game::targetDestroyed());
 
     fire(1);
     settleHits();
-    EXPECT_TRUE(rt.destroyedTarget);
-    EXPECT_DOUBLE_EQ(rt.targetHealth, c.lastHealth) << "the destroying hit takes nothing";
+    EXPECT_TRUE(game::targetDestroyed());
+    EXPECT_DOUBLE_EQ(game::targetHealth(), c.lastHealth) << "the destroying hit takes nothing";
     EXPECT_FLOAT_EQ(game::targetHealthBar->width, lastBar);
     EXPECT_EQ(soundsPlayed().back(), "audio/explosionSmall.mp3");
-    EXPECT_EQ(lists.debrisArray.size(), 200u);
-    EXPECT_EQ(lists.debrisArray2.size(), 100u);
+    EXPECT_EQ(lists().debrisArray.size(), 200u);
+    EXPECT_EQ(lists().debrisArray2.size(), 100u);
     std::set<std::string> pieces, sparks;
-    for (const eng::Obj& piece : lists.debrisArray) pieces.insert(piece->file());
-    for (const eng::Obj& spark : lists.debrisArray2) sparks.insert(spark->file());
+    for (const eng::Obj& piece : lists().debrisArray) pieces.insert(piece->file());
+    for (const eng::Obj& spark : lists().debrisArray2) sparks.insert(spark->file());
     EXPECT_EQ(pieces, (std::set<std::string>{"images/fireball.png", "images/shard.png",
                                              "images/smoke.png"}));
     EXPECT_EQ(sparks, std::set<std::string>{"images/spark.png"});
 
     runMs(400);
-    EXPECT_TRUE(lists.debrisArray.empty());
-    EXPECT_TRUE(lists.debrisArray2.empty());
+    EXPECT_TRUE(lists().debrisArray.empty());
+    EXPECT_TRUE(lists().debrisArray2.empty());
     EXPECT_TRUE(showsText("Junkie Robbed!"));
     EXPECT_TRUE(showsText("You found " + std::to_string(game::lootNum()) + " " + c.loot));
     closeStation();
@@ -123,7 +122,7 @@ TEST_F(WeaponsTest, GunsFireInTurnFromTheRightFirstAlsoAcrossReopening) {
     touch(eng::TouchPhase::Began, 3, area->x, area->y);
     runFrames(1);
     touch(eng::TouchPhase::Ended, 3, area->x, area->y);
-    const eng::Obj bullet = lists.bulletsInFlight.back();
+    const eng::Obj bullet = lists().bulletsInFlight.back();
     EXPECT_EQ(soundsPlayed().back(), "audio/gun.mp3");
     EXPECT_EQ(bullet->file(), "images/shot.png");
     EXPECT_FLOAT_EQ(bullet->y, kGunY);
@@ -135,17 +134,17 @@ TEST_F(WeaponsTest, GunsFireInTurnFromTheRightFirstAlsoAcrossReopening) {
   closeStation();
   openWeapons();
   EXPECT_FLOAT_EQ(shoot(), kLeftGunX) << "closing the screen does not reset the guns";
-  EXPECT_EQ(lists.bulletsInFlight.size(), 1u);
+  EXPECT_EQ(lists().bulletsInFlight.size(), 1u);
   runMs(400);
-  EXPECT_TRUE(lists.bulletsInFlight.empty()) << "a landed bullet leaves the list";
+  EXPECT_TRUE(lists().bulletsInFlight.empty()) << "a landed bullet leaves the list";
 }
 
 TEST_F(WeaponsTest, ARobbedVanStoresItsLootAndFindNewTargetBringsAFreshVan) {
-  savedData.upgradeLevel(UpgradeTrack::Weapons) = 2;
+  savedGame().upgradeLevel(UpgradeTrack::Weapons) = 2;
   openWeapons();
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE("van " + std::to_string(round));
-    const int machetesBefore = savedData.goodsHave[goodsSlot(Good::Machete)];
+    const int machetesBefore = savedGame().goodsHave[goodsSlot(Good::Machete)];
     fire(13);
     settleKill();
     ASSERT_NE(game::aPopupFg, nullptr);
@@ -155,8 +154,8 @@ TEST_F(WeaponsTest, ARobbedVanStoresItsLootAndFindNewTargetBringsAFreshVan) {
     EXPECT_EQ(count("audio/item.mp3"), round);
     EXPECT_TRUE(showsText("You found " + std::to_string(n) + " MACHETE(S)"));
     EXPECT_EQ(iconsShown("images/i-4.png"), n);
-    EXPECT_EQ(savedData.goodsHave[goodsSlot(Good::Machete)], machetesBefore + n);
-    EXPECT_EQ(hud.cargoText->text(), std::to_string(savedData.tonsUsed) + "/100");
+    EXPECT_EQ(savedGame().goodsHave[goodsSlot(Good::Machete)], machetesBefore + n);
+    EXPECT_EQ(hud().cargoText->text(), std::to_string(savedGame().tonsUsed) + "/100");
     EXPECT_FALSE(showsText("Cargo Full!"));
 
     // The popup swallows taps beside its button, also over the target.
@@ -164,14 +163,14 @@ TEST_F(WeaponsTest, ARobbedVanStoresItsLootAndFindNewTargetBringsAFreshVan) {
     tapAt(game::aPopupFg->x - 240, game::aPopupFg->y - 130);
     settleHits();
     EXPECT_TRUE(showsText("Junkie Robbed!"));
-    EXPECT_TRUE(lists.bulletsInFlight.empty());
+    EXPECT_TRUE(lists().bulletsInFlight.empty());
 
     ASSERT_TRUE(tapText("Find New Target"));
     EXPECT_EQ(soundsPlayed().back(), "audio/select.mp3");
     EXPECT_EQ(game::aPopupFg, nullptr);
-    EXPECT_TRUE(layers.topGroup->children().empty());
-    EXPECT_FALSE(rt.destroyedTarget);
-    EXPECT_DOUBLE_EQ(rt.targetHealth, 100);
+    EXPECT_TRUE(layers().topGroup->children().empty());
+    EXPECT_FALSE(game::targetDestroyed());
+    EXPECT_DOUBLE_EQ(game::targetHealth(), 100);
     EXPECT_FLOAT_EQ(game::targetHealthBar->width, 220);
     EXPECT_FLOAT_EQ(game::clickerImage->alpha, 1);
     EXPECT_TRUE(showsText("Junkie Van"));
@@ -203,17 +202,17 @@ TEST_F(WeaponsTest, LootIsStoredByTheCargoRuleAndCargoFullShowsExactlyWhenTheHol
   for (const LootCase& c : cases) {
     SCOPED_TRACE("loot " + std::to_string(c.loot) + ", free " + std::to_string(c.freeRoom) +
                  ", level " + std::to_string(c.weaponsLevel));
-    savedData.upgradeLevel(UpgradeTrack::Weapons) = c.weaponsLevel;
-    savedData.goodsHave = {};
-    savedData.tonsUsed = savedData.cargoSpace - c.freeRoom;
+    savedGame().upgradeLevel(UpgradeTrack::Weapons) = c.weaponsLevel;
+    savedGame().goodsHave = {};
+    savedGame().tonsUsed = savedGame().cargoSpace - c.freeRoom;
     openWeapons();
     engine().random.reseed(seedForLoot(c.loot));
     game::activityPopup();
     ASSERT_EQ(game::lootNum(), c.loot);
     const Good found = c.weaponsLevel < 3 ? Good::Machete : Good::Rifle;
-    EXPECT_EQ(savedData.goodsHave[goodsSlot(found)], c.stored);
-    EXPECT_EQ(savedData.tonsUsed, savedData.cargoSpace - c.freeRoom + c.stored);
-    EXPECT_EQ(hud.cargoText->text(), std::to_string(savedData.tonsUsed) + "/100");
+    EXPECT_EQ(savedGame().goodsHave[goodsSlot(found)], c.stored);
+    EXPECT_EQ(savedGame().tonsUsed, savedGame().cargoSpace - c.freeRoom + c.stored);
+    EXPECT_EQ(hud().cargoText->text(), std::to_string(savedGame().tonsUsed) + "/100");
     EXPECT_EQ(showsText("Cargo Full!"), c.cargoFull);
     EXPECT_EQ(iconsShown("images/i-" + std::to_string(goodsIndex(found)) + ".png"), c.loot)
         << "the icons show all the loot";
@@ -222,8 +221,8 @@ TEST_F(WeaponsTest, LootIsStoredByTheCargoRuleAndCargoFullShowsExactlyWhenTheHol
 }
 
 TEST_F(WeaponsTest, ADestroyedMobCarEndsTheAttackAndTheTripGoesOnEvenWithAFullHold) {
-  savedData.upgradeLevel(UpgradeTrack::Weapons) = 2;
-  savedData.tonsUsed = savedData.cargoSpace;
+  savedGame().upgradeLevel(UpgradeTrack::Weapons) = 2;
+  savedGame().tonsUsed = savedGame().cargoSpace;
   startAttack();
   openWeapons();
   EXPECT_TRUE(showsText("Mob Car"));
@@ -233,22 +232,22 @@ TEST_F(WeaponsTest, ADestroyedMobCarEndsTheAttackAndTheTripGoesOnEvenWithAFullHo
   EXPECT_TRUE(showsText("You looted " + std::to_string(game::lootNum()) + " Speed"));
   EXPECT_EQ(iconsShown("images/i-6.png"), game::lootNum());
   EXPECT_TRUE(showsText("Cargo Full!"));
-  EXPECT_EQ(savedData.goodsHave[goodsSlot(Good::Beretta)], 0);
+  EXPECT_EQ(savedGame().goodsHave[goodsSlot(Good::Beretta)], 0);
   EXPECT_TRUE(showsText("Great Work!"));
   EXPECT_TRUE(showsText("Restore Health in a City"));
   EXPECT_FALSE(showsText("Find New Target"));
   EXPECT_EQ(count("audio/victory.mp3"), 1);
 
-  EXPECT_FALSE(rt.underAttack);
-  EXPECT_FALSE(rt.battleMusicOn);
+  EXPECT_FALSE(game::underAttack());
+  EXPECT_FALSE(game::battleMusicOn());
   EXPECT_EQ(mixer().playing(channelNumber(Channel::Battle)), "");
-  EXPECT_LT(savedData.statLastAttack, 66) << "restarted at the kill, counting since";
-  EXPECT_EQ(savedData.statCarsDestroyed, 1);
-  EXPECT_TRUE(rt.travel);
-  const double left = rt.timeTravelLeft;
+  EXPECT_LT(savedGame().statLastAttack, 66) << "restarted at the kill, counting since";
+  EXPECT_EQ(savedGame().statCarsDestroyed, 1);
+  EXPECT_TRUE(game::driving());
+  const double left = game::tripDaysLeft();
   runFrames(10);
-  EXPECT_LT(rt.timeTravelLeft, left) << "the trip resumes";
-  EXPECT_NE(hud.btmTimeText->text(), "Stopped");
+  EXPECT_LT(game::tripDaysLeft(), left) << "the trip resumes";
+  EXPECT_NE(hud().btmTimeText->text(), "Stopped");
   EXPECT_EQ(mixer().playing(channelNumber(Channel::Driving)), "")
       << "the driving loop waits for the next departure";
   runMs(10000);
@@ -261,16 +260,16 @@ TEST_F(WeaponsTest, ADestroyedMobCarEndsTheAttackAndTheTripGoesOnEvenWithAFullHo
 }
 
 TEST_F(WeaponsTest, AnAttackEndedWhileTheScreenIsOpenTurnsTheKillIntoARobbedVan) {
-  savedData.upgradeLevel(UpgradeTrack::Weapons) = 2;
+  savedGame().upgradeLevel(UpgradeTrack::Weapons) = 2;
   startAttack();
   ASSERT_TRUE(tapName("nav"));
   ASSERT_TRUE(tapName("loc3"));
   ASSERT_TRUE(tapText("Let's go!"));
-  ASSERT_TRUE(rt.travel && rt.underAttack) << "driving on under fire";
+  ASSERT_TRUE(game::driving() && game::underAttack()) << "driving on under fire";
   openWeapons();
-  game::setShortcutOn(true);
+  game::takeShortcut();
   runFrames(1);
-  ASSERT_FALSE(rt.underAttack) << "the arrival ended the attack";
+  ASSERT_FALSE(game::underAttack()) << "the arrival ended the attack";
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_TRUE(showsText("Mob Car"));
   EXPECT_EQ(game::clickerImage->file(), "images/enemy.png");
@@ -278,8 +277,8 @@ TEST_F(WeaponsTest, AnAttackEndedWhileTheScreenIsOpenTurnsTheKillIntoARobbedVan)
   fire(13);
   settleKill();
   EXPECT_TRUE(showsText("Junkie Robbed!"));
-  EXPECT_EQ(savedData.goodsHave[goodsSlot(Good::Machete)], game::lootNum());
-  EXPECT_EQ(savedData.statCarsDestroyed, 0);
+  EXPECT_EQ(savedGame().goodsHave[goodsSlot(Good::Machete)], game::lootNum());
+  EXPECT_EQ(savedGame().statCarsDestroyed, 0);
   EXPECT_TRUE(showsText("Find New Target"));
 }
 
@@ -291,10 +290,10 @@ TEST_F(WeaponsTest, ShotsOfAClosedScreenLandOnNothing) {
   openWeapons();
   fire(1);  // a fresh tap clears cleanUp: the first bullet is still in the air
   runMs(400 - 4 * 1000.0 / 60);
-  EXPECT_EQ(lists.bulletsInFlight.size(), 1u) << "the old bullet took nothing from the list";
-  EXPECT_DOUBLE_EQ(rt.targetHealth, 100);
+  EXPECT_EQ(lists().bulletsInFlight.size(), 1u) << "the old bullet took nothing from the list";
+  EXPECT_DOUBLE_EQ(game::targetHealth(), 100);
   settleHits();
-  EXPECT_DOUBLE_EQ(rt.targetHealth, 98) << "only the new bullet hits";
+  EXPECT_DOUBLE_EQ(game::targetHealth(), 98) << "only the new bullet hits";
 
   // A bullet that has landed, with its jolt under way when the screen closes.
   closeStation();
@@ -304,22 +303,22 @@ TEST_F(WeaponsTest, ShotsOfAClosedScreenLandOnNothing) {
   closeStation();
   openWeapons();
   settleHits();
-  EXPECT_DOUBLE_EQ(rt.targetHealth, 100);
+  EXPECT_DOUBLE_EQ(game::targetHealth(), 100);
 }
 
 TEST_F(WeaponsTest, ClosingDuringTheExplosionLosesTheKillAndShowsNoPopup) {
-  savedData.upgradeLevel(UpgradeTrack::Weapons) = 2;
+  savedGame().upgradeLevel(UpgradeTrack::Weapons) = 2;
   openWeapons();
   fire(13);
   settleHits();
-  ASSERT_TRUE(rt.destroyedTarget);
+  ASSERT_TRUE(game::targetDestroyed());
   closeStation();
-  EXPECT_TRUE(lists.debrisArray.empty());
-  EXPECT_TRUE(lists.debrisArray2.empty());
+  EXPECT_TRUE(lists().debrisArray.empty());
+  EXPECT_TRUE(lists().debrisArray2.empty());
   runMs(600);
   EXPECT_EQ(game::aPopupFg, nullptr);
-  EXPECT_TRUE(layers.topGroup->children().empty());
-  EXPECT_EQ(savedData.tonsUsed, 0);
+  EXPECT_TRUE(layers().topGroup->children().empty());
+  EXPECT_EQ(savedGame().tonsUsed, 0);
   EXPECT_EQ(count("audio/item.mp3"), 0);
 
   openWeapons();
@@ -351,13 +350,13 @@ TEST_P(ContinuedWeaponsTest, AContinuedGameHitsWithItsSavedWeaponsLevel) {
   openWeapons();
   fire(1);
   settleHits();
-  EXPECT_DOUBLE_EQ(rt.targetHealth, 100 - c.firstHit);
+  EXPECT_DOUBLE_EQ(game::targetHealth(), 100 - c.firstHit);
   fire(c.destroyingHit - 2);
   settleHits();
-  EXPECT_FALSE(rt.destroyedTarget);
+  EXPECT_FALSE(game::targetDestroyed());
   fire(1);
   settleHits();
-  EXPECT_TRUE(rt.destroyedTarget);
+  EXPECT_TRUE(game::targetDestroyed());
 }
 
 INSTANTIATE_TEST_SUITE_P(SavedLevels, ContinuedWeaponsTest,

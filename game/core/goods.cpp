@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/core/hud.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/save_record.hpp"
 
 namespace game {
@@ -20,13 +21,22 @@ const std::array<double, kGoodsCount> goodsBaseCost = {100, 40000, 1000, 20, 500
 const std::array<eng::Color, kGoodsCount> supplyColors = {
     rgb255(255, 100, 100), rgb255(200, 100, 250), rgb255(100, 115, 250), rgb255(100, 200, 250),
     rgb255(100, 255, 100), rgb255(185, 180, 90),  rgb255(255, 150, 100), rgb255(0, 0, 0)};
-std::array<long long, kGoodsCount> goodsCost{};
+namespace {
+// Rolled afresh on every arrival; a game continued from the title keeps them.
+struct PricesInForce {
+  std::array<long long, kGoodsCount> cost{};
+};
+}  // namespace
+
+std::array<long long, kGoodsCount>& goodsCost() {
+  return thisRun<PricesInForce>().cost;
+}
 
 int stowGoods(Good good, int n) {
   if (n <= 0) return 0;
-  const int stored = std::min(n, std::max(0, savedData.cargoSpace - savedData.tonsUsed));
-  savedData.goodsHave[goodsSlot(good)] += stored;
-  savedData.tonsUsed += stored;
+  const int stored = std::min(n, std::max(0, savedGame().cargoSpace - savedGame().tonsUsed));
+  savedGame().goodsHave[goodsSlot(good)] += stored;
+  savedGame().tonsUsed += stored;
   refreshCargoText();
   return stored;
 }

@@ -25,7 +25,7 @@ extern const std::array<std::string, kGoodsCount> goodsNames;
 extern const std::array<double, kGoodsCount> goodsBaseCost;
 extern const std::array<eng::Color, kGoodsCount> supplyColors;
 // Dollars per ton now in force: rolled by newValues, never saved.
-extern std::array<long long, kGoodsCount> goodsCost;
+std::array<long long, kGoodsCount>& goodsCost();
 
 // Stows what fits of n tons of a good from a find, a skid or loot; returns how many were stored
 // (0 when the hold is full). The HUD cargo text follows.

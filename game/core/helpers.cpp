@@ -8,6 +8,7 @@
 #include "engine/layout_check.hpp"
 #include "game/core/audio_channels.hpp"
 #include "game/core/palette.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/runtime.hpp"
 
 namespace game {
@@ -48,19 +49,40 @@ bool blankFunction(const eng::TouchEvent&) {
 
 // Sound turned off while a jingle played keeps the music silent when the jingle ends.
 void bgmReturn() {
-  if (rt.soundOn) E().audio.setVolume(channelNumber(Channel::Music), 1);
+  if (soundOn()) E().audio.setVolume(channelNumber(Channel::Music), 1);
+}
+
+namespace {
+struct Countdown {
+  eng::Obj days, label;
+};
+Countdown& countdown() {
+  return thisGame<Countdown>();
+}
+}  // namespace
+
+void keepCountdownBanner(eng::Obj days, eng::Obj label) {
+  countdown() = {std::move(days), std::move(label)};
+}
+bool countdownShowing() {
+  return countdown().days != nullptr;
+}
+const eng::Obj& countdownDays() {
+  return countdown().days;
+}
+const eng::Obj& countdownLabel() {
+  return countdown().label;
 }
 
 void killCountdown() {
-  if (!rt.countDownTextNum) return;
-  rt.countDownTextNum->removeSelf();
-  if (rt.countDownText) rt.countDownText->removeSelf();
-  setCountDownTextNum(nullptr);
-  setCountDownText(nullptr);
+  if (!countdownDays()) return;
+  countdownDays()->removeSelf();
+  if (countdownLabel()) countdownLabel()->removeSelf();
+  countdown() = {};
 }
 
 void playSound(const std::string& file) {
-  if (rt.soundOn) E().audio.play(file);
+  if (soundOn()) E().audio.play(file);
 }
 
 double roundHalfUp(double x) {

@@ -32,6 +32,11 @@ eng::TouchListener onTouchEnd(std::function<void()> action);
 // every jingle.
 void bgmReturn();
 
+// The day-countdown banner: its number and its "Days Left", null while none shows.
+void keepCountdownBanner(eng::Obj days, eng::Obj label);
+bool countdownShowing();
+const eng::Obj& countdownDays();
+const eng::Obj& countdownLabel();
 // Removes the day-countdown banner if it shows.
 void killCountdown();
 

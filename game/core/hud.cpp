@@ -6,12 +6,15 @@
 
 #include "game/core/helpers.hpp"
 #include "game/core/palette.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 
 namespace game {
 
-Hud hud;
+Hud& hud() {
+  return thisRun<Hud>();
+}
 
 namespace {
 
@@ -22,7 +25,9 @@ struct MessageLine {
   int flash = 0;        // the latest flash, 0 while none shows
   int flashes = 0;      // how many were shown, so each knows whether it is the latest
 };
-Transient<MessageLine> transient;
+MessageLine& messageLine() {
+  return thisGame<MessageLine>();
+}
 
 // A message readable on one line at its size, else on two at a smaller one. The line is made
 // at kMessageSize with the message's width to fit.
@@ -46,48 +51,48 @@ void setMessageText(const eng::Obj& line, const std::string& text) {
 }  // namespace
 
 void refreshMoneyText() {
-  hud.moneyTxt->setText("$" + commaFormat(std::floor(savedData.money)));
+  hud().moneyTxt->setText("$" + commaFormat(std::floor(savedGame().money)));
 }
 
 void refreshDebtText() {
-  hud.debtTxt->setText(savedData.debtMoney >= 0.5
-                           ? "Debt: $" + commaFormat(roundHalfUp(savedData.debtMoney))
-                           : "No Debt");
+  hud().debtTxt->setText(savedGame().debtMoney >= 0.5
+                             ? "Debt: $" + commaFormat(roundHalfUp(savedGame().debtMoney))
+                             : "No Debt");
 }
 
 void answerDebtTaps(const eng::TouchListener& listener) {
-  for (const eng::Obj& o : {hud.moneyTxt, hud.debtTxt, hud.moneyArea}) o->setTouch(listener);
-  hud.repayTag->isVisible = static_cast<bool>(listener);
+  for (const eng::Obj& o : {hud().moneyTxt, hud().debtTxt, hud().moneyArea}) o->setTouch(listener);
+  hud().repayTag->isVisible = static_cast<bool>(listener);
 }
 
 void refreshCargoText() {
-  hud.cargoText->setText(std::to_string(savedData.tonsUsed) + "/" +
-                         std::to_string(savedData.cargoSpace));
-  const float textLeft = hudLayout::cargoTextRight - hud.cargoText->width;
-  hud.cargoIcon->x = textLeft - 10 - hud.cargoIcon->width * hud.cargoIcon->xScale / 2;
+  hud().cargoText->setText(std::to_string(savedGame().tonsUsed) + "/" +
+                           std::to_string(savedGame().cargoSpace));
+  const float textLeft = hudLayout::cargoTextRight - hud().cargoText->width;
+  hud().cargoIcon->x = textLeft - 10 - hud().cargoIcon->width * hud().cargoIcon->xScale / 2;
 }
 
 void showTradeSign(bool shown) {
-  hud.radioBg->alpha = shown ? 0.5f : 0;
-  hud.radioArrow->alpha = shown ? 1 : 0;
-  hud.radioIndicator->alpha = shown ? 1 : 0;
+  hud().radioBg->alpha = shown ? 0.5f : 0;
+  hud().radioArrow->alpha = shown ? 1 : 0;
+  hud().radioIndicator->alpha = shown ? 1 : 0;
 }
 
 void showMessage(const std::string& text) {
-  transient->message = text;
-  if (transient->flash == 0) setMessageText(hud.topUiTxt, text);
+  messageLine().message = text;
+  if (messageLine().flash == 0) setMessageText(hud().topUiTxt, text);
 }
 
 void flashMessage(const std::string& text) {
-  const int flash = ++transient->flashes;
-  transient->flash = flash;
-  const eng::Obj line = hud.topUiTxt;
+  const int flash = ++messageLine().flashes;
+  messageLine().flash = flash;
+  const eng::Obj line = hud().topUiTxt;
   setMessageText(line, text);
   // A flash from a game since left finds another line, and leaves it alone.
   E().timers.after(kFlashMs, [flash, line] {
-    if (line != hud.topUiTxt || transient->flash != flash) return;
-    transient->flash = 0;
-    setMessageText(line, transient->message);
+    if (line != hud().topUiTxt || messageLine().flash != flash) return;
+    messageLine().flash = 0;
+    setMessageText(line, messageLine().message);
   });
 }
 

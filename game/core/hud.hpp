@@ -16,7 +16,8 @@ struct Hud {
   eng::Obj rvInterior;                           // the RV's picture, which enemy hits shake
   eng::Obj radioBg, radioArrow, radioIndicator;  // the Trade spot's sign
 };
-extern Hud hud;
+// Kept through the run: the title still writes to the message line of the game before.
+Hud& hud();
 
 namespace hudLayout {
 inline constexpr float topBarY = 36, topBarH = 72;          // the top bar's centre and height

@@ -18,17 +18,17 @@ struct PopupFrame {
 Transient<PopupFrame> transient;
 
 bool travelScreenOpen() {
-  return !layers.travelGroup->children().empty();
+  return !layers().travelGroup->children().empty();
 }
 bool storeOpen() {
-  return !layers.storeGroup->children().empty();
+  return !layers().storeGroup->children().empty();
 }
 
 // The Money popup's frame-side state until its real content is registered: it holds the
 // world still and marks itself open, so the money text cannot open a second one.
 void moneyPlaceholder(eng::Obj&, eng::Obj&) {
-  setPauseWorld(true);
-  setMoneyScreenOn(true);
+  pauseWorld();
+  repayScreenOpened();
 }
 
 std::map<std::string, PopupContent>& contents() {
@@ -42,8 +42,8 @@ std::map<std::string, std::function<void()>>& closeSteps() {
 }
 
 void bringStoreBack() {
-  if (rt.notificationType == "Upgrade" || rt.notificationType == "Recruit")
-    bringToFront({&layers.storeGroup, &layers.cardGroup});
+  if (notificationType() == "Upgrade" || notificationType() == "Recruit")
+    bringToFront({&layers().storeGroup, &layers().cardGroup});
 }
 
 // A dark disc with a white X on the panel's top right corner. It dips into the panel only above
@@ -70,18 +70,18 @@ void closeButton(const eng::Obj& group, const eng::Obj& panel) {
 
 // Every popup of the layer goes at once, and with them the flags that say they show.
 void removePopups() {
-  recreateLayer(layers.notificationGroup, "notificationGroup");
+  recreateLayer(layers().notificationGroup, "notificationGroup");
   transient->notificationOpen = false;
-  setSettingsMenuOn(false);
-  setMoneyScreenOn(false);
-  setNewsCharacterToggle(false);
+  settingsScreenClosed();
+  repayScreenClosed();
+  newsHidden();
 }
 
 }  // namespace
 
 void notificationPopup() {
   transient->notificationOpen = true;
-  eng::Obj& group = layers.notificationGroup;
+  eng::Obj& group = layers().notificationGroup;
 
   // The band leaves strips between itself and the HUD bars; nothing under the popup but the
   // bars may take a touch there.
@@ -95,14 +95,14 @@ void notificationPopup() {
   auto panel = screenFrame(group, "notificationBack", notificationBackBtnFunction);
   panel->fillColor = {0, 0, 0, 1};
 
-  const std::string& type = rt.notificationType;
+  const std::string& type = notificationType();
   const bool alreadyOpen =
-      (type == "Money" && rt.moneyScreenOn) || (type == "Settings" && rt.settingsMenuOn);
+      (type == "Money" && repayScreenOpen()) || (type == "Settings" && settingsScreenOpen());
   auto content = contents().find(type);
   if (content != contents().end() && !alreadyOpen) content->second(group, panel);
   closeButton(group, panel);
 
-  bringToFront({&layers.notificationGroup});
+  bringToFront({&layers().notificationGroup});
 }
 
 bool notificationBackBtnFunction(const eng::TouchEvent& event) {
@@ -120,14 +120,14 @@ void dismissNotifications() {
 }
 
 void closeNotificationNoTouch() {
-  auto step = closeSteps().find(rt.notificationType);
+  auto step = closeSteps().find(notificationType());
   if (step != closeSteps().end()) step->second();
   removePopups();
   bringStoreBack();
 }
 
 void settlePause() {
-  setPauseWorld(travelScreenOpen() || storeOpen());
+  (travelScreenOpen() || storeOpen()) ? pauseWorld() : resumeWorld();
 }
 
 void registerPopupContent(const std::string& type, PopupContent content) {

@@ -34,7 +34,6 @@ struct UpgradeRecord {
   std::string img{};
   std::string description{};
   double baseCost = 0;
-  double cost = 0;
 };
 
 struct StoryRecord {

@@ -34,8 +34,8 @@ std::function<void()> unlockReaction;
 
 // Unlocking only ever opens a row; a save with fewer rows has nothing there to open.
 void unlockWhen(bool reached, std::size_t row) {
-  if (!reached || savedData.uniformData.size() < row) return;
-  bool& lock = savedData.uniformData[row - 1].lock;
+  if (!reached || savedGame().uniformData.size() < row) return;
+  bool& lock = savedGame().uniformData[row - 1].lock;
   if (!lock) return;
   lock = false;
   if (unlockReaction) unlockReaction();
@@ -44,36 +44,36 @@ void unlockWhen(bool reached, std::size_t row) {
 }  // namespace
 
 void applyReputation() {
-  const double money = savedData.money;
+  const double money = savedGame().money;
   if (money >= kTopBandFrom) {
-    savedData.playerLevel = std::max(savedData.playerLevel, kTopLevel);
+    savedGame().playerLevel = std::max(savedGame().playerLevel, kTopLevel);
     return;
   }
   for (const Band& band : kBands)
-    if (money > band.above && money < band.below && band.level > savedData.playerLevel) {
-      savedData.playerLevel = band.level;
+    if (money > band.above && money < band.below && band.level > savedGame().playerLevel) {
+      savedGame().playerLevel = band.level;
       return;
     }
 }
 
 void applyTradeUnlocks(int index) {
   if (index == goodsIndex(Good::Rifle))
-    unlockWhen(savedData.statItemNumSold[goodsSlot(Good::Rifle)] >= 100, 6);
+    unlockWhen(savedGame().statItemNumSold[goodsSlot(Good::Rifle)] >= 100, 6);
   if (index == goodsIndex(Good::Shotgun))
-    unlockWhen(savedData.statItemNumSold[goodsSlot(Good::Shotgun)] >= 150, 7);
-  unlockWhen(savedData.statGoodsTraded >= 999'999'999, 10);
+    unlockWhen(savedGame().statItemNumSold[goodsSlot(Good::Shotgun)] >= 150, 7);
+  unlockWhen(savedGame().statGoodsTraded >= 999'999'999, 10);
 }
 
 void applyFightUnlock() {
-  unlockWhen(savedData.statCarsDestroyed >= 50, 8);
+  unlockWhen(savedGame().statCarsDestroyed >= 50, 8);
 }
 
 void applyCookUnlock() {
-  unlockWhen(savedData.statMealsMade >= 10'000, 9);
+  unlockWhen(savedGame().statMealsMade >= 10'000, 9);
 }
 
 void applyConventionUnlock() {
-  unlockWhen(savedData.statBlockadesRan >= 10, 5);
+  unlockWhen(savedGame().statBlockadesRan >= 10, 5);
 }
 
 void setUnlockReaction(std::function<void()> reaction) {

@@ -1,4 +1,4 @@
-// Transient state and the display layers.
+// The state several mechanics share, and the display layers.
 #include "game/core/runtime.hpp"
 
 #include <memory>
@@ -12,7 +12,8 @@ namespace {
 // The one handle the game keeps: the engine it runs in and what the run and the game hold.
 struct Context {
   eng::Engine* engine = nullptr;
-  std::unique_ptr<Parts> run, game;
+  // Ready before any binding, for what reads the tables or a save without an engine.
+  std::unique_ptr<Parts> run = std::make_unique<Parts>(), game = std::make_unique<Parts>();
 };
 Context context;
 
@@ -20,12 +21,49 @@ std::vector<std::function<void()>>& resets() {
   static std::vector<std::function<void()>> all;
   return all;
 }
-}  // namespace
 
-Layers layers;
-Runtime shared;
-const Runtime& rt = shared;
-ObjectLists lists;
+struct Popups {
+  std::string showing;
+};
+struct Sound {
+  bool on = true;
+};
+struct World {
+  bool paused = false;
+};
+struct OpenScreens {
+  bool settings = false, news = false, repay = false;
+};
+struct Road {
+  bool driving = false;
+  double tripDaysLeft = 0;
+  double overchargeBonus = 0;
+  double boostDegrade = 0.05;
+};
+struct Fight {
+  bool underAttack = false, battleMusic = false;
+  double targetHealth = 100;
+  bool destroyed = false, cleaningUp = false;
+};
+Popups& popups() {
+  return thisGame<Popups>();
+}
+Sound& sound() {
+  return thisGame<Sound>();
+}
+World& world() {
+  return thisGame<World>();
+}
+OpenScreens& screens() {
+  return thisGame<OpenScreens>();
+}
+Road& road() {
+  return thisGame<Road>();
+}
+Fight& fight() {
+  return thisGame<Fight>();
+}
+}  // namespace
 
 eng::Engine& E() {
   return *context.engine;
@@ -59,106 +97,181 @@ void recreateLayer(eng::Obj& layer, const char* name) {
   layer = E().newLayer(name);
 }
 
+Layers& layers() {
+  return thisGame<Layers>();
+}
+ObjectLists& lists() {
+  return thisGame<ObjectLists>();
+}
+
 void bringToFront(std::initializer_list<eng::Obj*> front) {
   for (eng::Obj* layer : front)
     if (*layer) (*layer)->toFront();
-  if (layers.counterGroup) layers.counterGroup->toFront();
+  if (layers().counterGroup) layers().counterGroup->toFront();
 }
 
 void resetValues() {
   // The creation order fixes the stacking until screens bring their layers forward.
-  Layers& l = layers;
-  const std::pair<eng::Obj*, const char*> order[] = {
-      {&l.fGroup, "fGroup"},
-      {&l.bGroup, "bGroup"},
-      {&l.landGroup, "landGroup"},
-      {&l.bGroup2, "bGroup2"},
-      {&l.bGroup3, "bGroup3"},
-      {&l.uiGroup, "uiGroup"},
-      {&l.cardGroup, "cardGroup"},
-      {&l.storeGroup, "storeGroup"},
-      {&l.buysellGroup, "buysellGroup"},
-      {&l.characterScreenGroup, "characterScreenGroup"},
-      {&l.uniformGroup, "uniformGroup"},
-      {&l.travelGroup, "travelGroup"},
-      {&l.activityGroup, "activityGroup"},
-      {&l.notificationGroup, "notificationGroup"},
-      {&l.titleGroup, "titleGroup"},
-      {&l.tutorialGroup, "tutorialGroup"},
-      {&l.coverGroup, "coverGroup"},
-      {&l.counterGroup, "counterGroup"},
-      {&l.crewItemGroup, "crewItemGroup"},
-      {&l.topGroup, "topGroup"},
+  constexpr std::pair<eng::Obj Layers::*, const char*> order[] = {
+      {&Layers::fGroup, "fGroup"},
+      {&Layers::bGroup, "bGroup"},
+      {&Layers::landGroup, "landGroup"},
+      {&Layers::bGroup2, "bGroup2"},
+      {&Layers::bGroup3, "bGroup3"},
+      {&Layers::uiGroup, "uiGroup"},
+      {&Layers::cardGroup, "cardGroup"},
+      {&Layers::storeGroup, "storeGroup"},
+      {&Layers::buysellGroup, "buysellGroup"},
+      {&Layers::characterScreenGroup, "characterScreenGroup"},
+      {&Layers::uniformGroup, "uniformGroup"},
+      {&Layers::travelGroup, "travelGroup"},
+      {&Layers::activityGroup, "activityGroup"},
+      {&Layers::notificationGroup, "notificationGroup"},
+      {&Layers::titleGroup, "titleGroup"},
+      {&Layers::tutorialGroup, "tutorialGroup"},
+      {&Layers::coverGroup, "coverGroup"},
+      {&Layers::counterGroup, "counterGroup"},
+      {&Layers::crewItemGroup, "crewItemGroup"},
+      {&Layers::topGroup, "topGroup"},
   };
-  for (auto [layer, name] : order) recreateLayer(*layer, name);
+  // The ended game's layers leave the scene with their content before its parts go.
+  for (auto [layer, name] : order) {
+    eng::Obj& old = layers().*layer;
+    if (old) old->removeSelf();
+  }
   context.game = std::make_unique<Parts>();
-  shared = Runtime{};
-  lists = ObjectLists{};
+  for (auto [layer, name] : order) recreateLayer(layers().*layer, name);
   for (const auto& reset : resets()) reset();
 }
 
-void setSoundOn(bool value) {
-  shared.soundOn = value;
-}
-void setPauseWorld(bool value) {
-  shared.pauseWorld = value;
+const std::string& notificationType() {
+  return popups().showing;
 }
 void setNotificationType(const std::string& value) {
-  shared.notificationType = value;
+  popups().showing = value;
 }
-void setSettingsMenuOn(bool value) {
-  shared.settingsMenuOn = value;
+
+bool soundOn() {
+  return sound().on;
 }
-void setNewsCharacterToggle(bool value) {
-  shared.newsCharacterToggle = value;
+void muteSound() {
+  sound().on = false;
 }
-void setMoneyScreenOn(bool value) {
-  shared.moneyScreenOn = value;
+void unmuteSound() {
+  sound().on = true;
 }
-void setTutorialOn(bool value) {
-  shared.tutorialOn = value;
+
+bool worldPaused() {
+  return world().paused;
 }
-void setRightMove(bool value) {
-  shared.rightMove = value;
+void pauseWorld() {
+  world().paused = true;
 }
-void setLeftMove(bool value) {
-  shared.leftMove = value;
+void resumeWorld() {
+  world().paused = false;
 }
-void setTravel(bool value) {
-  shared.travel = value;
+
+bool settingsScreenOpen() {
+  return screens().settings;
 }
-void setShortcutOn(bool value) {
-  shared.shortcutOn = value;
+void settingsScreenOpened() {
+  screens().settings = true;
 }
-void setTimeTravelLeft(double value) {
-  shared.timeTravelLeft = value;
+void settingsScreenClosed() {
+  screens().settings = false;
 }
-void setBoostBonus(double value) {
-  shared.boostBonus = value;
+bool newsShowing() {
+  return screens().news;
+}
+void newsShown() {
+  screens().news = true;
+}
+void newsHidden() {
+  screens().news = false;
+}
+bool repayScreenOpen() {
+  return screens().repay;
+}
+void repayScreenOpened() {
+  screens().repay = true;
+}
+void repayScreenClosed() {
+  screens().repay = false;
+}
+
+bool driving() {
+  return road().driving;
+}
+void startDriving() {
+  road().driving = true;
+}
+void stopDriving() {
+  road().driving = false;
+}
+double tripDaysLeft() {
+  return road().tripDaysLeft;
+}
+void setTripDaysLeft(double days) {
+  road().tripDaysLeft = days;
+}
+double overchargeBonus() {
+  return road().overchargeBonus;
+}
+void overcharge(double bonus) {
+  road().overchargeBonus = bonus;
+}
+void endOvercharge() {
+  road().overchargeBonus = 0;
+}
+double boostDegrade() {
+  return road().boostDegrade;
 }
 void setBoostDegrade(double value) {
-  shared.boostDegrade = value;
+  road().boostDegrade = value;
 }
-void setUnderAttack(bool value) {
-  shared.underAttack = value;
+
+bool underAttack() {
+  return fight().underAttack;
 }
-void setBattleMusicOn(bool value) {
-  shared.battleMusicOn = value;
+void attackBegins() {
+  fight().underAttack = true;
 }
-void setTargetHealth(double value) {
-  shared.targetHealth = value;
+void attackEnds() {
+  fight().underAttack = false;
 }
-void setDestroyedTarget(bool value) {
-  shared.destroyedTarget = value;
+bool battleMusicOn() {
+  return fight().battleMusic;
 }
-void setCleanUp(bool value) {
-  shared.cleanUp = value;
+void battleMusicStarts() {
+  fight().battleMusic = true;
 }
-void setCountDownTextNum(const eng::Obj& value) {
-  shared.countDownTextNum = value;
+void battleMusicEnds() {
+  fight().battleMusic = false;
 }
-void setCountDownText(const eng::Obj& value) {
-  shared.countDownText = value;
+double targetHealth() {
+  return fight().targetHealth;
+}
+void freshTarget(double health) {
+  fight().targetHealth = health;
+  fight().destroyed = false;
+}
+void damageTarget(double by) {
+  fight().targetHealth -= by;
+}
+bool targetDestroyed() {
+  return fight().destroyed;
+}
+void targetDestroyedNow() {
+  fight().destroyed = true;
+}
+bool stationCleaningUp() {
+  return fight().cleaningUp;
+}
+void stationCleanUpBegins() {
+  fight().cleaningUp = true;
+}
+void stationCleanUpEnds() {
+  fight().cleaningUp = false;
 }
 
 void onResetValues(std::function<void()> reset) {

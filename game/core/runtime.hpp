@@ -51,67 +51,80 @@ struct Layers {
   eng::Obj crewItemGroup;         // the strip of what a crew member found, by the cargo icon
   eng::Obj topGroup;              // a station's result popup over its picture
 };
-extern Layers layers;
+// This game's layers, made anew by resetValues.
+Layers& layers();
 
 // Removes a layer with its content and makes it again, empty and in front of every layer.
 void recreateLayer(eng::Obj& layer, const char* name);
 // Brings layers to the front in the order given, then the day-countdown layer.
 void bringToFront(std::initializer_list<eng::Obj*> front);
 
-struct Runtime {
-  bool soundOn = true;
-  bool pauseWorld = false;
-  std::string notificationType;  // "" for none
-  bool settingsMenuOn = false;
-  bool newsCharacterToggle = false;
-  bool moneyScreenOn = false;
-  bool tutorialOn = true;
-  bool rightMove = false, leftMove = false;
-  bool travel = false;
-  bool shortcutOn = false;
-  double timeTravelLeft = 0;
-  double boostBonus = 0;
-  double boostDegrade = 0.05;
-  bool underAttack = false, battleMusicOn = false;
-  double targetHealth = 100;
-  bool destroyedTarget = false;
-  bool cleanUp = false;
-  eng::Obj countDownTextNum, countDownText;  // the day-countdown banner, null while none shows
-};
-extern const Runtime& rt;  // read anywhere; changed through the setters below
-
-// The shared values change only through these, each named for what it sets.
-void setSoundOn(bool value);
-void setPauseWorld(bool value);
+// The popup showing, "" for none.
+const std::string& notificationType();
 void setNotificationType(const std::string& value);
-void setSettingsMenuOn(bool value);
-void setNewsCharacterToggle(bool value);
-void setMoneyScreenOn(bool value);
-void setTutorialOn(bool value);
-void setRightMove(bool value);
-void setLeftMove(bool value);
-void setTravel(bool value);
-void setShortcutOn(bool value);
-void setTimeTravelLeft(double value);
-void setBoostBonus(double value);
+
+// The sound setting: on at the start of every game, switched in Settings.
+bool soundOn();
+void muteSound();
+void unmuteSound();
+
+// The world stops while a screen or popup covers the road.
+bool worldPaused();
+void pauseWorld();
+void resumeWorld();
+
+// The popups whose buttons must not open them twice; the popup's close ends all three.
+bool settingsScreenOpen();
+void settingsScreenOpened();
+void settingsScreenClosed();
+bool newsShowing();  // the Settings news panel, whose portrait bobs
+void newsShown();
+void newsHidden();
+bool repayScreenOpen();
+void repayScreenOpened();
+void repayScreenClosed();
+
+// The RV on the road between two cities.
+bool driving();
+void startDriving();
+void stopDriving();
+// Days of driving to the destination, as the trip last measured them.
+double tripDaysLeft();
+void setTripDaysLeft(double days);
+// The engine's overcharge: a speed factor while it holds, 0 otherwise.
+double overchargeBonus();
+void overcharge(double bonus);
+void endOvercharge();
+// What the engine's charge loses every frame.
+double boostDegrade();
 void setBoostDegrade(double value);
-void setUnderAttack(bool value);
-void setBattleMusicOn(bool value);
-void setTargetHealth(double value);
-void setDestroyedTarget(bool value);
-void setCleanUp(bool value);
-void setCountDownTextNum(const eng::Obj& value);
-void setCountDownText(const eng::Obj& value);
+
+// A mob car's attack, from its warning to its end.
+bool underAttack();
+void attackBegins();
+void attackEnds();
+bool battleMusicOn();
+void battleMusicStarts();
+void battleMusicEnds();
+// The weapons station's target.
+double targetHealth();
+void freshTarget(double health);  // a target not yet hit
+void damageTarget(double by);
+bool targetDestroyed();
+void targetDestroyedNow();
+// While a station's screen is taken down, what its tweens still finish must not act.
+bool stationCleaningUp();
+void stationCleanUpBegins();
+void stationCleanUpEnds();
 
 // On-screen objects the screens keep in lists; emptied by resetValues.
 struct ObjectLists {
   std::vector<eng::Obj> clouds, scenery, bulletsInFlight, debrisArray, debrisArray2,
       goodCargoTextArray;
 };
-extern ObjectLists lists;
+ObjectLists& lists();
 
-// Makes every layer anew (empty) in the creation order and sets the transient defaults, those
-// above and every mechanic's own.
+// Makes every layer anew (empty) in the creation order and starts this game's parts afresh.
 void resetValues();
 
 // Runs reset on every resetValues from now on: how a mechanic's own state is put back.

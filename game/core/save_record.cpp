@@ -1,4 +1,4 @@
-// savedData: its JSON form, checked field by field on the way in, and the save file.
+// The saved game: its JSON form, checked field by field on the way in, and the save file.
 #include "game/core/save_record.hpp"
 
 #include <algorithm>
@@ -13,11 +13,14 @@
 
 #include "engine/json_writer.hpp"
 #include "engine/log.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/tables.hpp"
 
 namespace game {
 
-SavedData savedData;
+SavedData& savedGame() {
+  return thisRun<SavedData>();
+}
 
 namespace {
 
@@ -177,8 +180,8 @@ class Reader {
   }
 
   static std::string tableOutfitPicture(std::size_t row) {
-    return row < tables.uniformData.size() ? tables.uniformData[row].img
-                                           : "u" + std::to_string(row + 1);
+    return row < tables().uniformData.size() ? tables().uniformData[row].img
+                                             : "u" + std::to_string(row + 1);
   }
 
   template <typename T>
@@ -202,11 +205,11 @@ class Reader {
     };
     auto member = std::make_shared<CrewRecord>();
     if (!text("name", member->name) || !text("img", member->img)) return nullptr;
-    const auto row = std::find_if(tables.crewData.begin(), tables.crewData.end(),
+    const auto row = std::find_if(roster().begin(), roster().end(),
                                   [&](const CrewRecord& c) { return c.name == member->name; });
-    pictureOrTables(member->img, row != tables.crewData.end() ? row->img
-                                 : tables.crewData.empty()    ? std::string("c1")
-                                                              : tables.crewData.front().img);
+    pictureOrTables(member->img, row != roster().end() ? row->img
+                                 : roster().empty()    ? std::string("c1")
+                                                       : roster().front().img);
     text("position", member->position);
     const double inf = std::numeric_limits<double>::infinity();
     if (v.contains("cost")) toNumber(v["cost"], member->cost, 0, 1e15);
@@ -270,7 +273,7 @@ void location(eng::JsonWriter& w, const LocationRecord& l) {
 template <int SavedData::*row>
 void locationField(eng::JsonWriter& w, const SavedData& d) {
   static CachedText<LocationRecord> cache;
-  cache.write(w, tables.locData[static_cast<std::size_t>(d.*row - 1)], location);
+  cache.write(w, tables().locData[static_cast<std::size_t>(d.*row - 1)], location);
 }
 
 void crew(eng::JsonWriter& w, const CrewRecord& c) {
@@ -423,7 +426,7 @@ void reconcile(SavedData& d) {
     d.cargoSpace = d.tonsUsed;
   }
   double roadEnd = 0;
-  for (const auto& l : tables.locData) roadEnd = std::max(roadEnd, l.xPos);
+  for (const auto& l : tables().locData) roadEnd = std::max(roadEnd, l.xPos);
   if (d.rvXPos < 0 || d.rvXPos > roadEnd) {
     repaired("shipXPos: off the road; brought to its nearer end");
     d.rvXPos = std::clamp(d.rvXPos, 0.0, roadEnd);
@@ -469,7 +472,7 @@ void newGameValues(SavedData& d) {
   d.tonsUsed = 0;
   d.goodsHave = {};
   d.playerLevel = 1;
-  d.uniformData = tables.uniformData;
+  d.uniformData = tables().uniformData;
   d.notificationEventOn = false;
   d.eventType.reset();
   d.eventTarget = 0;
@@ -618,7 +621,7 @@ void load(eng::Files& files) {
   if (files.syncedCopyIsNewer("savedData.txt") && files.readSyncedCopy("savedData.txt") != text) {
     if (auto d = syncedSave(files)) {
       eng::report("savedData.txt is older than its synced copy; continuing from the copy");
-      savedData = std::move(*d);
+      savedGame() = std::move(*d);
       return;
     }
   }
@@ -626,7 +629,7 @@ void load(eng::Files& files) {
     const int repairsBefore = repairs;
     if (auto d = readSave(*text)) {
       if (repairs != repairsBefore && files.owned()) keepOriginal(files, *text);
-      savedData = std::move(*d);
+      savedGame() = std::move(*d);
       return;
     }
   }
@@ -648,22 +651,22 @@ void load(eng::Files& files) {
     eng::report("savedData.txt is missing; " + from);
   }
   if (fallback) {
-    savedData = std::move(*fallback);
+    savedGame() = std::move(*fallback);
     return;
   }
   if (auto defaults = files.readResource("saveData.txt")) {
     if (auto d = readSave(*defaults)) {
-      savedData = std::move(*d);
+      savedGame() = std::move(*d);
       return;
     }
     eng::report("the default saveData.txt is not a saved game; starting from the built-in one");
   }
-  savedData = fromJson(json::object());
+  savedGame() = fromJson(json::object());
 }
 
 void save(eng::Files& files) {
   static std::string text;  // kept between frames: its room is reused
-  writeText(savedData, text);
+  writeText(savedGame(), text);
   files.writeDocument("savedData.txt", text);
 }
 

@@ -1,4 +1,4 @@
-// savedData: the whole persistent game state, and its save file.
+// The saved game: the whole persistent game state, and its save file.
 #pragma once
 
 #include <array>
@@ -71,7 +71,8 @@ struct SavedData {
   }
 };
 
-extern SavedData savedData;
+// The game on record, kept through every game of the run: load() and the play make it.
+SavedData& savedGame();
 
 // The file's text of a record: compact JSON with its keys sorted, the unknown fields of the file
 // it came from among them unchanged. Replaces what out held, in the room it already has.

@@ -10,9 +10,9 @@
 #include <type_traits>
 #include <variant>
 
-namespace game {
+#include "game/core/parts.hpp"
 
-Tables tables;
+namespace game {
 
 namespace {
 
@@ -235,7 +235,6 @@ void readLocations(const Node& doc, Tables& t) {
 void readUpgrades(const Node& doc, Tables& t) {
   t.incrementalCost = readNumber(child(doc, "incrementalCost"), {.min = 1, .aboveMin = true});
   t.upgradeData = readRecords<UpgradeRecord>(child(doc, "tracks"), exactly(4), kUpgradeFields);
-  for (UpgradeRecord& track : t.upgradeData) track.cost = track.baseCost;
 }
 
 void readOutfits(const Node& doc, Tables& t) {
@@ -326,9 +325,30 @@ std::optional<Tables> loadTables(const eng::Files& files, std::string& error) {
   return t;
 }
 
+namespace {
+struct RunTables {
+  Tables tables;
+  std::vector<CrewRecord> roster;
+};
+RunTables& runTables() {
+  return thisRun<RunTables>();
+}
+}  // namespace
+
+const Tables& tables() {
+  return runTables().tables;
+}
+void useTables(Tables loaded) {
+  runTables().roster = loaded.crewData;
+  runTables().tables = std::move(loaded);
+}
+std::vector<CrewRecord>& roster() {
+  return runTables().roster;
+}
+
 int locationRow(const std::string& name) {
-  for (std::size_t i = 0; i < tables.locData.size(); ++i) {
-    if (tables.locData[i].name == name) return static_cast<int>(i) + 1;
+  for (std::size_t i = 0; i < tables().locData.size(); ++i) {
+    if (tables().locData[i].name == name) return static_cast<int>(i) + 1;
   }
   return 0;
 }

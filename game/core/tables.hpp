@@ -28,8 +28,12 @@ struct Tables {
   std::string creditLine;                   // the maker's credit on the title screen
 };
 
-// The tables of the running game (the roster's order and upgrade costs change at run time).
-extern Tables tables;
+// The tables the run plays with, as start-up loaded them.
+const Tables& tables();
+void useTables(Tables loaded);
+// The crew roster in the order of this run's shuffles (crewData's, shuffled by start-up and by
+// every new day's prices).
+std::vector<CrewRecord>& roster();
 
 // Reads and checks every table file under "data/" of the resource folder. On a fault returns
 // nullopt with "data/FILE: FIELD: what is wrong" in error.

@@ -49,8 +49,8 @@ void closeScreen() {
 
 // The swish takes the driving loop's channel; the loop comes back when the screen closes.
 void swish() {
-  if (!rt.soundOn) return;
-  if (!swished) drivingCutOff = rt.travel && E().audio.isPlaying(channelNumber(Channel::Driving));
+  if (!soundOn()) return;
+  if (!swished) drivingCutOff = driving() && E().audio.isPlaying(channelNumber(Channel::Driving));
   swished = true;
   E().audio.play("audio/uniformSwitch.mp3", {.channel = channelNumber(Channel::Driving)});
 }
@@ -73,7 +73,7 @@ bool stripTouch(const eng::TouchEvent& event) {
 }
 
 const OutfitRecord& outfitRow(int row) {
-  return savedData.uniformData[static_cast<std::size_t>(row - 1)];
+  return savedGame().uniformData[static_cast<std::size_t>(row - 1)];
 }
 
 // The equip button, the info line and the preview as the selected row stands now.
@@ -90,7 +90,7 @@ void showChoice() {
   equipButton->fillColor = kButtonGreen;
   equipLabel->setText("CHANGE");
   infoLine->setText("Tap to change your uniform");
-  preview = E().newImage(layers.characterScreenGroup, outfitPicture(selectedRow), kWindowX - 10,
+  preview = E().newImage(layers().characterScreenGroup, outfitPicture(selectedRow), kWindowX - 10,
                          kBelowWindowY + 6);
   preview->xScale = preview->yScale = 0.5f;
 }
@@ -123,7 +123,7 @@ eng::Obj lockBadge(const eng::Obj& outfit) {
 void showUnlocks() {
   if (!strip || strip->removed()) return;
   for (std::size_t i = 0; i < lockBadges.size(); ++i) {
-    if (!lockBadges[i] || savedData.uniformData[i].lock) continue;
+    if (!lockBadges[i] || savedGame().uniformData[i].lock) continue;
     lockBadges[i]->removeSelf();
     lockBadges[i] = nullptr;
     outfits[i]->alpha = 1;
@@ -140,13 +140,13 @@ bool outfitTouch(const eng::TouchEvent& event) {
 
 // The new figure stands on the floor: the old one may be caught mid-step by its bob.
 void putOn(int row) {
-  const eng::Obj old = hud.player;
-  hud.player = E().newImage(layers.fGroup, outfitPicture(row), old->x, floorY);
-  hud.player->anchorY = 1;
-  hud.player->name = "player";
-  hud.player->setTouch(characterTouch);
+  const eng::Obj old = hud().player;
+  hud().player = E().newImage(layers().fGroup, outfitPicture(row), old->x, floorY);
+  hud().player->anchorY = 1;
+  hud().player->name = "player";
+  hud().player->setTouch(characterTouch);
   old->removeSelf();
-  savedData.playerUniform = savedData.uniformData[static_cast<std::size_t>(row - 1)];
+  savedGame().playerUniform = savedGame().uniformData[static_cast<std::size_t>(row - 1)];
 }
 
 bool equipTouch(const eng::TouchEvent& event) {
@@ -158,39 +158,39 @@ bool equipTouch(const eng::TouchEvent& event) {
 }
 
 void statistics() {
-  const auto& titles = tables.repLevel;
-  const int level = std::clamp(savedData.playerLevel, 1, static_cast<int>(titles.size()));
+  const auto& titles = tables().repLevel;
+  const int level = std::clamp(savedGame().playerLevel, 1, static_cast<int>(titles.size()));
   // Adding 0 turns a loss of cents, truncated to -0, into a plain 0.
-  const double made = std::trunc(savedData.statGoodsTraded) + 0.0;
+  const double made = std::trunc(savedGame().statGoodsTraded) + 0.0;
   const std::string rows[][2] = {
       {"Reputation", titles[static_cast<std::size_t>(level - 1)]},
       {"Money Made", "$" + commaFormat(made)},
-      {"Days Passed", std::to_string(savedData.statDaysPassed / aDay)},
-      {"Cars Destroyed", std::to_string(savedData.statCarsDestroyed)},
-      {"Meals Made", std::to_string(savedData.statMealsMade)},
-      {"Battery Boosts", std::to_string(savedData.statEngineBoosts)},
+      {"Days Passed", std::to_string(savedGame().statDaysPassed / aDay)},
+      {"Cars Destroyed", std::to_string(savedGame().statCarsDestroyed)},
+      {"Meals Made", std::to_string(savedGame().statMealsMade)},
+      {"Battery Boosts", std::to_string(savedGame().statEngineBoosts)},
   };
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     const float y = 166 + 62 * static_cast<float>(i);
-    stationText(layers.characterScreenGroup, rows[i][0], kColumnX, y, 20, kBlack);
-    stationText(layers.characterScreenGroup, rows[i][1], kColumnX, y + 24, 22,
+    stationText(layers().characterScreenGroup, rows[i][0], kColumnX, y, 20, kBlack);
+    stationText(layers().characterScreenGroup, rows[i][1], kColumnX, y + 24, 22,
                 i == 0 ? rgb(220, 0, 0) : rgb(60, 60, 60));
   }
 }
 
 void outfitPicker() {
-  const eng::Obj& g = layers.characterScreenGroup;
+  const eng::Obj& g = layers().characterScreenGroup;
   constexpr float windowTop = kWindowY - kWindowH / 2;
   E().newRect(g, kWindowX, windowTop - 18, kWindowW, 36)->fillColor = kBlack;
   stationText(g, "Outfit Select", kWindowX, windowTop - 18, 24, kWhite);
 
-  auto window = E().newContainer(layers.uniformGroup, kWindowW, kWindowH);
+  auto window = E().newContainer(layers().uniformGroup, kWindowW, kWindowH);
   window->x = kWindowX;
   window->y = kWindowY;
   E().newImage(window, "images/uniBg.png");
   strip = E().newGroup(window);
   strip->setTouch(stripTouch);
-  const int rows = static_cast<int>(savedData.uniformData.size());
+  const int rows = static_cast<int>(savedGame().uniformData.size());
   const float first = -kOutfitStep * static_cast<float>(rows - 1) / 2;
   // Gives the gaps between the outfits to the strip, so a drag can start anywhere on it.
   E().newRect(strip, 0, 0, kOutfitStep * static_cast<float>(rows), kWindowH)->alpha = 0;
@@ -230,11 +230,11 @@ void outfitPicker() {
 }  // namespace
 
 void closeCharacterScreen() {
-  if (layers.characterScreenGroup->children().empty()) return;
-  if (drivingCutOff && rt.travel)
+  if (layers().characterScreenGroup->children().empty()) return;
+  if (drivingCutOff && driving())
     E().audio.play("audio/driving.mp3", {.channel = channelNumber(Channel::Driving), .loops = -1});
-  recreateLayer(layers.characterScreenGroup, "characterScreenGroup");
-  recreateLayer(layers.uniformGroup, "uniformGroup");
+  recreateLayer(layers().characterScreenGroup, "characterScreenGroup");
+  recreateLayer(layers().uniformGroup, "uniformGroup");
   strip = equipButton = equipLabel = infoLine = preview = nullptr;
   outfits.clear();
   lockBadges.clear();
@@ -251,10 +251,10 @@ bool characterTouch(const eng::TouchEvent& event) {
   preview = nullptr;
   selectedRow = 0;
   swished = drivingCutOff = false;
-  screenFrame(layers.characterScreenGroup, "characterBack", characterBackBtnFunction);
+  screenFrame(layers().characterScreenGroup, "characterBack", characterBackBtnFunction);
   statistics();
   outfitPicker();
-  bringToFront({&layers.characterScreenGroup, &layers.uniformGroup});
+  bringToFront({&layers().characterScreenGroup, &layers().uniformGroup});
   return true;
 }
 

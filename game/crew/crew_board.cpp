@@ -42,7 +42,7 @@ constexpr float kBubbleW = 350, kBubbleH = 80, kBubbleRise = 200;
 std::map<eng::Obj, eng::TweenId> slides;
 
 void refreshSpeechFlags() {
-  const auto& crew = savedData.crewArray;
+  const auto& crew = savedGame().crewArray;
   for (std::size_t i = 0; i < transient->speechArray.size(); ++i)
     transient->speechArray[i] =
         i < crew.size() && std::find(transient->speakers.begin(), transient->speakers.end(),
@@ -57,20 +57,20 @@ void eraseFirst(std::vector<T>& list, const T& item) {
 
 void speak(const eng::Obj& figure, int k) {
   const float y = figure->y - kBubbleRise;
-  auto bubble = E().newRoundedRect(layers.bGroup, figure->x, y, kBubbleW, kBubbleH, 16);
+  auto bubble = E().newRoundedRect(layers().bGroup, figure->x, y, kBubbleW, kBubbleH, 16);
   bubble->alpha = 0.85f;
   bubble->strokeColor = kBlack;
   bubble->strokeWidth = 3;
-  const auto& lines = tables.crewDialog;
+  const auto& lines = tables().crewDialog;
   const auto line = E().random.random(1, static_cast<double>(lines.size()));
-  auto text = E().newText(layers.bGroup, {.text = lines[static_cast<std::size_t>(line - 1)],
-                                          .x = figure->x,
-                                          .y = y,
-                                          .font = mainFont,
-                                          .fontSize = 20,
-                                          .width = kBubbleW,
-                                          .height = 50,
-                                          .align = eng::Align::Center});
+  auto text = E().newText(layers().bGroup, {.text = lines[static_cast<std::size_t>(line - 1)],
+                                            .x = figure->x,
+                                            .y = y,
+                                            .font = mainFont,
+                                            .fontSize = 20,
+                                            .width = kBubbleW,
+                                            .height = 50,
+                                            .align = eng::Align::Center});
   text->fillColor = kBlack;
   transient->speechBubbleArray.push_back(bubble);
   transient->speechBubbleTextArray.push_back(text);
@@ -91,25 +91,25 @@ std::size_t activeIndex() {
   return static_cast<std::size_t>(transient->crewActiveTarget - 1);
 }
 const CrewMember& activeMember() {
-  return savedData.crewHolderArray[activeIndex()];
+  return savedGame().crewHolderArray[activeIndex()];
 }
 
 const CrewStation* heldStation(const std::string& name) {
   for (const CrewStation& s : crewStations)
-    if (const CrewMember& m = savedData.*s.slot; m && m->name == name) return &s;
+    if (const CrewMember& m = savedGame().*s.slot; m && m->name == name) return &s;
   return nullptr;
 }
 
 const eng::Obj& figureOf(const std::string& name) {
-  const auto& crew = savedData.crewHolderArray;
+  const auto& crew = savedGame().crewHolderArray;
   const auto i = std::find_if(crew.begin(), crew.end(),
                               [&name](const CrewMember& m) { return m->name == name; });
-  return savedData.crewArray[static_cast<std::size_t>(i - crew.begin())];
+  return savedGame().crewArray[static_cast<std::size_t>(i - crew.begin())];
 }
 
 // Empties whichever slot holds the popup's member.
 void emptyCrewPosition() {
-  if (const CrewStation* s = heldStation(activeMember()->name)) savedData.*s->slot = nullptr;
+  if (const CrewStation* s = heldStation(activeMember()->name)) savedGame().*s->slot = nullptr;
 }
 
 void stopSlide(const eng::Obj& figure) {
@@ -156,18 +156,18 @@ void silence(const eng::Obj& figure) {
 
 void changeStation(const CrewStation& to) {
   const CrewMember member = activeMember();
-  CrewMember& slot = savedData.*to.slot;
+  CrewMember& slot = savedGame().*to.slot;
   if (!slot) {
     emptyCrewPosition();
     slot = member;
   } else if (slot->name != member->name) {
     if (const CrewStation* from = heldStation(member->name)) {
-      savedData.*from->slot = slot;
+      savedGame().*from->slot = slot;
       jump(figureOf(slot->name), from->spot);
     }
     slot = member;
   }
-  jump(savedData.crewArray[activeIndex()], to.spot);
+  jump(savedGame().crewArray[activeIndex()], to.spot);
   closeNotificationNoTouch();
   playSound("audio/chime.mp3");
 }
@@ -176,13 +176,13 @@ void fireMember() {
   const std::size_t i = activeIndex();
   closeNotificationNoTouch();
   emptyCrewPosition();
-  silence(savedData.crewArray[i]);
-  savedData.crewArray[i]->removeSelf();
-  savedData.crewArray.erase(savedData.crewArray.begin() + static_cast<std::ptrdiff_t>(i));
-  savedData.crewHolderArray.erase(savedData.crewHolderArray.begin() +
-                                  static_cast<std::ptrdiff_t>(i));
-  for (std::size_t j = i; j < savedData.crewArray.size(); ++j)
-    savedData.crewArray[j]->id = static_cast<int>(j) + 1;
+  silence(savedGame().crewArray[i]);
+  savedGame().crewArray[i]->removeSelf();
+  savedGame().crewArray.erase(savedGame().crewArray.begin() + static_cast<std::ptrdiff_t>(i));
+  savedGame().crewHolderArray.erase(savedGame().crewHolderArray.begin() +
+                                    static_cast<std::ptrdiff_t>(i));
+  for (std::size_t j = i; j < savedGame().crewArray.size(); ++j)
+    savedGame().crewArray[j]->id = static_cast<int>(j) + 1;
   refreshSpeechFlags();
   playSound("audio/chime.mp3");
 }
@@ -193,16 +193,16 @@ void keepMember() {
 }
 
 eng::Obj confirmButton(const std::string& caption, float x, eng::Color color, void (*action)()) {
-  auto button = E().newRoundedRect(layers.notificationGroup, x, 390, 340, 64, 12);
+  auto button = E().newRoundedRect(layers().notificationGroup, x, 390, 340, 64, 12);
   button->fillColor = color;
   button->setTouch(onTouchEnd(action));
-  outlined(stationText(layers.notificationGroup, caption, x, button->y, 26, kWhite));
+  outlined(stationText(layers().notificationGroup, caption, x, button->y, 26, kWhite));
   return button;
 }
 
 void fireConfirmation() {
   const std::string& name = activeMember()->name;
-  const eng::Obj& group = layers.notificationGroup;
+  const eng::Obj& group = layers().notificationGroup;
   auto cover = E().newRect(group, screenHalfW, bandY, screenW - 20, 380);
   cover->fillColor = kWhite;
   cover->setTouch(blankFunction);
@@ -248,8 +248,8 @@ constexpr std::array<Finder, 2> kFinders{{
 }};
 
 void showFindStrip(const CrewRecord& finder, Good goods, int n) {
-  auto strip = E().newGroup(layers.crewItemGroup);
-  const float x = hud.cargoIcon->x - 50, y = hud.cargoIcon->y - 50;
+  auto strip = E().newGroup(layers().crewItemGroup);
+  const float x = hud().cargoIcon->x - 50, y = hud().cargoIcon->y - 50;
   auto picture = E().newImage(strip, "images/" + finder.img + ".png", x, y);
   picture->xScale = picture->yScale = 0.4f;
   for (int i = 1; i <= n; ++i) {
@@ -257,11 +257,11 @@ void showFindStrip(const CrewRecord& finder, Good goods, int n) {
                              x + 50 * static_cast<float>(i), y);
     icon->xScale = icon->yScale = 0.3f;
   }
-  bringToFront({&layers.crewItemGroup});
+  bringToFront({&layers().crewItemGroup});
   E().tweens.to(strip, {.alpha = 0}, 1200, 1200, [strip] {
     // A return to the title has emptied the layer and reset the flag already.
     if (strip->removed()) return;
-    recreateLayer(layers.crewItemGroup, "crewItemGroup");
+    recreateLayer(layers().crewItemGroup, "crewItemGroup");
     transient->crewItemOn = false;
   });
 }
@@ -297,7 +297,7 @@ void registerCrewSwitchPopup() {
 
 void crewFinds() {
   for (const Finder& f : kFinders) {
-    const CrewMember& finder = savedData.*f.slot;
+    const CrewMember& finder = savedGame().*f.slot;
     if (!finder) continue;
     const int skill = (*finder).*f.skill;
     if (E().random.random(1, 6000 - 1000 * skill) == 1 && !transient->crewItemOn)
@@ -306,7 +306,7 @@ void crewFinds() {
 }
 
 void crewIdleMoves() {
-  for (const eng::Obj& figure : savedData.crewArray) {
+  for (const eng::Obj& figure : savedGame().crewArray) {
     if (E().random.random(1, 300) == 1) {
       figure->xScale = -figure->xScale;
     } else if (E().random.random(1, 250) == 2) {

@@ -29,43 +29,43 @@ const CrewStation& stationOf(const std::string& word) {
 eng::Obj heading;
 
 const CrewRecord& offered() {
-  return tables.crewData[static_cast<std::size_t>(storeActiveTarget() - 1)];
+  return roster()[static_cast<std::size_t>(storeActiveTarget() - 1)];
 }
 
 bool onBoard(const std::string& name) {
-  return std::any_of(savedData.crewHolderArray.begin(), savedData.crewHolderArray.end(),
+  return std::any_of(savedGame().crewHolderArray.begin(), savedGame().crewHolderArray.end(),
                      [&name](const CrewMember& m) { return m && m->name == name; });
 }
 
 // Only a member hired straight into the engine sets the floor; moves and firings leave it.
 void liftBoostFloor(int eSkill) {
-  savedData.minimumBoostLevel = minimumBoostFor(eSkill);
-  if (savedData.minimumBoostLevel > savedData.boostLevel) {
-    savedData.boostLevel = savedData.minimumBoostLevel;
-    savedData.boost = 20;
+  savedGame().minimumBoostLevel = minimumBoostFor(eSkill);
+  if (savedGame().minimumBoostLevel > savedGame().boostLevel) {
+    savedGame().boostLevel = savedGame().minimumBoostLevel;
+    savedGame().boost = 20;
   }
 }
 
 void recruitFunction(const std::string& station) {
   const CrewRecord& member = offered();
   const CrewStation& s = stationOf(station);
-  if (const CrewMember& occupant = savedData.*s.slot) {
+  if (const CrewMember& occupant = savedGame().*s.slot) {
     heading->setText("Could you move or fire " + occupant->name + " first? Sorry.");
     return;
   }
   // The popup's buttons are deaf to an unaffordable contract and a covered card cannot open it;
   // this keeps the money and the crew sound whatever came in between.
-  if (savedData.money - member.cost < 0 || onBoard(member.name)) return;
+  if (savedGame().money - member.cost < 0 || onBoard(member.name)) return;
   playSound("audio/buy.mp3");
   auto hired = std::make_shared<CrewRecord>(member);
-  savedData.*s.slot = hired;
-  auto figure = E().newImage(layers.bGroup, "images/" + hired->img + ".png", s.spot, floorY);
+  savedGame().*s.slot = hired;
+  auto figure = E().newImage(layers().bGroup, "images/" + hired->img + ".png", s.spot, floorY);
   figure->anchorY = 1;
-  figure->id = static_cast<int>(savedData.crewHolderArray.size()) + 1;
+  figure->id = static_cast<int>(savedGame().crewHolderArray.size()) + 1;
   figure->setTouch(crewTouchFunction);
-  savedData.crewArray.push_back(figure);
-  savedData.crewHolderArray.push_back(hired);
-  savedData.money -= hired->cost;
+  savedGame().crewArray.push_back(figure);
+  savedGame().crewHolderArray.push_back(hired);
+  savedGame().money -= hired->cost;
   refreshMoneyText();
   if (station == "engineer") liftBoostFloor(hired->eSkill);
   closeNotificationNoTouch();
@@ -76,7 +76,7 @@ void recruitPopup(eng::Obj& group, eng::Obj& panel) {
   playSound("audio/menuOpen.mp3");
   panel->fillColor = kWhite;
   heading = crewPopupHeading(group, member, "Select " + member.name + "'s starting position:");
-  const bool affordable = savedData.money - member.cost >= 0;
+  const bool affordable = savedGame().money - member.cost >= 0;
   const auto buttons = stationButtons(
       group, member,
       affordable

@@ -39,11 +39,11 @@ UpgradeTrack trackAt(int row) {
 }
 
 int& levelOf(int row) {
-  return savedData.upgradeLevel(trackAt(row));
+  return savedGame().upgradeLevel(trackAt(row));
 }
 
 const UpgradeRecord& trackOf(int row) {
-  return tables.upgradeData[static_cast<std::size_t>(row - 1)];
+  return tables().upgradeData[static_cast<std::size_t>(row - 1)];
 }
 
 // Sets what the track's level changes. The third weapons and kitchen levels change the stations'
@@ -52,19 +52,19 @@ void applyLevel(UpgradeTrack track, int level) {
   const auto l = static_cast<std::size_t>(level);
   switch (track) {
     case UpgradeTrack::Cargo:
-      savedData.cargoSpace = kCargoSpace[l];
+      savedGame().cargoSpace = kCargoSpace[l];
       refreshCargoText();
       break;
     case UpgradeTrack::Engine:
-      savedData.boostStrength = kDoublings[l];
+      savedGame().boostStrength = kDoublings[l];
       // Twice the level-0 speed, which a fresh record holds.
-      if (level == kTopLevel) savedData.rvSpeed = 2 * SavedData{}.rvSpeed;
+      if (level == kTopLevel) savedGame().rvSpeed = 2 * SavedData{}.rvSpeed;
       break;
     case UpgradeTrack::Weapons:
       applyWeaponsLevel();
       break;
     case UpgradeTrack::Kitchen:
-      savedData.mealStrength = kDoublings[l];
+      savedGame().mealStrength = kDoublings[l];
       break;
   }
 }
@@ -74,10 +74,10 @@ void applyLevel(UpgradeTrack track, int level) {
 void upgradeCompleteFunction(int row) {
   int& level = levelOf(row);
   const double price = upgradePrice(trackOf(row), level);
-  if (level >= kTopLevel || savedData.money < price) return;
+  if (level >= kTopLevel || savedGame().money < price) return;
   ++level;
   applyLevel(trackAt(row), level);
-  savedData.money -= price;
+  savedGame().money -= price;
   refreshMoneyText();
   playSound("audio/buy.mp3");
   refreshUpgradeCard(row);
@@ -95,7 +95,7 @@ void upgradePopup(eng::Obj& group, eng::Obj& panel) {
   E().newImage(group, "images/" + track.img + ".png", kPictureX, bandY - 20);
   stationText(group, "Upgrade " + track.name + " to", kTextX, bandY - 120, 32, kBlack);
   auto levelText = outlined(stationText(
-      group, tableEntry(tables.*kLevelTexts[static_cast<std::size_t>(row - 1)], level) + "?",
+      group, tableEntry(tables().*kLevelTexts[static_cast<std::size_t>(row - 1)], level) + "?",
       kTextX, bandY - 60, 28, kGreen));
   levelText->setBox(kTextW, 0);
   stationText(group, "Cost: $" + commaFormat(std::floor(upgradePrice(track, level))), kTextX,
@@ -112,7 +112,7 @@ void upgradePopup(eng::Obj& group, eng::Obj& panel) {
 
   // The HUD comes forward over the store, so the money and cargo readouts show the purchase;
   // closing the popup brings the store back over it.
-  bringToFront({&layers.uiGroup});
+  bringToFront({&layers().uiGroup});
 }
 
 }  // namespace

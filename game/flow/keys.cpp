@@ -7,6 +7,7 @@
 
 #include "engine/inspect.hpp"
 #include "game/core/runtime.hpp"
+#include "game/flow/world_tick.hpp"
 
 namespace game {
 
@@ -39,8 +40,8 @@ void pressFrontMost(const std::array<std::string_view, N>& names) {
 }  // namespace
 
 void onKey(const eng::KeyEvent& key) {
-  if (key.name == "left") setLeftMove(key.down);
-  if (key.name == "right") setRightMove(key.down);
+  if (key.name == "left") holdLeft(key.down);
+  if (key.name == "right") holdRight(key.down);
   if (!key.down) return;
   if (key.name == "escape") pressFrontMost(kBackButtons);
   if (key.name == "return") pressFrontMost(kGoButtons);

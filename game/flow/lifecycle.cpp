@@ -7,6 +7,7 @@
 #include "game/core/audio_channels.hpp"
 #include "game/core/helpers.hpp"
 #include "game/core/palette.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
@@ -32,7 +33,9 @@ struct Title {
   std::optional<bool> waitingStart;  // a start asked for while pictures arrive: a new game?
   bool updateOffered = false;
 };
-Transient<Title> transient;
+Title& titleScene() {
+  return thisGame<Title>();
+}
 
 eng::Obj label(const eng::Obj& group, const std::string& s, float x, float y, float size,
                eng::Color color = {1, 1, 1, 1}) {
@@ -42,31 +45,31 @@ eng::Obj label(const eng::Obj& group, const std::string& s, float x, float y, fl
 }
 
 void fallingGoods() {
-  auto& items = transient->startItemsArray;
+  auto& items = titleScene().startItemsArray;
   for (std::size_t i = 0; i < 5; ++i) {
     if (i >= items.size()) {
       const auto goods = E().random.random(1, 8);
       // One draw a statement, height first: the order the replays were recorded in.
       const auto y = -E().random.random(1, 600);
       const auto x = E().random.random(1, screenW);
-      auto item = E().newImage(transient->crowd, "images/i-" + std::to_string(goods) + ".png",
+      auto item = E().newImage(titleScene().crowd, "images/i-" + std::to_string(goods) + ".png",
                                static_cast<float>(x), static_cast<float>(y));
       item->xScale = item->yScale = 0.5f;
       items.push_back(item);
-      transient->startItemSpeeds.push_back(static_cast<float>(E().random.random(2, 4)));
+      titleScene().startItemSpeeds.push_back(static_cast<float>(E().random.random(2, 4)));
     } else if (items[i]->y > screenH) {
       items[i]->removeSelf();
       items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-      transient->startItemSpeeds.erase(transient->startItemSpeeds.begin() +
-                                       static_cast<std::ptrdiff_t>(i));
+      titleScene().startItemSpeeds.erase(titleScene().startItemSpeeds.begin() +
+                                         static_cast<std::ptrdiff_t>(i));
     } else {
-      items[i]->y += transient->startItemSpeeds[i];
+      items[i]->y += titleScene().startItemSpeeds[i];
     }
   }
 }
 
 void hops() {
-  for (const auto& figure : transient->titleCharacterArray) {
+  for (const auto& figure : titleScene().titleCharacterArray) {
     if (E().random.random(1, 100) != 1) continue;
     E().tweens.to(figure, {.y = screenH - 70}, 120, 0,
                   [figure] { E().tweens.to(figure, {.y = screenH - 50}, 200); });
@@ -74,36 +77,36 @@ void hops() {
 }
 
 void busAcross() {
-  eng::Obj& bus = transient->titleBus;
-  if (!transient->titleBusShown) {
-    bus = E().newImage(transient->crowd, "images/bus.png", screenW + 200, 70);
+  eng::Obj& bus = titleScene().titleBus;
+  if (!titleScene().titleBusShown) {
+    bus = E().newImage(titleScene().crowd, "images/bus.png", screenW + 200, 70);
     bus->xScale = bus->yScale = 0.5f;
-    transient->titleBusShown = true;
+    titleScene().titleBusShown = true;
   } else if (bus->x > -100) {
     bus->x -= 2;
   } else {
     bus->removeSelf();
     bus = nullptr;
-    transient->titleBusShown = false;
+    titleScene().titleBusShown = false;
   }
 }
 
 void leaveTitle() {
-  recreateLayer(layers.titleGroup, "titleGroup");
-  recreateLayer(layers.coverGroup, "coverGroup");
-  if (transient->titleTick) E().enterFrame.remove(transient->titleTick);
-  transient->titleTick = 0;
-  if (transient->titleBus) transient->titleBus->removeSelf();
-  transient->titleBus = nullptr;
-  transient->titleBusShown = false;
-  for (const auto& o : transient->startItemsArray) o->removeSelf();
-  for (const auto& o : transient->titleCharacterArray) o->removeSelf();
-  transient->startItemsArray.clear();
-  transient->titleCharacterArray.clear();
-  transient->startItemSpeeds.clear();
-  transient->noticeTop = 0;
-  transient->waitingStart.reset();
-  transient->updateOffered = false;
+  recreateLayer(layers().titleGroup, "titleGroup");
+  recreateLayer(layers().coverGroup, "coverGroup");
+  if (titleScene().titleTick) E().enterFrame.remove(titleScene().titleTick);
+  titleScene().titleTick = 0;
+  if (titleScene().titleBus) titleScene().titleBus->removeSelf();
+  titleScene().titleBus = nullptr;
+  titleScene().titleBusShown = false;
+  for (const auto& o : titleScene().startItemsArray) o->removeSelf();
+  for (const auto& o : titleScene().titleCharacterArray) o->removeSelf();
+  titleScene().startItemsArray.clear();
+  titleScene().titleCharacterArray.clear();
+  titleScene().startItemSpeeds.clear();
+  titleScene().noticeTop = 0;
+  titleScene().waitingStart.reset();
+  titleScene().updateOffered = false;
 }
 
 // Another game holds the save: starting a game here goes on without saving.
@@ -117,12 +120,12 @@ void heldNotice(const eng::Obj& title) {
 }
 
 void enterGame(bool isNew) {
-  savedData.newGame = isNew;
+  savedGame().newGame = isNew;
   init();
   if (isNew)
     opening();
   else
-    setTutorialOn(false);
+    endTutorial();
   hudSaveNotice();
   leaveTitle();
 }
@@ -141,21 +144,21 @@ void startGame(bool isNew) {
     enterGame(isNew);
     return;
   }
-  if (!transient->waitingStart) {
-    const auto line = titleNotice(layers.titleGroup, kLoading, transient->noticeTop);
+  if (!titleScene().waitingStart) {
+    const auto line = titleNotice(layers().titleGroup, kLoading, titleScene().noticeTop);
     line->name = "loadingNotice";
-    transient->noticeTop += titleNoticeHeight(line);
+    titleScene().noticeTop += titleNoticeHeight(line);
   }
-  transient->waitingStart = isNew;
+  titleScene().waitingStart = isNew;
 }
 
 // A newer version of the game is installed: the title offers to start it, on a band among its
 // notices.
 void offerUpdate() {
-  transient->updateOffered = true;
-  const eng::Obj& title = layers.titleGroup;
+  titleScene().updateOffered = true;
+  const eng::Obj& title = layers().titleGroup;
   constexpr float barW = 200, barH = 62, gap = 30, pad = 6;
-  const float y = transient->noticeTop + pad + barH / 2;
+  const float y = titleScene().noticeTop + pad + barH / 2;
   auto band = E().newRect(title, screenHalfW, y, screenW, barH + 2 * pad);
   band->fillColor = {0, 0, 0, 0.6f};
   auto line = E().newText(
@@ -170,16 +173,16 @@ void offerUpdate() {
       title, {.text = "Reload", .x = bar->x, .y = y, .font = mainFont, .fontSize = 36}));
   label->setFitWidth(barW - 24);
   bar->setTouch(onTouchEnd([] { E().restartForUpdate(); }));
-  transient->noticeTop += barH + 2 * pad;
+  titleScene().noticeTop += barH + 2 * pad;
 }
 
 void titleUpdateFrame() {
-  layers.coverGroup->toFront();
+  layers().coverGroup->toFront();
   fallingGoods();
   hops();
   busAcross();
-  if (!transient->updateOffered && E().updateReady()) offerUpdate();
-  if (transient->waitingStart && !picturesArriving()) enterGame(*transient->waitingStart);
+  if (!titleScene().updateOffered && E().updateReady()) offerUpdate();
+  if (titleScene().waitingStart && !picturesArriving()) enterGame(*titleScene().waitingStart);
 }
 
 }  // namespace
@@ -195,47 +198,47 @@ void titleScreen() {
   E().audio.setVolume(channelNumber(Channel::Music), 1);
   E().audio.play("audio/bgmusic.mp3", {.channel = channelNumber(Channel::Music), .loops = -1});
 
-  const eng::Obj& title = layers.titleGroup;
+  const eng::Obj& title = layers().titleGroup;
   E().newImage(title, "images/title.jpg", screenHalfW, screenHalfH);
-  layers.titleGroup->toFront();
-  transient->crowd = E().newGroup(title);
+  layers().titleGroup->toFront();
+  titleScene().crowd = E().newGroup(title);
   // Outlined: they stand on the sunset, the road and the figures.
   auto newGame = outlined(label(title, "NEW GAME", screenHalfW, screenHalfH + 40, 70));
   newGame->setTouch(onTouchEnd([] { startGame(true); }));
-  auto credit = label(title, tables.creditLine, screenW - 12, screenH - 16, 18);
+  auto credit = label(title, tables().creditLine, screenW - 12, screenH - 16, 18);
   credit->anchorX = 1;
-  if (savedData.statDaysPassed > 0) {
+  if (savedGame().statDaysPassed > 0) {
     auto continueGame = outlined(label(title, "CONTINUE GAME", screenHalfW, screenHalfH + 130, 70));
     continueGame->setTouch(onTouchEnd([] { startGame(false); }));
   }
   if (!E().files.owned()) heldNotice(title);
   auto addFigure = [&](const std::string& img) {
     auto figure =
-        E().newImage(transient->crowd, "images/" + img + ".png",
+        E().newImage(titleScene().crowd, "images/" + img + ".png",
                      static_cast<float>(E().random.random(1, screenW - 300)), screenH - 50);
     figure->anchorY = 1;
     figure->xScale = figure->yScale = 0.8f;
-    transient->titleCharacterArray.push_back(figure);
-    figure->id = static_cast<int>(transient->titleCharacterArray.size());
+    titleScene().titleCharacterArray.push_back(figure);
+    figure->id = static_cast<int>(titleScene().titleCharacterArray.size());
   };
-  for (const auto& outfit : tables.uniformData) addFigure(outfit.img);
-  for (const auto& member : tables.crewData) addFigure(member.img);
+  for (const auto& outfit : tables().uniformData) addFigure(outfit.img);
+  for (const auto& member : roster()) addFigure(member.img);
   auto logo = E().newImage(title, "images/vorla.png", screenW, screenH);
   logo->anchorX = logo->anchorY = 1;
   credit->y = screenH - logo->height - 14;
-  transient->noticeTop = titleSaveNotices(title);
+  titleScene().noticeTop = titleSaveNotices(title);
   // Covers round the content area, so wider or taller screens show nothing of what lies off
   // it: the bus on its way in, the goods from where they start falling.
   for (float x : {-150.0f, screenW + 150})
-    E().newRect(layers.coverGroup, x, screenHalfH, 300, screenH)->fillColor = kBlack;
+    E().newRect(layers().coverGroup, x, screenHalfH, 300, screenH)->fillColor = kBlack;
   constexpr float highest = 600 + 40;  // a good's highest start, and its half height
   for (float y : {-highest / 2, screenH + highest / 2})
-    E().newRect(layers.coverGroup, screenHalfW, y, screenW + 600, highest)->fillColor = kBlack;
-  transient->titleTick = E().enterFrame.add(titleUpdateFrame);
+    E().newRect(layers().coverGroup, screenHalfW, y, screenW + 600, highest)->fillColor = kBlack;
+  titleScene().titleTick = E().enterFrame.add(titleUpdateFrame);
 }
 
 void mainMenuFunction() {
-  transient->titleBusShown = false;
+  titleScene().titleBusShown = false;
   resetValues();
   titleScreen();
   newValues();
@@ -244,24 +247,24 @@ void mainMenuFunction() {
 void endGameFunction() {
   killCountdown();
   for (auto [layer, name] : std::initializer_list<std::pair<eng::Obj*, const char*>>{
-           {&layers.fGroup, "fGroup"},
-           {&layers.landGroup, "landGroup"},
-           {&layers.bGroup, "bGroup"},
-           {&layers.bGroup2, "bGroup2"},
-           {&layers.bGroup3, "bGroup3"},
-           {&layers.uiGroup, "uiGroup"},
-           {&layers.cardGroup, "cardGroup"},
-           {&layers.storeGroup, "storeGroup"},
-           {&layers.buysellGroup, "buysellGroup"},
-           {&layers.characterScreenGroup, "characterScreenGroup"},
-           {&layers.uniformGroup, "uniformGroup"},
-           {&layers.travelGroup, "travelGroup"},
-           {&layers.activityGroup, "activityGroup"},
-           {&layers.notificationGroup, "notificationGroup"},
-           {&layers.titleGroup, "titleGroup"},
-           {&layers.tutorialGroup, "tutorialGroup"},
-           {&layers.coverGroup, "coverGroup"},
-           {&layers.counterGroup, "counterGroup"}})
+           {&layers().fGroup, "fGroup"},
+           {&layers().landGroup, "landGroup"},
+           {&layers().bGroup, "bGroup"},
+           {&layers().bGroup2, "bGroup2"},
+           {&layers().bGroup3, "bGroup3"},
+           {&layers().uiGroup, "uiGroup"},
+           {&layers().cardGroup, "cardGroup"},
+           {&layers().storeGroup, "storeGroup"},
+           {&layers().buysellGroup, "buysellGroup"},
+           {&layers().characterScreenGroup, "characterScreenGroup"},
+           {&layers().uniformGroup, "uniformGroup"},
+           {&layers().travelGroup, "travelGroup"},
+           {&layers().activityGroup, "activityGroup"},
+           {&layers().notificationGroup, "notificationGroup"},
+           {&layers().titleGroup, "titleGroup"},
+           {&layers().tutorialGroup, "tutorialGroup"},
+           {&layers().coverGroup, "coverGroup"},
+           {&layers().counterGroup, "counterGroup"}})
     recreateLayer(*layer, name);
   discardStationScreen();
   unregisterWorldTick();
@@ -270,56 +273,57 @@ void endGameFunction() {
 }
 
 void endStoryFunction() {
-  transient->storyGroup = E().newLayer("storyGroup");
-  if (rt.soundOn) {
+  titleScene().storyGroup = E().newLayer("storyGroup");
+  if (soundOn()) {
     E().audio.setVolume(channelNumber(Channel::Music), 0);
     E().audio.play("audio/arrival.mp3", {.onComplete = [](bool) { bgmReturn(); }});
   }
-  E().newImage(transient->storyGroup, "images/rememberedBg.png", screenHalfW, screenHalfH);
-  label(transient->storyGroup, "YOU WILL BE REMEMBERED FOREVER AS:", screenHalfW, 50, 26);
-  const int level = std::clamp(savedData.playerLevel, 1, static_cast<int>(tables.repLevel.size()));
-  label(transient->storyGroup, tables.repLevel[static_cast<std::size_t>(level - 1)], screenHalfW,
-        105, 50, {1, 0.85f, 0.2f, 1});
-  E().newImage(transient->storyGroup, "images/rememberedImg.png", screenHalfW, 195);
+  E().newImage(titleScene().storyGroup, "images/rememberedBg.png", screenHalfW, screenHalfH);
+  label(titleScene().storyGroup, "YOU WILL BE REMEMBERED FOREVER AS:", screenHalfW, 50, 26);
+  const int level =
+      std::clamp(savedGame().playerLevel, 1, static_cast<int>(tables().repLevel.size()));
+  label(titleScene().storyGroup, tables().repLevel[static_cast<std::size_t>(level - 1)],
+        screenHalfW, 105, 50, {1, 0.85f, 0.2f, 1});
+  E().newImage(titleScene().storyGroup, "images/rememberedImg.png", screenHalfW, 195);
   const float panelW = 860, panelTop = 265;
   auto panel =
-      E().newRoundedRect(transient->storyGroup, screenHalfW, panelTop + 150, panelW, 300, 16);
+      E().newRoundedRect(titleScene().storyGroup, screenHalfW, panelTop + 150, panelW, 300, 16);
   panel->alpha = 0.8f;
-  const StoryRecord& story = tables.repStory[static_cast<std::size_t>(level - 1)];
+  const StoryRecord& story = tables().repStory[static_cast<std::size_t>(level - 1)];
   float y = panelTop + 20;
   for (const std::string* paragraph : {&story.p1, &story.p2}) {
-    auto t = E().newText(transient->storyGroup, {.text = *paragraph,
-                                                 .x = screenHalfW,
-                                                 .y = y,
-                                                 .font = mainFont,
-                                                 .fontSize = 24,
-                                                 .width = panelW - 50});
+    auto t = E().newText(titleScene().storyGroup, {.text = *paragraph,
+                                                   .x = screenHalfW,
+                                                   .y = y,
+                                                   .font = mainFont,
+                                                   .fontSize = 24,
+                                                   .width = panelW - 50});
     t->anchorY = 0;
     t->fillColor = {0, 0, 0, 1};
     y += t->height + 16;
   }
   // A bar of its own under the way back: it reads on the rays and takes a whole finger.
-  auto back = E().newRoundedRect(transient->storyGroup, screenHalfW, screenH - 34, 500, 56, 14);
+  auto back = E().newRoundedRect(titleScene().storyGroup, screenHalfW, screenH - 34, 500, 56, 14);
   back->name = "storyBack";
-  label(transient->storyGroup, "RETURN TO MAIN MENU", screenHalfW, back->y, 30,
+  label(titleScene().storyGroup, "RETURN TO MAIN MENU", screenHalfW, back->y, 30,
         {0.85f, 0.1f, 0.1f, 1});
   back->setTouch(onTouchEnd([] {
-    transient->storyGroup->removeSelf();
-    transient->storyGroup = nullptr;
+    titleScene().storyGroup->removeSelf();
+    titleScene().storyGroup = nullptr;
     mainMenuFunction();
   }));
 }
 
 eng::Obj titleBus() {
-  return transient->titleBus;
+  return titleScene().titleBus;
 }
 
 const std::vector<eng::Obj>& startItemsArray() {
-  return transient->startItemsArray;
+  return titleScene().startItemsArray;
 }
 
 const std::vector<eng::Obj>& titleCharacterArray() {
-  return transient->titleCharacterArray;
+  return titleScene().titleCharacterArray;
 }
 
 }  // namespace game

@@ -4,10 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include "game/core/goods.hpp"
+#include "game/core/helpers.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/flow/travel.hpp"
 #include "game/flow/tutorial.hpp"
+#include "game/flow/world_tick.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/stations/weapons.hpp"
 #include "game/trade/dealer.hpp"
@@ -19,36 +21,36 @@ namespace game {
 std::string runtimeJson() {
   nlohmann::ordered_json j = {
       {"aDay", aDay},
-      {"soundOn", rt.soundOn},
-      {"pauseWorld", rt.pauseWorld},
-      {"notificationType", rt.notificationType},
+      {"soundOn", soundOn()},
+      {"pauseWorld", worldPaused()},
+      {"notificationType", notificationType()},
       {"notificationOpen", notificationOpen()},
-      {"settingsMenuOn", rt.settingsMenuOn},
-      {"newsCharacterToggle", rt.newsCharacterToggle},
-      {"moneyScreenOn", rt.moneyScreenOn},
+      {"settingsMenuOn", settingsScreenOpen()},
+      {"newsCharacterToggle", newsShowing()},
+      {"moneyScreenOn", repayScreenOpen()},
       {"repayAmount", repayAmount()},
-      {"tutorialOn", rt.tutorialOn},
+      {"tutorialOn", tutorialShowing()},
       {"tutorialPhase", tutorialPhase()},
-      {"rightMove", rt.rightMove},
-      {"leftMove", rt.leftMove},
-      {"travel", rt.travel},
-      {"shortcutOn", rt.shortcutOn},
+      {"rightMove", walkingRight()},
+      {"leftMove", walkingLeft()},
+      {"travel", driving()},
+      {"shortcutOn", shortcutTaken()},
       {"activeEvent", activeEvent()},
-      {"timeTravelLeft", rt.timeTravelLeft},
-      {"boostBonus", rt.boostBonus},
-      {"underAttack", rt.underAttack},
-      {"battleMusicOn", rt.battleMusicOn},
-      {"targetHealth", rt.targetHealth},
+      {"timeTravelLeft", tripDaysLeft()},
+      {"boostBonus", overchargeBonus()},
+      {"underAttack", underAttack()},
+      {"battleMusicOn", battleMusicOn()},
+      {"targetHealth", targetHealth()},
       {"gunStrength", gunStrength()},
-      {"cleanUp", rt.cleanUp},
+      {"cleanUp", stationCleaningUp()},
       {"actionSwitch", actionSwitch()},
       {"crewMorale", 100.0},  // never changes; scripts read it
       {"storeSuppliesOn", storeSuppliesOn()},
       {"storeCrewOn", storeCrewOn()},
       {"storeUpgradeOn", storeUpgradeOn()},
       {"buySellOn", buySellOn()},
-      {"countdownShowing", rt.countDownTextNum != nullptr},
-      {"goodsCost", goodsCost},
+      {"countdownShowing", countdownShowing()},
+      {"goodsCost", goodsCost()},
   };
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

@@ -10,6 +10,7 @@
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/palette.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
@@ -26,7 +27,9 @@ constexpr const char* kSave = "savedData.txt";
 struct NewsBob {
   bool newsCycle = false;  // the news portrait's bob is under way
 };
-Transient<NewsBob> transient;
+NewsBob& news() {
+  return thisGame<NewsBob>();
+}
 
 eng::Obj newsPortrait;
 // Bobs end at a fixed rest: a late completion from a removed portrait may let the next bob start
@@ -55,17 +58,17 @@ void button(const eng::Obj& group, float x, float y, float w, const std::string&
 
 void toggleSound(const eng::Obj& label) {
   auto& audio = E().audio;
-  if (rt.soundOn) {
-    setSoundOn(false);
+  if (soundOn()) {
+    muteSound();
     label->setText("Sound Off");
     for (Channel channel : {Channel::Music, Channel::Driving, Channel::Battle})
       audio.setVolume(channelNumber(channel), 0);
   } else {
-    setSoundOn(true);
+    unmuteSound();
     label->setText("Sound On");
     audio.setVolume(channelNumber(Channel::Driving), 1);
     // Background music stays silent through an attack; the attack's end brings it back.
-    audio.setVolume(channelNumber(rt.battleMusicOn ? Channel::Battle : Channel::Music), 1);
+    audio.setVolume(channelNumber(battleMusicOn() ? Channel::Battle : Channel::Music), 1);
   }
 }
 
@@ -84,7 +87,7 @@ void backUpSave(const eng::Obj&) {
 
 void restoreFrom(const std::optional<std::string>& bytes) {
   // An answer that comes after the player left the popup is not acted on.
-  if (!rt.settingsMenuOn || !bytes) return;
+  if (!settingsScreenOpen() || !bytes) return;
   if (!readSave(*bytes)) {
     flashMessage("That file is not an RV Hustle save");
     return;
@@ -140,8 +143,8 @@ void newsPanel(const eng::Obj& group) {
   newsPortrait->y = newsPortraitRestY = title->y;
 
   float top = title->y + title->height / 2 + 8;
-  for (std::size_t i = 0; i < tables.newsParagraphs.size(); ++i) {
-    auto paragraph = E().newText(group, {.text = tables.newsParagraphs[i],
+  for (std::size_t i = 0; i < tables().newsParagraphs.size(); ++i) {
+    auto paragraph = E().newText(group, {.text = tables().newsParagraphs[i],
                                          .x = left,
                                          .y = top,
                                          .font = accentFont,
@@ -155,12 +158,12 @@ void newsPanel(const eng::Obj& group) {
 
 void settingsContent(eng::Obj& group, eng::Obj&) {
   playSound("audio/menuOpen.mp3");
-  setPauseWorld(true);
-  setSettingsMenuOn(true);
+  pauseWorld();
+  settingsScreenOpened();
   // From the panel's top down: three rows, the first two of two half bars.
   constexpr float first = bandY - 190 + 12 + kBarH / 2, step = kBarH + kBarGap;
   constexpr float left = kRowLeft + kHalfW / 2, right = kRowRight - kHalfW / 2;
-  button(group, left, first, kHalfW, rt.soundOn ? "Sound On" : "Sound Off", {0.2f, 0.65f, 0.25f, 1},
+  button(group, left, first, kHalfW, soundOn() ? "Sound On" : "Sound Off", {0.2f, 0.65f, 0.25f, 1},
          toggleSound);
   button(group, right, first, kHalfW, largeTextLabel(), {0.15f, 0.4f, 0.8f, 1}, toggleLargeText);
   button(group, left, first + step, kHalfW, "Back Up Save", {0.55f, 0.35f, 0.1f, 1}, backUpSave);
@@ -168,7 +171,7 @@ void settingsContent(eng::Obj& group, eng::Obj&) {
   button(group, screenHalfW, first + 2 * step, kRowW, "Exit to Main Menu", {0.8f, 0.15f, 0.15f, 1},
          exitToMainMenu);
   newsPanel(group);
-  setNewsCharacterToggle(true);
+  newsShown();
 }
 
 }  // namespace
@@ -178,16 +181,16 @@ void registerSettingsPopup() {
 }
 
 void newsPortraitBob() {
-  if (!rt.newsCharacterToggle || transient->newsCycle) return;
-  transient->newsCycle = true;
+  if (!newsShowing() || news().newsCycle) return;
+  news().newsCycle = true;
   newsPortrait->y = newsPortraitRestY - 5;
   // Completions fire after a removal too, so closing the popup mid-bob cannot leave it stuck.
   E().tweens.to(newsPortrait, {.y = newsPortraitRestY, .rotation = 0}, 80, 80,
-                [] { transient->newsCycle = false; });
+                [] { news().newsCycle = false; });
 }
 
 bool newsCycle() {
-  return transient->newsCycle;
+  return news().newsCycle;
 }
 
 }  // namespace game

@@ -95,7 +95,7 @@ bool startUp(eng::Engine& engine) {
     std::cerr << "rvhustle: broken game table: " << error << "\n";
     return false;
   }
-  tables = std::move(*loaded);
+  useTables(std::move(*loaded));
   // Before the load, which may move a damaged save aside: only the game that holds the folder
   // touches it.
   if (!engine.files.claim()) {
@@ -142,7 +142,7 @@ bool startUp(eng::Engine& engine) {
   engine.files.setFinalWrite([&files = engine.files] {
     if (worldTickRunning()) save(files);
   });
-  shuffleRoster(tables.crewData, engine.random);
+  shuffleRoster(roster(), engine.random);
   titleScreen();
   newValues();
   return true;
@@ -153,7 +153,7 @@ eng::Game gameProgram() {
   game.start = startUp;
   game.printState = [] {
     std::string text;
-    writeText(savedData, text);
+    writeText(savedGame(), text);
     return text;
   };
   game.printRuntime = runtimeJson;

@@ -10,6 +10,7 @@
 #include "game/core/audio_channels.hpp"
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
@@ -28,16 +29,19 @@ namespace {
 
 struct Trip {
   int activeEvent = 0;                     // the news event the trip shows
+  bool shortcut = false;                   // the next arrival comes at once
   std::vector<eng::Obj> dancingCrewArray;  // the crew dancing on the Arrived popup
 };
-Transient<Trip> transient;
+Trip& trip() {
+  return thisGame<Trip>();
+}
 
 constexpr eng::Color kRed = rgb(255, 0, 0);
 // The destinations stand this far apart on the map, each with its name under it.
 constexpr float kCitySpacing = 130;
 
 const LocationRecord& location(int row) {
-  return tables.locData[row - 1];
+  return tables().locData[row - 1];
 }
 
 bool letsGo(int row, const eng::TouchEvent& event) {
@@ -47,7 +51,7 @@ bool letsGo(int row, const eng::TouchEvent& event) {
 
 void courseChangePopup(eng::Obj& group, eng::Obj&) {
   playSound("audio/menuOpen.mp3");
-  const int row = transient->activeEvent;
+  const int row = trip().activeEvent;
   stationText(group, "Drive to " + location(row).name + "?", screenHalfW, 250, 40, kWhite);
   auto go = E().newRoundedRect(group, screenHalfW - 50, 390, 320, 80, 14);
   go->fillColor = kButtonGreen;
@@ -63,9 +67,9 @@ void courseChangePopup(eng::Obj& group, eng::Obj&) {
 
 // setCourse: a destination picture's touch; the current location's own picture does nothing.
 bool setCourse(const eng::TouchEvent& event) {
-  if (event.phase != eng::TouchPhase::Ended || event.target->id == savedData.currentLoc)
+  if (event.phase != eng::TouchPhase::Ended || event.target->id == savedGame().currentLoc)
     return true;
-  transient->activeEvent = event.target->id;
+  trip().activeEvent = event.target->id;
   setNotificationType("courseChange");
   registerPopupContent("courseChange", courseChangePopup);
   notificationPopup();
@@ -77,7 +81,7 @@ bool shortcutTouch(const eng::Obj& bar, const eng::Obj& text, const eng::TouchEv
   playSound("audio/shortcut.mp3");
   text->setText("Shortcut Activated");
   bar->fillColor = kButtonGreen;
-  setShortcutOn(true);
+  takeShortcut();
   return true;
 }
 
@@ -105,11 +109,11 @@ void dance(const std::shared_ptr<const Dancers>& dancers) {
 }
 
 void arrivedPopup(eng::Obj& group, eng::Obj& panel) {
-  setPauseWorld(true);
+  pauseWorld();
   panel->fillColor = kWhite;
   // Nothing on the welcome asks for an answer, so a tap anywhere on it dismisses it.
   panel->setTouch(notificationBackBtnFunction);
-  const LocationRecord& here = location(savedData.travelDest);
+  const LocationRecord& here = location(savedGame().travelDest);
   stationText(group, "Welcome to " + here.name + "!", screenHalfW, 190, 50, kRed);
   auto rep = E().newImage(group, "images/" + here.repImg + ".png", 175, 330);
   rep->xScale = rep->yScale = 1.1f;
@@ -119,17 +123,17 @@ void arrivedPopup(eng::Obj& group, eng::Obj& panel) {
 
   // The dancers line up right of the town's badge, clear of it.
   auto dancers = std::make_shared<Dancers>();
-  dancers->player = E().newImage(group, "images/" + savedData.playerUniform.img + ".png", 0, 450);
+  dancers->player = E().newImage(group, "images/" + savedGame().playerUniform.img + ".png", 0, 450);
   dancers->player->x =
       picture->x + picture->width * picture->xScale / 2 + 10 + dancers->player->width / 2;
   dancers->player->xScale = -1;
-  transient->dancingCrewArray.clear();
-  for (std::size_t i = 0; i < savedData.crewHolderArray.size(); ++i) {
+  trip().dancingCrewArray.clear();
+  for (std::size_t i = 0; i < savedGame().crewHolderArray.size(); ++i) {
     const float x = dancers->player->x + 120 * static_cast<float>(i + 1);
     auto figure =
-        E().newImage(group, "images/" + savedData.crewHolderArray[i]->img + ".png", x, 450);
+        E().newImage(group, "images/" + savedGame().crewHolderArray[i]->img + ".png", x, 450);
     figure->xScale = -1;
-    transient->dancingCrewArray.push_back(figure);
+    trip().dancingCrewArray.push_back(figure);
     dancers->crew.push_back(figure);
   }
   dance(dancers);
@@ -138,8 +142,8 @@ void arrivedPopup(eng::Obj& group, eng::Obj& panel) {
 }  // namespace
 
 void travelScreen() {
-  setPauseWorld(true);
-  const eng::Obj& g = layers.travelGroup;
+  pauseWorld();
+  const eng::Obj& g = layers().travelGroup;
   auto window = E().newRect(g, 520, bandY, 840, 330);
   window->fillColor = {0, 0, 0, 1};
   auto map = E().newImageRect(g, "images/tb.jpg", 840, 330);
@@ -148,8 +152,8 @@ void travelScreen() {
   map->alpha = 0.4f;
   stationText(g, "Select Your Destination", 520, 192, 30, kWhite);
 
-  for (std::size_t i = 0; i < tables.locData.size(); ++i) {
-    const LocationRecord& row = tables.locData[i];
+  for (std::size_t i = 0; i < tables().locData.size(); ++i) {
+    const LocationRecord& row = tables().locData[i];
     const float x = 200 + kCitySpacing * static_cast<float>(i);
     auto picture = E().newImage(g, "images/" + row.img + ".png", x, 262);
     picture->id = static_cast<int>(i + 1);
@@ -160,10 +164,10 @@ void travelScreen() {
     name->setFitWidth(kCitySpacing - 4);
     stationText(g, "ETA:", x, 350, 18, kWhite);
     // Red reads on the brown map only with an outline.
-    outlined(stationText(g, std::to_string(etaDays(savedData.rvXPos, row.xPos)) + " Days", x, 370,
+    outlined(stationText(g, std::to_string(etaDays(savedGame().rvXPos, row.xPos)) + " Days", x, 370,
                          18, kRed));
   }
-  stationText(g, "Current Destination: " + location(savedData.travelDest).name, 520, 418, 30,
+  stationText(g, "Current Destination: " + location(savedGame().travelDest).name, 520, 418, 30,
               kWhite);
 
   auto bar = E().newRoundedRect(g, 520, 470, 640, 50, 12);
@@ -171,7 +175,7 @@ void travelScreen() {
   auto text = stationText(g, "Use Shortcut Gem? (\u221e left)", 520, 470, 30, kWhite);
   bar->setTouch(
       [bar, text](const eng::TouchEvent& event) { return shortcutTouch(bar, text, event); });
-  bringToFront({&layers.travelGroup});
+  bringToFront({&layers().travelGroup});
 }
 
 long long etaDays(double rvXPos, double destinationXPos) {
@@ -183,70 +187,70 @@ long long etaDays(double rvXPos, double destinationXPos) {
 
 double travelStep() {
   const double b = boostPercent();
-  const double m = rt.boostBonus != 0 ? rt.boostBonus : 1;
-  return savedData.rvSpeed * m + savedData.rvSpeed * b / 100;
+  const double m = overchargeBonus() != 0 ? overchargeBonus() : 1;
+  return savedGame().rvSpeed * m + savedGame().rvSpeed * b / 100;
 }
 
 void setCourseTo(int row) {
-  setTravel(true);
+  startDriving();
   // The loop starts whatever the sound setting; its channel's volume carries the setting.
-  E().audio.setVolume(channelNumber(Channel::Driving), rt.soundOn ? 1 : 0);
+  E().audio.setVolume(channelNumber(Channel::Driving), soundOn() ? 1 : 0);
   E().audio.play("audio/driving.mp3", {.channel = channelNumber(Channel::Driving), .loops = -1});
-  savedData.travelDest = row;
-  savedData.currentLoc = 0;
+  savedGame().travelDest = row;
+  savedGame().currentLoc = 0;
   showTradeSign(false);
   closeNotificationNoTouch();
   discardStationScreen();
 }
 
 bool dayLimitAndCount() {
-  if (static_cast<double>(savedData.statDaysPassed) / aDay >= daysOfPlay) {
+  if (static_cast<double>(savedGame().statDaysPassed) / aDay >= daysOfPlay) {
     endGameFunction();
     endStoryFunction();
     return true;
   }
-  ++savedData.statDaysPassed;
+  ++savedGame().statDaysPassed;
   countdownMilestone();
   return false;
 }
 
 void travelProgress() {
-  const double destination = location(savedData.travelDest).xPos;
+  const double destination = location(savedGame().travelDest).xPos;
   const double factor = 2 - boostPercent() / 100;
-  if (savedData.rvXPos < destination) {
-    savedData.rvXPos += travelStep();
-    setTimeTravelLeft((destination - savedData.rvXPos) * factor);
+  if (savedGame().rvXPos < destination) {
+    savedGame().rvXPos += travelStep();
+    setTripDaysLeft((destination - savedGame().rvXPos) * factor);
   } else {
-    savedData.rvXPos -= travelStep();
-    setTimeTravelLeft((savedData.rvXPos - destination) * factor);
+    savedGame().rvXPos -= travelStep();
+    setTripDaysLeft((savedGame().rvXPos - destination) * factor);
   }
   char days[32];
-  std::snprintf(days, sizeof days, "%.1f", rt.timeTravelLeft);
-  hud.btmTimeText->setText(std::string(days) + " Days Left");
+  std::snprintf(days, sizeof days, "%.1f", tripDaysLeft());
+  hud().btmTimeText->setText(std::string(days) + " Days Left");
 }
 
 void arrivalTest() {
-  if (rt.timeTravelLeft > 0 && !rt.shortcutOn) return;
+  if (tripDaysLeft() > 0 && !shortcutTaken()) return;
   setNotificationType("Arrived");
-  setTravel(false);
+  stopDriving();
   E().audio.stop(channelNumber(Channel::Driving));
-  savedData.currentLoc = savedData.travelDest;
-  const LocationRecord& here = location(savedData.travelDest);
-  if (rt.shortcutOn) {
-    savedData.rvXPos = here.xPos;
-    setShortcutOn(false);
+  savedGame().currentLoc = savedGame().travelDest;
+  const LocationRecord& here = location(savedGame().travelDest);
+  if (shortcutTaken()) {
+    savedGame().rvXPos = here.xPos;
+    trip().shortcut = false;
   }
-  hud.btmTimeText->setText("IN " + here.name);
+  hud().btmTimeText->setText("IN " + here.name);
   showTradeSign(true);
-  savedData.rvHealth = 100;
+  savedGame().rvHealth = 100;
   endAttack();
-  setUnderAttack(false);
-  setBattleMusicOn(false);
-  E().tweens.to(hud.btmHealthBar, {.width = 200}, 300);
+  attackEnds();
+  battleMusicEnds();
+  E().tweens.to(hud().btmHealthBar, {.width = 200}, 300);
   newValues();
   // A player who has made a trip has a game worth keeping: the storage is asked to keep it.
   E().files.keepDocumentsForGood();
-  if (rt.soundOn) {
+  if (soundOn()) {
     E().audio.setVolume(channelNumber(Channel::Music), 0);
     E().audio.play("audio/arrival.mp3", {.onComplete = [](bool) { bgmReturn(); }});
   }
@@ -255,8 +259,15 @@ void arrivalTest() {
   marketEventArrival();
 }
 
+bool shortcutTaken() {
+  return trip().shortcut;
+}
+void takeShortcut() {
+  trip().shortcut = true;
+}
+
 int activeEvent() {
-  return transient->activeEvent;
+  return trip().activeEvent;
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include "game/core/helpers.hpp"
 #include "game/core/palette.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 
@@ -14,10 +15,14 @@ namespace game {
 
 namespace {
 
-struct TutorialPages {
-  int tutorialPhase = 1;  // the page showing
+struct Tutorial {
+  bool showing = true;  // a game continued from the title has none
+  int phase = 1;        // the page showing
+  std::vector<eng::Obj> pageTexts;
 };
-Transient<TutorialPages> transient;
+Tutorial& tutorial() {
+  return thisGame<Tutorial>();
+}
 
 constexpr float kBubbleW = screenW - 100, kBubbleH = 390;
 constexpr float kBubbleTop = screenHalfH - kBubbleH / 2;
@@ -45,18 +50,16 @@ const std::array<std::vector<const char*>, 3> kPages{{
      "It's all up to you now Superstar! Good luck!"},
 }};
 
-std::vector<eng::Obj> pageTexts;  // the texts of the page shown
-
 void showPage(int page) {
-  for (const auto& t : pageTexts) t->removeSelf();
-  pageTexts.clear();
+  for (const auto& t : tutorial().pageTexts) t->removeSelf();
+  tutorial().pageTexts.clear();
   float top = kBubbleTop + 20;
   auto stack = [&](const std::string& s, float size, eng::Color color) {
-    auto t = stationText(layers.tutorialGroup, s, screenHalfW, top, size, color);
+    auto t = stationText(layers().tutorialGroup, s, screenHalfW, top, size, color);
     t->setBox(kTextW, 0);
     t->anchorY = 0;
     top += t->height + 10;
-    pageTexts.push_back(t);
+    tutorial().pageTexts.push_back(t);
   };
   stack(kHeading, 40, kBannerRed);
   for (const char* line : kPages[static_cast<std::size_t>(page - 1)]) stack(line, 24, kBlack);
@@ -64,14 +67,15 @@ void showPage(int page) {
 
 // The banner over everything: the days left, fading away.
 void showCountdown(int daysLeft) {
-  const eng::Obj& g = layers.counterGroup;
-  setCountDownTextNum(
-      stationText(g, std::to_string(daysLeft), screenHalfW, screenHalfH - 30, 100, kBannerRed));
-  setCountDownText(stationText(g, "Days Left", screenHalfW, screenHalfH + 45, 30, kBannerRed));
-  E().tweens.to(rt.countDownTextNum, {.alpha = 0}, kBannerMs);
+  const eng::Obj& g = layers().counterGroup;
+  eng::Obj days =
+      stationText(g, std::to_string(daysLeft), screenHalfW, screenHalfH - 30, 100, kBannerRed);
+  keepCountdownBanner(std::move(days),
+                      stationText(g, "Days Left", screenHalfW, screenHalfH + 45, 30, kBannerRed));
+  E().tweens.to(countdownDays(), {.alpha = 0}, kBannerMs);
   // A fade outliving its banner (the teardown removed it) must not take a newer one with it.
-  E().tweens.to(rt.countDownText, {.alpha = 0}, kBannerMs, 0, [own = rt.countDownText] {
-    if (rt.countDownText == own) killCountdown();
+  E().tweens.to(countdownLabel(), {.alpha = 0}, kBannerMs, 0, [own = countdownLabel()] {
+    if (countdownLabel() == own) killCountdown();
   });
 }
 
@@ -80,10 +84,10 @@ void pointAtSpots() {
   constexpr float signTop = floorY - 300 - 28, bob = 12;
   constexpr double bobMs = 250;
   std::vector<eng::Obj> spots;  // gathered first: the pointers join the same layer
-  for (const eng::Obj& o : layers.bGroup->children())
+  for (const eng::Obj& o : layers().bGroup->children())
     if (o->name == "nav" || o->name == "radio") spots.push_back(o);
   for (const eng::Obj& spot : spots) {
-    auto pointer = E().newImage(layers.bGroup, "images/pointer.png", spot->x, signTop - 40);
+    auto pointer = E().newImage(layers().bGroup, "images/pointer.png", spot->x, signTop - 40);
     pointer->name = "pointer";
     for (int k = 0; k < 4; ++k) {
       E().tweens.to(pointer, {.y = pointer->y + bob}, bobMs, 2 * bobMs * k);
@@ -95,14 +99,14 @@ void pointAtSpots() {
 
 bool nextTouch(const eng::TouchEvent& event) {
   if (event.phase != eng::TouchPhase::Ended) return true;
-  if (transient->tutorialPhase < 3) {
-    showPage(++transient->tutorialPhase);
+  if (tutorial().phase < 3) {
+    showPage(++tutorial().phase);
     return true;
   }
   // Removing the layer takes the backdrop and this button with it, so neither answers again.
-  pageTexts.clear();
-  recreateLayer(layers.tutorialGroup, "tutorialGroup");
-  setTutorialOn(false);
+  tutorial().pageTexts.clear();
+  recreateLayer(layers().tutorialGroup, "tutorialGroup");
+  endTutorial();
   showCountdown(daysOfPlay);
   pointAtSpots();
   return true;
@@ -111,7 +115,7 @@ bool nextTouch(const eng::TouchEvent& event) {
 }  // namespace
 
 void opening() {
-  const eng::Obj& g = layers.tutorialGroup;
+  const eng::Obj& g = layers().tutorialGroup;
   auto backdrop = E().newRect(g, screenHalfW, screenHalfH, screenW * 3, screenH);
   backdrop->isVisible = false;
   backdrop->isHitTestable = true;
@@ -120,21 +124,21 @@ void opening() {
   bubble->fillColor = kWhite;
   bubble->strokeColor = rgb(40, 40, 40);
   bubble->strokeWidth = 4;
-  transient->tutorialPhase = 1;
+  tutorial().phase = 1;
   showPage(1);
   auto next = E().newRoundedRect(g, screenHalfW, kNextY, 160, 56, 12);
   next->fillColor = kButtonGreen;
   next->name = "tutorialNext";
   next->setTouch(nextTouch);
   outlined(stationText(g, "Next", screenHalfW, kNextY, 30, kWhite));
-  bringToFront({&layers.tutorialGroup});
+  bringToFront({&layers().tutorialGroup});
 }
 
 void countdownMilestone() {
-  if (rt.countDownTextNum) return;
-  const double days = static_cast<double>(savedData.statDaysPassed) / aDay;
+  if (countdownDays()) return;
+  const double days = static_cast<double>(savedGame().statDaysPassed) / aDay;
   const double driven = roundHalfUp(days);
-  auto& flags = savedData.daySwitch;
+  auto& flags = savedGame().daySwitch;
   bool due = false;
   for (std::size_t k = 0; k < flags.size(); ++k)
     due = due || (flags[k] && driven == kMilestoneDays[k]);
@@ -148,8 +152,15 @@ void countdownMilestone() {
   showCountdown(static_cast<int>(roundHalfUp(daysOfPlay - days)));
 }
 
+bool tutorialShowing() {
+  return tutorial().showing;
+}
+void endTutorial() {
+  tutorial().showing = false;
+}
+
 int tutorialPhase() {
-  return transient->tutorialPhase;
+  return tutorial().phase;
 }
 
 }  // namespace game

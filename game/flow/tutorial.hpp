@@ -9,6 +9,9 @@ void opening();
 // World tick, on a driving frame right after the day count grew: announces the next milestone.
 void countdownMilestone();
 
+// Whether the opening tutorial still stands between the player and the game.
+bool tutorialShowing();
+void endTutorial();
 // The tutorial page showing, 1 to 3.
 int tutorialPhase();
 

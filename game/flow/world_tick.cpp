@@ -3,6 +3,7 @@
 
 #include "game/core/audio_channels.hpp"
 #include "game/core/hud.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
@@ -10,6 +11,7 @@
 #include "game/flow/save_notice.hpp"
 #include "game/flow/settings.hpp"
 #include "game/flow/travel.hpp"
+#include "game/flow/tutorial.hpp"
 #include "game/stations/attack.hpp"
 #include "game/stations/motor.hpp"
 #include "game/trade/debt.hpp"
@@ -20,45 +22,48 @@ namespace game {
 namespace {
 
 struct WorldTick {
-  bool bobCycle = false;          // the player's bob is under way
-  long long walkSteps = 0;        // frames the player walked in this game
-  eng::ListenerId worldTick = 0;  // the registered per-frame function, 0 while none
+  bool bobCycle = false;                     // the player's bob is under way
+  bool holdRight = false, holdLeft = false;  // a walk key or button held
+  long long walkSteps = 0;                   // frames the player walked in this game
+  eng::ListenerId worldTick = 0;             // the registered per-frame function, 0 while none
 };
-Transient<WorldTick> transient;
+WorldTick& tick() {
+  return thisGame<WorldTick>();
+}
 
 constexpr float kMoveSpeed = 10;  // units a frame the player walks
 
 void crewPositionSync() {
-  const std::size_t n = std::min(savedData.crewArray.size(), savedData.crewHolderArray.size());
+  const std::size_t n = std::min(savedGame().crewArray.size(), savedGame().crewHolderArray.size());
   for (std::size_t i = 0; i < n; ++i)
-    savedData.crewHolderArray[i]->xPos = savedData.crewArray[i]->x;
+    savedGame().crewHolderArray[i]->xPos = savedGame().crewArray[i]->x;
 }
 
 // The RV and the near scenery scroll together under the player; the far scenery by f.
 void scroll(float by, float farFactor) {
-  layers.bGroup->x += by;
-  layers.bGroup3->x += by;
-  layers.bGroup2->x += by * farFactor;
+  layers().bGroup->x += by;
+  layers().bGroup3->x += by;
+  layers().bGroup2->x += by * farFactor;
 }
 
 // The footsteps and the bob of every frame in which the player walks.
 void playerBob() {
-  if (rt.soundOn)
+  if (soundOn())
     E().audio.play("audio/move.mp3", {.channel = channelNumber(Channel::Footsteps), .loops = 1});
-  if (transient->bobCycle) return;
-  transient->bobCycle = true;
-  eng::Obj& p = hud.player;
+  if (tick().bobCycle) return;
+  tick().bobCycle = true;
+  eng::Obj& p = hud().player;
   p->rotation = p->xScale > 0 ? -10.0f : 10.0f;
   p->y -= 10;
-  E().tweens.to(p, {.y = p->y + 10, .rotation = 0}, 60, 60, [] { transient->bobCycle = false; });
+  E().tweens.to(p, {.y = p->y + 10, .rotation = 0}, 60, 60, [] { tick().bobCycle = false; });
 }
 
 void walking(float farFactor) {
-  if (!rt.rightMove && !rt.leftMove) return;
-  ++transient->walkSteps;
-  eng::Node& player = *hud.player;
-  const float offset = layers.bGroup->x;
-  if (rt.rightMove) {
+  if (!walkingRight() && !walkingLeft()) return;
+  ++tick().walkSteps;
+  eng::Node& player = *hud().player;
+  const float offset = layers().bGroup->x;
+  if (walkingRight()) {
     playerBob();
     player.xScale = 1;
     if (player.x <= screenW - 300 && offset > -930)
@@ -92,21 +97,21 @@ void driftSlots(std::vector<eng::Obj>& slots, std::size_t count, float step, Mak
 }
 
 void clouds() {
-  driftSlots(lists.clouds, 30, rt.travel ? 1.0f : 0.5f, [] {
+  driftSlots(lists().clouds, 30, driving() ? 1.0f : 0.5f, [] {
     // One draw a statement, height first: the order the replays were recorded in.
     const auto y = E().random.random(1, 200);
     const auto x = E().random.random(-2000, -1000);
-    return E().newImage(layers.bGroup2, "images/cloud.png", static_cast<float>(x),
+    return E().newImage(layers().bGroup2, "images/cloud.png", static_cast<float>(x),
                         static_cast<float>(y));
   });
 }
 
 void citiesAndMountains() {
-  driftSlots(lists.scenery, 6, 3, []() -> eng::Obj {
+  driftSlots(lists().scenery, 6, 3, []() -> eng::Obj {
     const auto roll = E().random.random(1, 3);
     if (roll == 3) return nullptr;
     auto picture =
-        E().newImage(layers.bGroup3, roll == 1 ? "images/city.png" : "images/mountain.png",
+        E().newImage(layers().bGroup3, roll == 1 ? "images/city.png" : "images/mountain.png",
                      static_cast<float>(E().random.random(-2500, -1500)), 370);
     picture->anchorY = 1;
     return picture;
@@ -120,19 +125,19 @@ void updateFrame() {
   save(E().files);
   checkSaveWrites(true);
   newsPortraitBob();
-  if (rt.underAttack) enemyFire();
-  if (rt.underAttack && !rt.tutorialOn) walking(0.25f);  // a defeat just now ends the attack
-  if (rt.pauseWorld) return;
+  if (underAttack()) enemyFire();
+  if (underAttack() && !tutorialShowing()) walking(0.25f);  // a defeat just now ends the attack
+  if (worldPaused()) return;
   debtInterest();
-  if (!rt.underAttack && !rt.tutorialOn) walking(0.5f);
+  if (!underAttack() && !tutorialShowing()) walking(0.5f);
   crewFinds();
-  if (!rt.tutorialOn) crewIdleMoves();
+  if (!tutorialShowing()) crewIdleMoves();
   boostDecay();
   clouds();
-  if (!rt.travel) return;
+  if (!driving()) return;
   citiesAndMountains();
   if (dayLimitAndCount()) return;
-  ++savedData.statLastAttack;
+  ++savedGame().statLastAttack;
   travelProgress();
   marketEventStep();
   attackTrigger();
@@ -141,24 +146,37 @@ void updateFrame() {
 
 void registerWorldTick() {
   unregisterWorldTick();
-  transient->worldTick = E().enterFrame.add(updateFrame);
+  tick().worldTick = E().enterFrame.add(updateFrame);
 }
 
 void unregisterWorldTick() {
-  if (transient->worldTick) E().enterFrame.remove(transient->worldTick);
-  transient->worldTick = 0;
+  if (tick().worldTick) E().enterFrame.remove(tick().worldTick);
+  tick().worldTick = 0;
 }
 
 bool worldTickRunning() {
-  return transient->worldTick != 0;
+  return tick().worldTick != 0;
+}
+
+bool walkingRight() {
+  return tick().holdRight;
+}
+bool walkingLeft() {
+  return tick().holdLeft;
+}
+void holdRight(bool held) {
+  tick().holdRight = held;
+}
+void holdLeft(bool held) {
+  tick().holdLeft = held;
 }
 
 bool bobCycle() {
-  return transient->bobCycle;
+  return tick().bobCycle;
 }
 
 long long walkSteps() {
-  return transient->walkSteps;
+  return tick().walkSteps;
 }
 
 }  // namespace game

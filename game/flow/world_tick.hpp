@@ -9,6 +9,11 @@ void unregisterWorldTick();
 // Whether a game is being played: the world tick runs each frame.
 bool worldTickRunning();
 
+// The player walks while a walk key or button is held, right first when both are.
+bool walkingRight();
+bool walkingLeft();
+void holdRight(bool held);
+void holdLeft(bool held);
 // Whether the player's walking bob is under way.
 bool bobCycle();
 // Frames the player has walked (at a wall too) since the game began.

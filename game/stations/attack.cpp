@@ -64,15 +64,15 @@ PopupContent attackPopup(std::string heading, float headingSize, std::string cap
 }
 
 void startAttack() {
-  setTravel(false);
+  stopDriving();
   auto& audio = E().audio;
   audio.stop(channelNumber(Channel::Driving));
-  setUnderAttack(true);
-  audio.setVolume(channelNumber(Channel::Battle), rt.soundOn ? 1 : 0);
+  attackBegins();
+  audio.setVolume(channelNumber(Channel::Battle), soundOn() ? 1 : 0);
   audio.play("audio/battleMusic.mp3", {.channel = channelNumber(Channel::Battle), .loops = -1});
-  setBattleMusicOn(true);
+  battleMusicStarts();
   audio.setVolume(channelNumber(Channel::Music), 0);
-  hud.btmTimeText->setText("Stopped");
+  hud().btmTimeText->setText("Stopped");
   setNotificationType("Defend");
   registerPopupContent(
       "Defend",
@@ -86,7 +86,7 @@ float rvRestY = 0;
 int shakesRunning = 0;
 
 void shakeRv() {
-  const eng::Obj picture = hud.rvInterior;
+  const eng::Obj picture = hud().rvInterior;
   if (!picture || picture->removed()) return;
   if (shakesRunning++ == 0) rvRestY = picture->y;
   // The picture rests 10 below the centre line; it drops to 109 below and jumps to 100 above.
@@ -96,7 +96,7 @@ void shakeRv() {
 }
 
 void showShot() {
-  const eng::Obj shot = E().newCircle(layers.activityGroup, clickerImage->x, clickerImage->y, 3);
+  const eng::Obj shot = E().newCircle(layers().activityGroup, clickerImage->x, clickerImage->y, 3);
   shot->fillColor = kRed;
   enemyShot = shot;
   E().tweens.to(shot, {.xScale = 70, .yScale = 70}, 100, 0, [shot] {
@@ -106,9 +106,9 @@ void showShot() {
 }
 
 void enemyHit() {
-  savedData.rvHealth -= kMobCarHit;
+  savedGame().rvHealth -= kMobCarHit;
   if (targetHealthBar) showShot();
-  E().tweens.to(hud.btmHealthBar, {.width = static_cast<float>(savedData.rvHealth / 100 * 200)},
+  E().tweens.to(hud().btmHealthBar, {.width = static_cast<float>(savedGame().rvHealth / 100 * 200)},
                 300);
   shakeRv();
 }
@@ -116,25 +116,26 @@ void enemyHit() {
 void defeat() {
   setNotificationType(kMobCarWon);
   endAttack();
-  setUnderAttack(false);
-  setBattleMusicOn(false);
-  savedData.money = 0;
+  attackEnds();
+  battleMusicEnds();
+  savedGame().money = 0;
   refreshMoneyText();
-  savedData.tonsUsed = 0;
+  savedGame().tonsUsed = 0;
   refreshCargoText();
-  savedData.goodsHave.fill(0);
-  for (auto figure = savedData.crewArray.rbegin(); figure != savedData.crewArray.rend(); ++figure)
+  savedGame().goodsHave.fill(0);
+  for (auto figure = savedGame().crewArray.rbegin(); figure != savedGame().crewArray.rend();
+       ++figure)
     (*figure)->removeSelf();
-  savedData.crewArray.clear();
-  savedData.crewHolderArray.clear();
-  savedData.crewCook = savedData.crewTactical = savedData.crewEngineer = nullptr;
+  savedGame().crewArray.clear();
+  savedGame().crewHolderArray.clear();
+  savedGame().crewCook = savedGame().crewTactical = savedGame().crewEngineer = nullptr;
   registerPopupContent(
       kMobCarWon,
       attackPopup("DEFEATED!", 60, "THE Mob BOARD YOUR RV!",
                   "THEY TAKE YOUR MONEY, CARGO, AND YOUR CREW AS SLAVES. BETTER LUCK NEXT TIME.",
                   false));
   notificationPopup();
-  if (rt.soundOn) {
+  if (soundOn()) {
     E().audio.setVolume(channelNumber(Channel::Music), 0);
     E().audio.play("audio/defeat.mp3", {.onComplete = [](bool) { bgmReturn(); }});
   }
@@ -144,22 +145,22 @@ void defeat() {
 }  // namespace
 
 void endAttack() {
-  if (!rt.underAttack) return;
+  if (!underAttack()) return;
   E().audio.stop(channelNumber(Channel::Battle));
-  savedData.statLastAttack = 0;
+  savedGame().statLastAttack = 0;
 }
 
 void enemyFire() {
   if (E().random.random(1, 100) != 1 || shotShowing()) return;
-  if (savedData.rvHealth - kMobCarHit > 0)
+  if (savedGame().rvHealth - kMobCarHit > 0)
     enemyHit();
   else
     defeat();
 }
 
 void attackTrigger() {
-  if (rt.underAttack || savedData.statLastAttack < kAttackInterval ||
-      rt.timeTravelLeft <= kLastStretch || targetHealthBar)
+  if (underAttack() || savedGame().statLastAttack < kAttackInterval ||
+      tripDaysLeft() <= kLastStretch || targetHealthBar)
     return;
   if (E().random.random(1, 2200) == 1) startAttack();
 }

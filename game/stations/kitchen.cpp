@@ -20,7 +20,7 @@ namespace {
 namespace sl = stationLayout;
 
 int kitchenLevel() {
-  return savedData.upgradeLevel(UpgradeTrack::Kitchen);
+  return savedGame().upgradeLevel(UpgradeTrack::Kitchen);
 }
 
 const std::string& productName() {
@@ -32,7 +32,7 @@ std::string skidLabel() {
 }
 
 void showPallet() {
-  win2Description->setText(percentText(roundHalfUp(savedData.foodPallet)));
+  win2Description->setText(percentText(roundHalfUp(savedGame().foodPallet)));
 }
 
 // Puffs of steam that spread and thin out as they drift.
@@ -63,19 +63,19 @@ void flyDebris(const std::function<eng::Obj(const eng::Obj& group, float x, floa
                const eng::TweenTo& landing) {
   auto& rnd = E().random;
   for (int i = 0; i < 10; ++i) {
-    eng::Obj piece = makePiece(layers.activityGroup, clickerImage->x, clickerImage->y);
+    eng::Obj piece = makePiece(layers().activityGroup, clickerImage->x, clickerImage->y);
     piece->alpha = static_cast<float>(rnd.random(1, 8)) / 10;
     const auto ms = static_cast<double>(rnd.random(1000, 1500));
     const auto x = static_cast<float>(rnd.random(sl::dividerX + 30, sl::pictureRight - 30));
     const auto y = static_cast<float>(rnd.random(200, sl::stripY));
-    lists.debrisArray.push_back(piece);
+    lists().debrisArray.push_back(piece);
     // Removing its own piece rather than the oldest: a flight from a closed screen must not
     // take a piece of the screen opened after it.
     eng::TweenTo to = landing;
     to.x = x;
     to.y = y;
     E().tweens.to(piece, to, ms, 0, [piece] {
-      auto& debris = lists.debrisArray;
+      auto& debris = lists().debrisArray;
       const auto found = std::find(debris.begin(), debris.end(), piece);
       if (found == debris.end()) return;
       piece->removeSelf();
@@ -89,10 +89,10 @@ void kitchenScreen() {
   s.panelColor = rgb(230, 180, 60);
   s.description = "Make food to sell or to improve morale & crew performance!";
   s.title = "KITCHEN";
-  s.windowDescription = tableEntry(tables.kWindowDescription, kitchenLevel());
+  s.windowDescription = tableEntry(tables().kWindowDescription, kitchenLevel());
   s.win2Label = skidLabel();
   s.win2LabelSize = 26;
-  s.win2Value = percentText(roundHalfUp(savedData.foodPallet));
+  s.win2Value = percentText(roundHalfUp(savedGame().foodPallet));
   s.win2ValueFont = accentFont;
   s.win2ValueSize = 70;
   s.win2Caption = "COMPLETE";
@@ -100,7 +100,8 @@ void kitchenScreen() {
   s.caption = "Cooking Station";
   s.captionColor = rgb(150, 0, 0);
   s.stripColor = rgb(245, 220, 190);
-  s.staffedBy(savedData.crewCook.get(), "COOK: ", tables.cLevelDescription, &CrewRecord::cSkill);
+  s.staffedBy(savedGame().crewCook.get(), "COOK: ", tables().cLevelDescription,
+              &CrewRecord::cSkill);
   s.noCrewTitle = "NO COOK";
   s.noCrewHint = "A cook makes food to sell";
   s.clicker = kitchenLevel() >= 3 ? "images/cBox2.png" : "images/cBox.png";
@@ -113,16 +114,16 @@ void kitchenScreen() {
 // A hold without room leaves the skid ready for a later tap.
 void cookTap() {
   win2Text->setText(skidLabel());
-  if (const auto filled = fillSkid(savedData.foodPallet, savedData.mealStrength)) {
-    savedData.foodPallet = *filled;
+  if (const auto filled = fillSkid(savedGame().foodPallet, savedGame().mealStrength)) {
+    savedGame().foodPallet = *filled;
     showPallet();
   } else if (stowGoods(kitchenProduct(kitchenLevel()),
-                       static_cast<int>(savedData.mealPreperationNum)) > 0) {
-    savedData.foodPallet = 0;
+                       static_cast<int>(savedGame().mealPreperationNum)) > 0) {
+    savedGame().foodPallet = 0;
     showPallet();
     if (!aPopupFg) activityPopup();
   }
-  ++savedData.statMealsMade;
+  ++savedGame().statMealsMade;
   applyCookUnlock();
   playSound("audio/bubble.mp3");
   cookBubbles();
@@ -133,7 +134,7 @@ void kitchenPopup() {
   const std::string& product = productName();
   popupHeading(product + " SKID COMPLETE", "You made 1 " + product + " SKID to Sell");
   popupIcons(kitchenProduct(kitchenLevel()), 1, 0);
-  if (savedData.tonsUsed >= savedData.cargoSpace) popupCargoFull();
+  if (savedGame().tonsUsed >= savedGame().cargoSpace) popupCargoFull();
   popupButton("Cook More");
 }
 

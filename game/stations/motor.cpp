@@ -22,7 +22,7 @@ constexpr std::array<double, 11> kBoostLevels{0, 10, 20, 30, 40, 50, 60, 70, 80,
 
 // The meter's bar always follows the charge, also right after a level-up.
 void showMeter() {
-  speedBoostBar->width = static_cast<float>(savedData.boost / 100 * 220);
+  speedBoostBar->width = static_cast<float>(savedGame().boost / 100 * 220);
 }
 
 void showLevel() {
@@ -39,7 +39,7 @@ void bubbles() {
 
 double boostPercent() {
   const auto& levels = kBoostLevels;
-  const int level = std::clamp(savedData.boostLevel, 1, static_cast<int>(levels.size()));
+  const int level = std::clamp(savedGame().boostLevel, 1, static_cast<int>(levels.size()));
   return levels[level - 1];
 }
 
@@ -81,7 +81,7 @@ void engineScreen() {
   s.description = "Supercharge your engine & boost speed up to 100%!";
   s.title = "ENGINE";
   s.windowDescription =
-      tableEntry(tables.eWindowDescription, savedData.upgradeLevel(UpgradeTrack::Engine));
+      tableEntry(tables().eWindowDescription, savedGame().upgradeLevel(UpgradeTrack::Engine));
   s.win2Label = "BOOST:";
   s.win2Value = percentText(boostPercent());
   s.win2ValueFont = accentFont;
@@ -91,35 +91,35 @@ void engineScreen() {
   s.caption = "Engineering Station";
   s.captionColor = rgb(255, 255, 255);
   s.stripColor = rgb(170, 100, 0);
-  s.staffedBy(savedData.crewEngineer.get(), "ENGINEER: ", tables.eLevelDescription,
+  s.staffedBy(savedGame().crewEngineer.get(), "ENGINEER: ", tables().eLevelDescription,
               &CrewRecord::eSkill);
   s.noCrewTitle = "NO ENGINEER";
   s.noCrewHint = "ENGINEER BOOSTS SPEED";
   s.clicker = "images/cover1.png";
   s.tapType = "moveTouch";
   buildWorkStation(s);
-  speedBoostBar = meterBox("To Next Boost", rgb(70, 180, 70), savedData.boost / 100 * 220);
+  speedBoostBar = meterBox("To Next Boost", rgb(70, 180, 70), savedGame().boost / 100 * 220);
 }
 
 void moveEffect() {
   playSound("audio/switch.mp3");
   bubbles();
-  switch (chargeBoost(savedData.boost, savedData.boostLevel, savedData.boostStrength)) {
+  switch (chargeBoost(savedGame().boost, savedGame().boostLevel, savedGame().boostStrength)) {
     case Charge::Filled:
       playSound("audio/zap.mp3");
       showMeter();
       break;
     case Charge::LevelUp:
       playSound("audio/boost.mp3");
-      ++savedData.statEngineBoosts;
+      ++savedGame().statEngineBoosts;
       showMeter();
       showLevel();
       break;
     case Charge::Overcharged:
       playSound("audio/engineCharge.mp3");
-      if (overcharged(savedData.boost, savedData.boostLevel)) {
+      if (overcharged(savedGame().boost, savedGame().boostLevel)) {
         win2Description->setText("120%");
-        setBoostBonus(kOverchargeBonus);
+        overcharge(kOverchargeBonus);
       }
       break;
     case Charge::Full:
@@ -130,16 +130,16 @@ void moveEffect() {
 // With the screen closed only the charge moves: the label, the sound and the bonus's end wait
 // for the screen, so a bonus earned before closing it lasts.
 void boostDecay() {
-  const Decay decay = decayBoost(savedData.boost, savedData.boostLevel, savedData.minimumBoostLevel,
-                                 rt.boostDegrade);
+  const Decay decay = decayBoost(savedGame().boost, savedGame().boostLevel,
+                                 savedGame().minimumBoostLevel, boostDegrade());
   if (!speedBoostBar || decay == Decay::Empty) return;
   showMeter();
   if (decay == Decay::Dropped) {
     showLevel();
     playSound("audio/boostDown.mp3");
-  } else if (!overcharged(savedData.boost, savedData.boostLevel)) {
+  } else if (!overcharged(savedGame().boost, savedGame().boostLevel)) {
     showLevel();
-    setBoostBonus(0);
+    endOvercharge();
   }
 }
 

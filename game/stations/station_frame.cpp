@@ -43,20 +43,20 @@ std::map<std::string, StationScreen>& screens() {
 
 void openFrame() {
   playSound("audio/menuOpen.mp3");
-  const eng::Obj& g = layers.activityGroup;
+  const eng::Obj& g = layers().activityGroup;
   framePanel = screenFrame(g, "activityBack", activityBackBtnFunction);
-  bringToFront({&layers.activityGroup});
+  bringToFront({&layers().activityGroup});
 }
 
 void window(float y, float height) {
-  auto box = E().newRect(layers.activityGroup, kColumnX, y, kWindowW, height);
+  auto box = E().newRect(layers().activityGroup, kColumnX, y, kWindowW, height);
   box->strokeColor = kBlack;
   box->strokeWidth = 4;
 }
 
 // The member's portrait stands at the strip's left end; name and skill read inside the bar.
 void crewStrip(const StationSlots& s) {
-  const eng::Obj& g = layers.activityGroup;
+  const eng::Obj& g = layers().activityGroup;
   constexpr float left = sl::pictureX - sl::pictureW / 2, barH = 72;
   auto bar = E().newRect(g, sl::pictureX, sl::stripY, sl::pictureW, barH);
   bar->fillColor = {0, 0, 0, 0.75f};
@@ -109,7 +109,7 @@ bool activityBackBtnFunction(const eng::TouchEvent& event) {
 
 bool clickerTouch(const eng::TouchEvent& event) {
   if (event.phase != eng::TouchPhase::Began) return true;
-  setCleanUp(false);
+  stationCleanUpEnds();
   const std::string& type = event.target->myType;
   for (const auto& [spot, screen] : screens())
     if (screen.tap && screen.tapType == type) screen.tap(event);
@@ -117,21 +117,20 @@ bool clickerTouch(const eng::TouchEvent& event) {
 }
 
 void discardStationScreen() {
-  for (eng::Obj* layer : {&layers.activityGroup, &layers.travelGroup, &layers.topGroup})
+  for (eng::Obj* layer : {&layers().activityGroup, &layers().travelGroup, &layers().topGroup})
     if (*layer) (*layer)->removeSelf();
-  setCleanUp(true);
-  setDestroyedTarget(false);
+  stationCleanUpBegins();
   targetHealthBar = nullptr;
   speedBoostBar = nullptr;
-  setTargetHealth(targetHealthOrigin);
-  for (auto* pieces : {&lists.bulletsInFlight, &lists.debrisArray, &lists.debrisArray2}) {
+  freshTarget(targetHealthOrigin);
+  for (auto* pieces : {&lists().bulletsInFlight, &lists().debrisArray, &lists().debrisArray2}) {
     for (const eng::Obj& piece : *pieces) piece->removeSelf();
     pieces->clear();
   }
-  setPauseWorld(false);
-  recreateLayer(layers.travelGroup, "travelGroup");
-  recreateLayer(layers.activityGroup, "activityGroup");
-  recreateLayer(layers.topGroup, "topGroup");
+  resumeWorld();
+  recreateLayer(layers().travelGroup, "travelGroup");
+  recreateLayer(layers().activityGroup, "activityGroup");
+  recreateLayer(layers().topGroup, "topGroup");
   aPopupFg = nullptr;
 }
 
@@ -147,45 +146,45 @@ constexpr float buttonY = sl::pictureY + 102;
 void activityPopup() {
   const auto screen = screens().find(transient->actionSwitch);
   if (screen == screens().end() || !screen->second.popup) return;
-  aPopupFg = E().newRect(layers.topGroup, sl::pictureX, sl::pictureY, sl::pictureW, sl::pictureH);
+  aPopupFg = E().newRect(layers().topGroup, sl::pictureX, sl::pictureY, sl::pictureW, sl::pictureH);
   aPopupFg->setTouch(blankFunction);
-  bringToFront({&layers.topGroup});
+  bringToFront({&layers().topGroup});
   screen->second.popup();
 }
 
 void popupHeading(const std::string& title, const std::string& detail) {
-  stationText(layers.topGroup, title, sl::pictureX, popupLayout::titleY, 30, kDarkRed);
-  stationText(layers.topGroup, detail, sl::pictureX, popupLayout::detailY, 20, kBlack);
+  stationText(layers().topGroup, title, sl::pictureX, popupLayout::titleY, 30, kDarkRed);
+  stationText(layers().topGroup, detail, sl::pictureX, popupLayout::detailY, 20, kBlack);
 }
 
 void popupIcons(Good good, int n, float spacing) {
   const float first = sl::pictureX - spacing * static_cast<float>(n - 1) / 2;
   for (int i = 0; i < n; ++i) {
     auto icon =
-        E().newImage(layers.topGroup, "images/i-" + std::to_string(goodsIndex(good)) + ".png",
+        E().newImage(layers().topGroup, "images/i-" + std::to_string(goodsIndex(good)) + ".png",
                      first + spacing * static_cast<float>(i), popupLayout::iconsY);
     icon->xScale = icon->yScale = 0.5f;
   }
 }
 
 void popupCargoFull() {
-  stationText(layers.topGroup, "Cargo Full!", sl::pictureX, popupLayout::cargoFullY, 20,
+  stationText(layers().topGroup, "Cargo Full!", sl::pictureX, popupLayout::cargoFullY, 20,
               rgb(255, 0, 0));
 }
 
 void popupButton(const std::string& caption) {
   auto button =
-      E().newRoundedRect(layers.topGroup, sl::pictureX, popupLayout::buttonY, 400, 60, 12);
+      E().newRoundedRect(layers().topGroup, sl::pictureX, popupLayout::buttonY, 400, 60, 12);
   button->fillColor = kButtonGreen;
   button->name = "newTarget";
   button->setTouch(newTarget);
-  outlined(stationText(layers.topGroup, caption, button->x, button->y, 30, kWhite));
+  outlined(stationText(layers().topGroup, caption, button->x, button->y, 30, kWhite));
 }
 
 bool newTarget(const eng::TouchEvent& event) {
   if (event.phase != eng::TouchPhase::Ended) return true;
   playSound("audio/select.mp3");
-  recreateLayer(layers.topGroup, "topGroup");
+  recreateLayer(layers().topGroup, "topGroup");
   aPopupFg = nullptr;
   const auto screen = screens().find(transient->actionSwitch);
   if (screen != screens().end() && screen->second.restart) screen->second.restart();
@@ -197,7 +196,7 @@ void registerStationScreen(const std::string& spotType, StationScreen screen) {
 }
 
 void buildWorkStation(const StationSlots& s) {
-  const eng::Obj& g = layers.activityGroup;
+  const eng::Obj& g = layers().activityGroup;
   framePanel->fillColor = s.panelColor;
 
   auto description =
@@ -236,9 +235,9 @@ void buildWorkStation(const StationSlots& s) {
 void placeClicker(const std::string& file, bool shown, const std::string& tapType,
                   float widthFactor) {
   const float x = sl::pictureX, y = sl::pictureY + 10;
-  clickerImage = E().newImage(shown ? layers.activityGroup : layers.topGroup, file, x, y);
+  clickerImage = E().newImage(shown ? layers().activityGroup : layers().topGroup, file, x, y);
   if (!shown) clickerImage->alpha = 0;
-  auto tapArea = E().newRect(layers.activityGroup, x, y, clickerImage->width * widthFactor,
+  auto tapArea = E().newRect(layers().activityGroup, x, y, clickerImage->width * widthFactor,
                              clickerImage->height);
   tapArea->alpha = 0;
   tapArea->isHitTestable = true;
@@ -249,7 +248,7 @@ void placeClicker(const std::string& file, bool shown, const std::string& tapTyp
 }
 
 eng::Obj meterBox(const std::string& label, eng::Color barColor, float barWidth) {
-  const eng::Obj& g = layers.activityGroup;
+  const eng::Obj& g = layers().activityGroup;
   constexpr float boxX = sl::dividerX + 16 + 130, boxY = sl::pictureY - sl::pictureH / 2 + 40;
   auto box = E().newRect(g, boxX, boxY, 260, 64);
   box->fillColor = {1, 1, 1, 0.6f};

@@ -43,9 +43,9 @@ float randomOffset(int lo, int hi) {
 // The first landing clears the explosion and reports the kill; a close has already cleared
 // it, and then nothing is reported.
 void pieceLanded(const eng::Obj& piece) {
-  auto& pieces = lists.debrisArray;
+  auto& pieces = lists().debrisArray;
   if (std::find(pieces.begin(), pieces.end(), piece) == pieces.end()) return;
-  for (auto* list : {&lists.debrisArray, &lists.debrisArray2}) {
+  for (auto* list : {&lists().debrisArray, &lists().debrisArray2}) {
     for (const eng::Obj& p : *list) p->removeSelf();
     list->clear();
   }
@@ -73,7 +73,7 @@ float degrees(float radians) {
 // spread each way. size scales the look; a piece without a rotation of its own faces its flight.
 void fly(std::vector<eng::Obj>& list, const eng::Obj& target, const Blast& look, float size,
          std::optional<float> rotation, int spread, void (*landed)(const eng::Obj&)) {
-  auto piece = E().newImage(layers.activityGroup, look.file, target->x, target->y);
+  auto piece = E().newImage(layers().activityGroup, look.file, target->x, target->y);
   const float dx = randomOffset(-spread, spread);
   const float dy = randomOffset(-spread, spread);
   piece->rotation = rotation.value_or(degrees(std::atan2(dy, dx)));
@@ -95,13 +95,13 @@ void fly(std::vector<eng::Obj>& list, const eng::Obj& target, const Blast& look,
 // size and its angle.
 void flyPiece(const eng::Obj& target, float kind, float size, float angle) {
   const Blast& look = kind <= 115 ? kFire : kind <= 205 ? kSmoke : kShard;
-  fly(lists.debrisArray, target, look, 0.7f + size / 255 * 0.6f, angle / 255 * 360, 150,
+  fly(lists().debrisArray, target, look, 0.7f + size / 255 * 0.6f, angle / 255 * 360, 150,
       pieceLanded);
 }
 
 void explode(const eng::Obj& target) {
   playSound("audio/explosionSmall.mp3");
-  for (int i = 0; i < 100; ++i) fly(lists.debrisArray2, target, kSpark, 1, {}, 220, nullptr);
+  for (int i = 0; i < 100; ++i) fly(lists().debrisArray2, target, kSpark, 1, {}, 220, nullptr);
   for (int i = 0; i < 200; ++i) {
     const float r = randomOffset(1, 255), g = randomOffset(1, 255), b = randomOffset(1, 255);
     flyPiece(target, r, g, b);
@@ -111,17 +111,17 @@ void explode(const eng::Obj& target) {
 // The hit of a jolt that began on `target`; a close, or a new target, since then voids it.
 void attackEffect(const eng::Obj& target) {
   if (!targetHealthBar || target != clickerImage) return;
-  if (rt.targetHealth - transient->gunStrength > 0) {
+  if (targetHealth() - transient->gunStrength > 0) {
     playSound("audio/hit.mp3");
     target->alpha = 1;
-    setTargetHealth(rt.targetHealth - transient->gunStrength);
-    targetHealthBar->width = static_cast<float>(rt.targetHealth / targetHealthOrigin) * kFullBar;
+    damageTarget(transient->gunStrength);
+    targetHealthBar->width = static_cast<float>(targetHealth() / targetHealthOrigin) * kFullBar;
     return;
   }
   E().tweens.to(target, {.alpha = 0}, 100);
-  if (rt.destroyedTarget) return;
+  if (targetDestroyed()) return;
   explode(target);
-  setDestroyedTarget(true);
+  targetDestroyedNow();
 }
 
 // Stores the loot by the cargo rule; the icons show all of it whatever fitted.
@@ -129,28 +129,28 @@ void loot(const std::string& title, const std::string& detail, Good good) {
   popupHeading(title, detail);
   popupIcons(good, transient->lootNum, 80);
   stowGoods(good, transient->lootNum);
-  if (savedData.tonsUsed >= savedData.cargoSpace) popupCargoFull();
+  if (savedGame().tonsUsed >= savedGame().cargoSpace) popupCargoFull();
 }
 
 void mobCarDestroyed() {
-  if (rt.soundOn) E().audio.play("audio/victory.mp3", {.onComplete = [](bool) { bgmReturn(); }});
+  if (soundOn()) E().audio.play("audio/victory.mp3", {.onComplete = [](bool) { bgmReturn(); }});
   endAttack();
-  setUnderAttack(false);
-  setBattleMusicOn(false);
-  setTravel(true);
-  ++savedData.statCarsDestroyed;
+  attackEnds();
+  battleMusicEnds();
+  startDriving();
+  ++savedGame().statCarsDestroyed;
   applyFightUnlock();
   loot("Mob Car DESTROYED!", "You looted " + std::to_string(transient->lootNum) + " Speed",
        Good::Beretta);
-  outlined(stationText(layers.topGroup, "Great Work!", sl::pictureX, sl::pictureY + 76, 30,
+  outlined(stationText(layers().topGroup, "Great Work!", sl::pictureX, sl::pictureY + 76, 30,
                        rgb(70, 180, 70)));
-  stationText(layers.topGroup, "Restore Health in a City", sl::pictureX, sl::pictureY + 112, 20,
+  stationText(layers().topGroup, "Restore Health in a City", sl::pictureX, sl::pictureY + 112, 20,
               rgb(0, 0, 0));
 }
 
 void junkieRobbed() {
   const std::string n = std::to_string(transient->lootNum);
-  if (savedData.upgradeLevel(UpgradeTrack::Weapons) < 3)
+  if (savedGame().upgradeLevel(UpgradeTrack::Weapons) < 3)
     loot("Junkie Robbed!", "You found " + n + " MACHETE(S)", Good::Machete);
   else
     loot("Junkie Robbed!", "You found " + n + " RIFLES", Good::Rifle);
@@ -160,10 +160,10 @@ void junkieRobbed() {
 // A bullet's landing: does nothing after a close (cleanUp) or when the bullet is no longer in
 // flight; otherwise removes it, the oldest, and jolts the weapons target into a hit.
 void bulletLanded(const eng::Obj& bullet) {
-  auto& flying = lists.bulletsInFlight;
+  auto& flying = lists().bulletsInFlight;
   const auto landed = std::find(flying.begin(), flying.end(), bullet);
   // The list forgets the bullets of a closed screen, so theirs land on nothing.
-  if (rt.cleanUp || landed == flying.end()) return;
+  if (stationCleaningUp() || landed == flying.end()) return;
   flying.erase(landed);
   bullet->removeSelf();
   if (actionSwitch() == "weapon") joltTarget();
@@ -173,7 +173,8 @@ void bulletLanded(const eng::Obj& bullet) {
 
 void applyWeaponsLevel() {
   constexpr double byLevel[] = {2, 4, 8, 8};
-  transient->gunStrength = byLevel[std::clamp(savedData.upgradeLevel(UpgradeTrack::Weapons), 0, 3)];
+  transient->gunStrength =
+      byLevel[std::clamp(savedGame().upgradeLevel(UpgradeTrack::Weapons), 0, 3)];
 }
 
 void weaponsScreen() {
@@ -183,34 +184,34 @@ void weaponsScreen() {
   s.description = "Defend yourself or rob junkies for weapons!";
   s.title = "WEAPONS";
   s.windowDescription =
-      tableEntry(tables.wWindowDescription, savedData.upgradeLevel(UpgradeTrack::Weapons));
+      tableEntry(tables().wWindowDescription, savedGame().upgradeLevel(UpgradeTrack::Weapons));
   s.win2Label = "TARGET:";
-  s.win2Value = rt.underAttack ? "Mob Car" : "Junkie Van";
+  s.win2Value = underAttack() ? "Mob Car" : "Junkie Van";
   s.picture = "images/attack.jpg";
   s.caption = "Tactical Station";
   s.captionColor = rgb(150, 0, 0);
   s.stripColor = rgb(170, 0, 0);
-  s.staffedBy(savedData.crewTactical.get(), "Tactical: ", tables.aLevelDescription,
+  s.staffedBy(savedGame().crewTactical.get(), "Tactical: ", tables().aLevelDescription,
               &CrewRecord::aSkill);
   s.noCrewTitle = "NO WEAPONS OFFICER";
   s.noCrewHint = "A weapons officer robs junkies";
-  s.clicker = rt.underAttack ? "images/enemy.png" : "images/t1.png";
+  s.clicker = underAttack() ? "images/enemy.png" : "images/t1.png";
   s.clickerShown = true;
   s.tapType = "attackTouch";
   buildWorkStation(s);
   targetHealthBar = meterBox("Target Health", rgb(255, 0, 0),
-                             static_cast<float>(rt.targetHealth / targetHealthOrigin) * kFullBar);
+                             static_cast<float>(targetHealth() / targetHealthOrigin) * kFullBar);
 }
 
 void attackTap(const eng::TouchEvent& event) {
   playSound("audio/gun.mp3");
   const float gunX = transient->gunSwitch ? kLeftGunX : kRightGunX;
-  auto bullet = E().newImage(layers.activityGroup, "images/shot.png", gunX, kGunY);
+  auto bullet = E().newImage(layers().activityGroup, "images/shot.png", gunX, kGunY);
   transient->gunSwitch = !transient->gunSwitch;
   // Held by its head, so the shot leaves the muzzle and lands on the touch with its trail behind.
   bullet->anchorX = kShotHeadX;
   bullet->rotation = degrees(std::atan2(event.y - kGunY, event.x - gunX));
-  lists.bulletsInFlight.push_back(bullet);
+  lists().bulletsInFlight.push_back(bullet);
   E().tweens.to(bullet, {.x = event.x, .y = event.y}, 400, 0, [bullet] { bulletLanded(bullet); });
 }
 
@@ -227,15 +228,14 @@ void joltTarget() {
 void weaponsPopup() {
   playSound("audio/item.mp3");
   transient->lootNum = static_cast<int>(E().random.random(1, 5));
-  if (rt.underAttack)
+  if (underAttack())
     mobCarDestroyed();
   else
     junkieRobbed();
 }
 
 void weaponsRestart() {
-  setDestroyedTarget(false);
-  setTargetHealth(targetHealthOrigin);
+  freshTarget(targetHealthOrigin);
   clickerImage->alpha = 1;
   targetHealthBar->width = kFullBar;
 }

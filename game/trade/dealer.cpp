@@ -29,9 +29,9 @@ Transient<DealerDialog> transient;
 // Rewrites the tons held on the goods card `index` (1 to 8) of the store under the dialog.
 void showGoodsHeld(int index) {
   // The store keeps the cards' tons texts in this list only while its Supplies tab shows.
-  if (index < 1 || index > static_cast<int>(lists.goodCargoTextArray.size())) return;
+  if (index < 1 || index > static_cast<int>(lists().goodCargoTextArray.size())) return;
   const auto i = static_cast<std::size_t>(index - 1);
-  lists.goodCargoTextArray[i]->setText(std::to_string(savedData.goodsHave[i]));
+  lists().goodCargoTextArray[i]->setText(std::to_string(savedGame().goodsHave[i]));
 }
 
 constexpr float kPanelY = 340;
@@ -52,11 +52,11 @@ const std::string& goodsName() {
   return goodsNames[static_cast<std::size_t>(goodsIndex - 1)];
 }
 int& held() {
-  return savedData.goodsHave[static_cast<std::size_t>(goodsIndex - 1)];
+  return savedGame().goodsHave[static_cast<std::size_t>(goodsIndex - 1)];
 }
 
 void closeScreen() {
-  recreateLayer(layers.buysellGroup, "buysellGroup");
+  recreateLayer(layers().buysellGroup, "buysellGroup");
   transient->buySellOn = false;
 }
 
@@ -68,7 +68,7 @@ bool buySellClose(const eng::TouchEvent& event) {
 // A coloured bar with a centred label, grouped so that one removal takes both.
 eng::Obj button(float x, float y, float w, float h, eng::Color color, const std::string& label,
                 float size, eng::TouchListener listener) {
-  auto group = E().newGroup(layers.buysellGroup);
+  auto group = E().newGroup(layers().buysellGroup);
   auto bar = E().newRoundedRect(group, x, y, w, h, 12);
   bar->fillColor = color;
   outlined(stationText(group, label, x, y, size, kWhite));
@@ -90,7 +90,7 @@ void sliderListener(int position) {
 
 void quantitySlider() {
   eng::Slider slider = eng::newSlider(
-      E(), layers.buysellGroup,
+      E(), layers().buysellGroup,
       {.x = kColumnX, .y = kPanelY + 50, .width = 320, .start = 100, .onChange = sliderListener});
   slider.group->name = "dealerSlider";
 }
@@ -102,15 +102,15 @@ void trade(int sign) {
   const double amount = static_cast<double>(price * goodsQty);
   const int tons = static_cast<int>(goodsQty);
   held() += sign * tons;
-  savedData.statGoodsTraded -= sign * amount;
-  savedData.money -= sign * amount;
+  savedGame().statGoodsTraded -= sign * amount;
+  savedGame().money -= sign * amount;
   refreshMoneyText();
   showGoodsHeld(goodsIndex);
-  savedData.tonsUsed += sign * tons;
+  savedGame().tonsUsed += sign * tons;
   refreshCargoText();
   if (sign > 0) return;
   applyReputation();
-  savedData.statItemNumSold[static_cast<std::size_t>(goodsIndex - 1)] += goodsQty;
+  savedGame().statItemNumSold[static_cast<std::size_t>(goodsIndex - 1)] += goodsQty;
   applyTradeUnlocks(goodsIndex);
 }
 
@@ -126,17 +126,17 @@ bool sellFunction(const eng::TouchEvent& event) {
 
 // What both views show; returns the confirm button.
 eng::Obj view(const std::string& confirmLabel, eng::TouchListener confirm) {
-  const eng::Obj& g = layers.buysellGroup;
+  const eng::Obj& g = layers().buysellGroup;
   E().newRect(g, screenHalfW, kPanelY, 690, 410)->fillColor = rgb(225, 225, 225);
   outlined(stationText(g, goodsName() + " Dealer", screenHalfW, kPanelY - 170, 36,
                        supplyColors[static_cast<std::size_t>(goodsIndex - 1)]));
   auto perTon = stationText(g, "$" + commaFormat(static_cast<double>(price)) + " Per Ton",
                             screenHalfW, kPanelY - 125, 24, kBlack);
   showPriceHint(g, screenHalfW + perTon->width / 2 + 8 + priceHintW / 2, perTon->y, goodsIndex);
-  const int loc = savedData.currentLoc;
-  if (loc >= 1 && loc <= static_cast<int>(tables.locData.size())) {
+  const int loc = savedGame().currentLoc;
+  if (loc >= 1 && loc <= static_cast<int>(tables().locData.size())) {
     auto portrait = E().newImage(
-        g, "images/" + tables.locData[static_cast<std::size_t>(loc - 1)].repImg + ".png", 250,
+        g, "images/" + tables().locData[static_cast<std::size_t>(loc - 1)].repImg + ".png", 250,
         kPanelY + 20);
     portrait->xScale = portrait->yScale = 1.3f;
   }
@@ -158,16 +158,16 @@ eng::Obj view(const std::string& confirmLabel, eng::TouchListener confirm) {
 void buyScreen() {
   playSound("audio/menuOpen.mp3");
   selling = false;
-  affordable = goodsAffordable(savedData.money, price);
-  holdable = goodsHoldable(savedData.cargoSpace, savedData.tonsUsed);
+  affordable = goodsAffordable(savedGame().money, price);
+  holdable = goodsHoldable(savedGame().cargoSpace, savedGame().tonsUsed);
   possible = goodsPossible(affordable, holdable);
   eng::Obj confirm = view("Buy", confirmFunction);
   const BuyRefusal refusal =
-      buyRefusal(possible, affordable, savedData.tonsUsed, savedData.cargoSpace);
+      buyRefusal(possible, affordable, savedGame().tonsUsed, savedGame().cargoSpace);
   if (refusal == BuyRefusal::None) {
     quantitySlider();
   } else {
-    stationText(layers.buysellGroup,
+    stationText(layers().buysellGroup,
                 refusal == BuyRefusal::CargoFull ? "Cargo Full" : "Insufficient Funds", kColumnX,
                 kPanelY + 30, 30, kDarkRed);
     confirm->removeSelf();
@@ -190,7 +190,7 @@ void choice() {
   auto pick = [](void (*screen)()) {
     return [screen](const eng::TouchEvent& event) {
       if (event.phase != eng::TouchPhase::Began) return true;
-      for (const auto& child : std::vector<eng::Obj>(layers.buysellGroup->children()))
+      for (const auto& child : std::vector<eng::Obj>(layers().buysellGroup->children()))
         if (child->name == "dealerBuy" || child->name == "dealerSell") child->removeSelf();
       screen();
       return true;
@@ -205,17 +205,17 @@ void choice() {
 void openDealer(int index) {
   transient->buySellOn = true;
   goodsIndex = index;
-  price = goodsCost[static_cast<std::size_t>(index - 1)];
-  bringToFront({&layers.buysellGroup});
-  const eng::Obj& g = layers.buysellGroup;
+  price = goodsCost()[static_cast<std::size_t>(index - 1)];
+  bringToFront({&layers().buysellGroup});
+  const eng::Obj& g = layers().buysellGroup;
   auto backdrop = E().newRect(g, screenHalfW, screenHalfH, screenW * 2, screenH * 2);
   backdrop->fillColor = {0, 0, 0, 0.6f};
   backdrop->name = "dealerBackdrop";
   backdrop->setTouch(buySellClose);
   E().newRect(g, screenHalfW, kPanelY, 720, 440)->setTouch(blankFunction);
 
-  if (held() > 0 && savedData.tonsUsed < savedData.cargoSpace &&
-      goodsAffordable(savedData.money, price) > 0)
+  if (held() > 0 && savedGame().tonsUsed < savedGame().cargoSpace &&
+      goodsAffordable(savedGame().money, price) > 0)
     choice();
   else if (held() > 0)
     sellScreen();

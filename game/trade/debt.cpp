@@ -38,15 +38,15 @@ std::string amountText() {
 
 void pay() {
   playSound("audio/buy.mp3");
-  const double amount = payable(transient->repayAmount, savedData.money, savedData.debtMoney);
-  savedData.money -= amount;
+  const double amount = payable(transient->repayAmount, savedGame().money, savedGame().debtMoney);
+  savedGame().money -= amount;
   refreshMoneyText();
-  savedData.debtMoney -= amount;
+  savedGame().debtMoney -= amount;
   refreshDebtText();
-  setMoneyScreenOn(false);
+  repayScreenClosed();
   closeNotificationNoTouch();
   settlePause();
-  if (savedData.debtMoney < 0.5) {
+  if (savedGame().debtMoney < 0.5) {
     answerDebtTaps(nullptr);  // paid off for good
   }
 }
@@ -54,8 +54,8 @@ void pay() {
 void moneyPopup(eng::Obj& group, eng::Obj& panel) {
   panel->fillColor = {1, 1, 1, 1};
   playSound("audio/menuOpen.mp3");
-  setPauseWorld(true);  // a world paused already by a screen stays so
-  setMoneyScreenOn(true);
+  pauseWorld();  // a world paused already by a screen stays so
+  repayScreenOpened();
 
   stationText(group, "Repay your debt?", screenHalfW, bandY - 135, 40, kBlack);
   stationText(group, "Select your amount:", screenHalfW, bandY - 85, 26, kBlack);
@@ -69,7 +69,7 @@ void moneyPopup(eng::Obj& group, eng::Obj& panel) {
                                        .start = 1,
                                        .onChange = [amount](int position) {
                                          transient->repayAmount = repayAmountFor(
-                                             position, savedData.money, savedData.debtMoney);
+                                             position, savedGame().money, savedGame().debtMoney);
                                          amount->setText(amountText());
                                        }});
   slider.group->name = "repaySlider";
@@ -87,7 +87,7 @@ void moneyPopup(eng::Obj& group, eng::Obj& panel) {
 }  // namespace
 
 void debtInterest() {
-  if (savedData.debtMoney > 0.5) savedData.debtMoney *= kInterest;
+  if (savedGame().debtMoney > 0.5) savedGame().debtMoney *= kInterest;
   // Rewritten even when the debt no longer grows: a continued game first shows the debt rounded
   // down, which for exactly 0.5 would read "$0" for good.
   refreshDebtText();

@@ -49,12 +49,12 @@ const EventKind* kindOf(const std::string& type) {
 
 // The running or last event as the record holds it; null when it names no kind or no city.
 const EventKind* savedKind() {
-  return savedData.eventType ? kindOf(*savedData.eventType) : nullptr;
+  return savedGame().eventType ? kindOf(*savedGame().eventType) : nullptr;
 }
 const LocationRecord* savedCity() {
-  const int row = savedData.eventTarget;
-  if (row < 1 || row > static_cast<int>(tables.locData.size())) return nullptr;
-  return &tables.locData[static_cast<std::size_t>(row - 1)];
+  const int row = savedGame().eventTarget;
+  if (row < 1 || row > static_cast<int>(tables().locData.size())) return nullptr;
+  return &tables().locData[static_cast<std::size_t>(row - 1)];
 }
 
 std::string withCity(std::string pattern, const std::string& city) {
@@ -69,13 +69,13 @@ void setTopLine(const std::string& text) {
 }
 
 void showCountdown(const EventKind& kind, const LocationRecord& city) {
-  setTopLine(city.name + kind.label + ": " + std::to_string(eventDaysLeft(savedData.eventTimer)) +
+  setTopLine(city.name + kind.label + ": " + std::to_string(eventDaysLeft(savedGame().eventTimer)) +
              " Days");
 }
 
 // A save can name an event or a city these tables do not have: that event is over.
 void endUnknownEvent() {
-  savedData.notificationEventOn = false;
+  savedGame().notificationEventOn = false;
   setTopLine("No New Messages");
 }
 
@@ -83,8 +83,8 @@ void countdown() {
   const EventKind* kind = savedKind();
   const LocationRecord* city = savedCity();
   if (!kind || !city) return endUnknownEvent();
-  if (--savedData.eventTimer <= 0) {
-    savedData.notificationEventOn = false;
+  if (--savedGame().eventTimer <= 0) {
+    savedGame().notificationEventOn = false;
     setTopLine(city->name + kind->endText);
   } else {
     showCountdown(*kind, *city);
@@ -110,11 +110,11 @@ void eventPopup(eng::Obj& group, eng::Obj& panel) {
 void trigger() {
   if (E().random.random(1, kEventChance) != 1) return;
   const EventKind& kind = kKinds[E().random.random(1, 3) - 1];
-  savedData.notificationEventOn = true;
-  savedData.eventTarget =
-      static_cast<int>(E().random.random(1, static_cast<double>(tables.locData.size())));
-  savedData.eventTimer = static_cast<long long>(aDay) * kEventDays;
-  savedData.eventType = kind.type;
+  savedGame().notificationEventOn = true;
+  savedGame().eventTarget =
+      static_cast<int>(E().random.random(1, static_cast<double>(tables().locData.size())));
+  savedGame().eventTimer = static_cast<long long>(aDay) * kEventDays;
+  savedGame().eventType = kind.type;
   setNotificationType(kind.type);
   // The event lasts seven days all the same; the next driving frame shows the real count.
   setTopLine(savedCity()->name + kind.label + " (20D)");
@@ -126,28 +126,28 @@ void trigger() {
 
 void marketEventStep() {
   // The countdown runs before the trigger, so an event may start in the frame the last one ends.
-  if (savedData.notificationEventOn) countdown();
-  if (!savedData.notificationEventOn) trigger();
+  if (savedGame().notificationEventOn) countdown();
+  if (!savedGame().notificationEventOn) trigger();
 }
 
 void marketEventArrival() {
   const EventKind* kind = savedKind();
-  if (!savedData.notificationEventOn || !kind || !savedCity() ||
-      savedData.eventTarget != savedData.currentLoc)
+  if (!savedGame().notificationEventOn || !kind || !savedCity() ||
+      savedGame().eventTarget != savedGame().currentLoc)
     return;
   if (kind->goods == 0) {
-    ++savedData.statBlockadesRan;
+    ++savedGame().statBlockadesRan;
     applyConventionUnlock();
   }
   for (int index = 1; index <= kGoodsCount; ++index)
     if (const auto rule = eventPriceRule(kind->type, index))
-      goodsCost[static_cast<std::size_t>(index - 1)] =
+      goodsCost()[static_cast<std::size_t>(index - 1)] =
           E().random.random(static_cast<double>(rule->low), static_cast<double>(rule->high)) *
           rule->factor;
 }
 
 void marketEventContinue() {
-  if (!savedData.notificationEventOn) return;
+  if (!savedGame().notificationEventOn) return;
   const EventKind* kind = savedKind();
   const LocationRecord* city = savedCity();
   if (!kind || !city) return endUnknownEvent();

@@ -19,7 +19,7 @@ PriceHint priceHint(long long price, double base) {
 
 void showPriceHint(const eng::Obj& parent, float x, float y, int index) {
   const auto i = static_cast<std::size_t>(index - 1);
-  const PriceHint hint = priceHint(goodsCost[i], goodsBaseCost[i]);
+  const PriceHint hint = priceHint(goodsCost()[i], goodsBaseCost[i]);
   if (hint == PriceHint::None) return;
   const bool cheap = hint == PriceHint::Cheap;
   constexpr float w = priceHintW, h = 28;

@@ -22,9 +22,9 @@ long long rollPrice(double base, eng::Random& random) {
 }
 
 void newValues() {
-  for (std::size_t i = 0; i < goodsCost.size(); ++i)
-    goodsCost[i] = rollPrice(goodsBaseCost[i], E().random);
-  shuffleRoster(tables.crewData, E().random);
+  for (std::size_t i = 0; i < goodsCost().size(); ++i)
+    goodsCost()[i] = rollPrice(goodsBaseCost[i], E().random);
+  shuffleRoster(roster(), E().random);
 }
 
 }  // namespace game

@@ -73,7 +73,7 @@ std::string dollars(double amount) {
 // A card is a group, so that a touch anywhere on it reaches its listener and one removal takes
 // it whole.
 eng::Obj newCard(int column, float y, const std::string& name, int id) {
-  auto card = E().newGroup(layers.cardGroup);
+  auto card = E().newGroup(layers().cardGroup);
   card->x = kFirstCardX + kCardStep * static_cast<float>(column);
   card->y = y;
   card->name = name;
@@ -101,9 +101,10 @@ bool recruitButton(const eng::TouchEvent& event) {
 }
 
 bool upgradeButton(const eng::TouchEvent& event) {
+  const auto r = static_cast<std::size_t>(event.target->id - 1);
   const int row = event.target->id;
   if (touchEnded(event) &&
-      savedData.money - tables.upgradeData[static_cast<std::size_t>(row - 1)].cost >= 0)
+      savedGame().money - upgradePrice(tables().upgradeData[r], savedGame().upgradeLevels[r]) >= 0)
     cardPopup("Upgrade", row);
   return true;
 }
@@ -122,19 +123,19 @@ void goodsCard(int index) {
   picture->xScale = picture->yScale = 0.55f;
   band(card, -strip / 2, strip, kBlack);
   stationText(card, goodsNames[i], 0, 0, 16, kWhite);
-  outlined(stationText(card, dollars(static_cast<double>(goodsCost[i])), 0,
+  outlined(stationText(card, dollars(static_cast<double>(goodsCost()[i])), 0,
                        (strip / 2 + half - strip) / 2, 26, kWhite));
   showPriceHint(card, kCardW / 2 - 6 - priceHintW / 2, -half + 19, index);
   band(card, half - strip, strip, kDarkStrip);
   auto icon = E().newImage(card, "images/i-cargo.png", -22, half - strip / 2);
   icon->xScale = icon->yScale = 0.14f;
-  auto held = stationText(card, std::to_string(savedData.goodsHave[i]), -6, half - strip / 2, 18,
+  auto held = stationText(card, std::to_string(savedGame().goodsHave[i]), -6, half - strip / 2, 18,
                           kWhite, nullptr, eng::Align::Left);
   held->name = "heldCount";
   held->setFitWidth(kCardW / 2 - 4);
   card->setTouch(buySell);
   transient->tradeCardArray.push_back(card);
-  lists.goodCargoTextArray.push_back(held);
+  lists().goodCargoTextArray.push_back(held);
 }
 
 void skillRow(const eng::Obj& card, const char* icon, int points, eng::Color color, float y) {
@@ -144,7 +145,7 @@ void skillRow(const eng::Obj& card, const char* icon, int points, eng::Color col
 }
 
 void crewCard(int index) {
-  const CrewRecord& member = tables.crewData[static_cast<std::size_t>(index - 1)];
+  const CrewRecord& member = roster()[static_cast<std::size_t>(index - 1)];
   auto card =
       newCard(index - 1, (kCardsTop + kCardsBottom) / 2, "crew" + std::to_string(index), index);
   constexpr float half = kTallCardH / 2, plateH = kCrewPlateH;
@@ -163,17 +164,17 @@ void crewCard(int index) {
 }
 
 bool onBoard(const std::string& name) {
-  return std::any_of(savedData.crewHolderArray.begin(), savedData.crewHolderArray.end(),
+  return std::any_of(savedGame().crewHolderArray.begin(), savedGame().crewHolderArray.end(),
                      [&name](const CrewMember& m) { return m && m->name == name; });
 }
 
 void coverHiredCards() {
   for (std::size_t i = 0; i < transient->crewCardArray.size(); ++i)
-    if (onBoard(tables.crewData[i].name)) coverHiredCard(static_cast<int>(i + 1));
+    if (onBoard(roster()[i].name)) coverHiredCard(static_cast<int>(i + 1));
 }
 
 void upgradeCard(int row) {
-  const UpgradeRecord& track = tables.upgradeData[static_cast<std::size_t>(row - 1)];
+  const UpgradeRecord& track = tables().upgradeData[static_cast<std::size_t>(row - 1)];
   auto card =
       newCard(row - 1, (kCardsTop + kCardsBottom) / 2, "upgrade" + std::to_string(row), row);
   constexpr float half = kTallCardH / 2, plateH = 60, strip = 40;
@@ -195,8 +196,8 @@ void upgradeCard(int row) {
 }
 
 void clearCards() {
-  for (const auto& card : std::vector<eng::Obj>(layers.cardGroup->children())) card->removeSelf();
-  for (auto* list : {&transient->tradeCardArray, &lists.goodCargoTextArray,
+  for (const auto& card : std::vector<eng::Obj>(layers().cardGroup->children())) card->removeSelf();
+  for (auto* list : {&transient->tradeCardArray, &lists().goodCargoTextArray,
                      &transient->crewCardArray, &transient->upgradeCardArray,
                      &transient->upgradeCardCostArray, &transient->upgradeCardLevelArray})
     list->clear();
@@ -219,11 +220,11 @@ void showTab(Tab tab) {
       for (int i = 1; i <= kGoodsCount; ++i) goodsCard(i);
       break;
     case Tab::Crew:
-      for (int i = 1; i <= cards(tables.crewData.size()); ++i) crewCard(i);
+      for (int i = 1; i <= cards(roster().size()); ++i) crewCard(i);
       E().timers.after(1, coverHiredCards);
       break;
     case Tab::Upgrades:
-      for (int i = 1; i <= cards(tables.upgradeData.size()); ++i) upgradeCard(i);
+      for (int i = 1; i <= cards(tables().upgradeData.size()); ++i) upgradeCard(i);
       break;
   }
 }
@@ -260,8 +261,8 @@ bool buySellBackBtn(const eng::TouchEvent& event) {
 
 void openStore() {
   playSound("audio/menuOpen.mp3");
-  setPauseWorld(true);
-  const eng::Obj& g = layers.storeGroup;
+  pauseWorld();
+  const eng::Obj& g = layers().storeGroup;
   auto panel =
       E().newRect(g, screenHalfW, (kPanelTop + screenH) / 2, screenW * 2, screenH - kPanelTop);
   panel->fillColor = {0.04f, 0.05f, 0.1f, 0.95f};
@@ -280,13 +281,13 @@ void openStore() {
     hit->setTouch(kTabs[t].listener);
     labels[t] = outlined(stationText(g, kTabs[t].text, kTabs[t].x, kTabsY, 30, kLightBlue));
   }
-  bringToFront({&layers.storeGroup, &layers.cardGroup});
+  bringToFront({&layers().storeGroup, &layers().cardGroup});
   showTab(Tab::Supplies);
 }
 
 void closeStore() {
-  recreateLayer(layers.storeGroup, "storeGroup");
-  recreateLayer(layers.cardGroup, "cardGroup");
+  recreateLayer(layers().storeGroup, "storeGroup");
+  recreateLayer(layers().cardGroup, "cardGroup");
   clearCards();
   transient->storeSuppliesOn = transient->storeCrewOn = transient->storeUpgradeOn = false;
   settlePause();
@@ -310,8 +311,8 @@ void refreshUpgradeCard(int row) {
       row > static_cast<int>(transient->upgradeCardArray.size()))
     return;
   const auto r = static_cast<std::size_t>(row - 1);
-  UpgradeRecord& track = tables.upgradeData[r];
-  const int level = savedData.upgradeLevels[r];
+  const UpgradeRecord& track = tables().upgradeData[r];
+  const int level = savedGame().upgradeLevels[r];
   const eng::Obj &card = transient->upgradeCardArray[r], &cost = transient->upgradeCardCostArray[r],
                  &levelText = transient->upgradeCardLevelArray[r];
   if (level >= kTopLevel) {
@@ -321,15 +322,14 @@ void refreshUpgradeCard(int row) {
     card->setTouch(nullptr);
     return;
   }
-  track.cost = upgradePrice(track, level);
-  cost->setText(dollars(track.cost));
+  cost->setText(dollars(upgradePrice(track, level)));
   cost->fillColor = kGreen;
   levelText->setText("Level " + std::to_string(level + 1));
   card->setTouch(upgradeButton);
 }
 
 double upgradePrice(const UpgradeRecord& track, int level) {
-  return track.baseCost * std::pow(tables.incrementalCost, level);
+  return track.baseCost * std::pow(tables().incrementalCost, level);
 }
 
 bool storeSuppliesOn() {
