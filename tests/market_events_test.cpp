@@ -140,7 +140,7 @@ TEST_F(MarketEventTest, TriggerFiresOnOneInSixHundredWithEveryTypesPopup) {
     EXPECT_EQ(savedData.eventType, type);
     EXPECT_EQ(savedData.eventTarget, target);
     EXPECT_EQ(savedData.eventTimer, kSevenDays);
-    EXPECT_EQ(rt.notificationType, type);
+    EXPECT_STREQ(game::popupName(game::popupKind()), type.c_str());
     EXPECT_EQ(topLine(), k.stem + " (20D)");
     EXPECT_TRUE(game::notificationOpen());
     EXPECT_FALSE(rt.pauseWorld) << "the RV drives on behind an event's popup";

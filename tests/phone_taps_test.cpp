@@ -97,7 +97,7 @@ class PhoneTapsTest : public test::PlayTest {
     game::setTimeTravelLeft(5);
     for (int i = 0; i < 30000 && !rt.underAttack; ++i) game::attackTrigger();
     ASSERT_TRUE(rt.underAttack);
-    ASSERT_EQ(rt.notificationType, "Defend");
+    ASSERT_EQ(game::popupKind(), game::PopupKind::Defend);
   }
 
   void drive() {
@@ -261,7 +261,7 @@ TEST_F(PhoneTapsTest, TheWayToTheGunsIsAButtonAPlayerCanRead) {
   ASSERT_TRUE(tapName("notificationBack"));
   savedData.rvHealth = 5;
   for (int i = 0; i < 3000 && rt.underAttack; ++i) runFrames(1);
-  ASSERT_EQ(rt.notificationType, "pirateVictory");
+  ASSERT_EQ(game::popupKind(), game::PopupKind::MobCarWon);
   EXPECT_FALSE(touchable("fightBack"));
 }
 
@@ -346,7 +346,7 @@ TEST_F(PhoneTapsTest, TheArrivedDancersStandClearOfTheTownsBadgeAndInsideThePane
   game::setShortcutOn(true);
   game::setCourseTo(2);
   runFrames(2);
-  ASSERT_EQ(rt.notificationType, "Arrived");
+  ASSERT_EQ(game::popupKind(), game::PopupKind::Arrived);
   const game::LocationRecord& town = tables.locData[1];
   eng::Obj badge;
   std::vector<eng::Obj> dancers;

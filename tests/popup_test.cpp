@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -17,6 +16,7 @@
 #include "game/flow/settings.hpp"
 #include "game/flow/travel.hpp"
 #include "game/stations/attack.hpp"
+#include "game/trade/debt.hpp"
 #include "game/trade/market_events.hpp"
 #include "tests/harness.hpp"
 
@@ -148,82 +148,75 @@ TEST_F(PopupTest, TheSettingsIconDoesNothingWhileSettingsShows) {
 
 TEST_F(PopupTest, AFrameOpenedForAShowingSettingsOrMoneyPopupHasNoSecondContent) {
   playNewGame();
-  for (const char* type : {"Settings", "Money"}) {
-    game::setNotificationType(type);
-    game::notificationPopup();
-  }
+  const std::pair<game::PopupKind, game::PopupContent> popups[] = {
+      {game::PopupKind::Settings, game::settingsPopup}, {game::PopupKind::Money, game::moneyPopup}};
+  for (const auto& [kind, content] : popups) game::openPopup(kind, content);
   const std::size_t withContent = popupObjects();
   const bool paused = rt.pauseWorld;
-  for (const char* type : {"Settings", "Money"}) {
-    game::setNotificationType(type);
-    game::notificationPopup();
-  }
+  for (const auto& [kind, content] : popups) game::openPopup(kind, content);
   EXPECT_EQ(countText("Sound On"), 1);
   EXPECT_EQ(popupObjects(), withContent + 2 * kFrameObjects) << "two bare frames";
   EXPECT_EQ(rt.pauseWorld, paused);
+  EXPECT_EQ(game::popupKind(), game::PopupKind::Money);
 }
 
-TEST_F(PopupTest, ATypeWithoutContentDrawsTheFrameAndALaterRegistrationReplacesTheFirst) {
+TEST_F(PopupTest, TheFrameBuildsItsContentOnceOverABlackPanelAndLeavesThePauseToIt) {
   playNewGame();
-  game::setNotificationType("popupTestBare");
-  game::notificationPopup();
+  int built = 0;
+  game::openPopup(game::PopupKind::CourseChange, [&built](eng::Obj& group, eng::Obj& panel) {
+    ++built;
+    EXPECT_EQ(group, layers.notificationGroup);
+    EXPECT_EQ(panel->fillColor.r, 0) << "the frame paints its panel black";
+    EXPECT_EQ(panel->fillColor.a, 1);
+    panel->fillColor = {1, 1, 1, 1};
+  });
+  EXPECT_EQ(built, 1);
   EXPECT_TRUE(game::notificationOpen());
+  EXPECT_EQ(game::popupKind(), game::PopupKind::CourseChange);
   EXPECT_EQ(popupObjects(), kFrameObjects);
+  EXPECT_EQ(layers.notificationGroup->children()[kPanelIndex]->fillColor.r, 1)
+      << "the content paints over the frame";
   EXPECT_FALSE(rt.pauseWorld);
   EXPECT_EQ(engine().stage()->children().back(), layers.counterGroup);
-
-  // Registrations outlive the test, so they hold what they write.
-  auto built = std::make_shared<std::string>();
-  for (const char* which : {"first", "second"})
-    game::registerPopupContent("popupTestContent", [built, which](eng::Obj&, eng::Obj& panel) {
-      *built += which;
-      panel->fillColor = {1, 1, 1, 1};
-    });
-  game::setNotificationType("popupTestContent");
-  game::notificationPopup();
-  EXPECT_EQ(*built, "second");
-  const eng::Obj& secondPanel = layers.notificationGroup->children()[kFrameObjects + kPanelIndex];
-  EXPECT_EQ(secondPanel->fillColor.r, 1) << "the frame paints its panel black";
 
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_EQ(popupObjects(), 0u);
   EXPECT_FALSE(game::notificationOpen());
+  EXPECT_EQ(game::popupKind(), game::PopupKind::CourseChange) << "the last one shown";
 }
 
 TEST_F(PopupTest, CloseFromCodeRemovesEveryPopupAndLeavesThePauseAlone) {
   playNewGame();
   ASSERT_TRUE(tapName("settings"));
-  auto steps = std::make_shared<int>(0);
-  game::registerPopupCloseStep("popupTestClose", [steps] {
-    ++*steps;
-    EXPECT_TRUE(game::notificationOpen());  // the step runs while the popup still shows
-  });
-  game::setNotificationType("popupTestClose");
-  game::notificationPopup();
+  ASSERT_TRUE(tapName("moneyTxt"));
   game::closeNotificationNoTouch();
-  EXPECT_EQ(*steps, 1);
   EXPECT_EQ(popupObjects(), 0u);
   EXPECT_FALSE(game::notificationOpen());
   EXPECT_TRUE(rt.pauseWorld);
-  // The Settings popup went with it, so its icon opens it again.
+  // Both popups went, so their HUD buttons open them again.
   EXPECT_FALSE(rt.settingsMenuOn);
+  EXPECT_FALSE(rt.moneyScreenOn);
   ASSERT_TRUE(tapName("settings"));
   EXPECT_EQ(countText("Sound On"), 1);
+  ASSERT_TRUE(tapName("moneyTxt"));
+  EXPECT_EQ(countText("Repay your debt?"), 1);
 }
 
 TEST_F(PopupTest, ClosingAnUpgradeOrRecruitPopupBringsTheOpenStoreBackStillPaused) {
   playNewGame();
+  savedData.money = 10'000'000;  // every card opens its popup
   const auto& stage = engine().stage()->children();
   auto depth = [&stage](const eng::Obj& layer) {
     return std::find(stage.begin(), stage.end(), layer) - stage.begin();
   };
-  for (const char* type : {"Upgrade", "Recruit"}) {
-    SCOPED_TRACE(type);
-    // An open store holds something in its layer and keeps the world paused.
-    engine().newRect(layers.storeGroup, 480, 320, 100, 100);
-    game::setPauseWorld(true);
-    game::setNotificationType(type);
-    game::notificationBackBtnFunction({eng::TouchPhase::Ended, 1, 0, 0, 0, 0, nullptr});
+  ASSERT_TRUE(tapName("radio"));
+  for (const auto& [tab, card] : {std::pair{"Upgrades", "upgrade1"}, std::pair{"Crew", "crew1"}}) {
+    SCOPED_TRACE(card);
+    ASSERT_TRUE(tapText(tab));
+    ASSERT_TRUE(tapName(card));
+    ASSERT_TRUE(game::notificationOpen());
+    ASSERT_TRUE(tapName("notificationBack"));
+    EXPECT_FALSE(game::notificationOpen());
     EXPECT_TRUE(rt.pauseWorld);
     EXPECT_GT(depth(layers.storeGroup), depth(layers.notificationGroup));
     EXPECT_GT(depth(layers.cardGroup), depth(layers.storeGroup));
@@ -421,7 +414,7 @@ class PopupTypes : public PopupTest {
       game::marketEventStep();
     }
     ASSERT_TRUE(game::notificationOpen());
-    ASSERT_EQ(rt.notificationType, type);
+    ASSERT_STREQ(game::popupName(game::popupKind()), type.c_str());
   }
 
   void expectClosedAsByTheBackButton(const PopupCase& c) {

@@ -223,7 +223,7 @@ TEST_F(StoreTest, CrewCardsOfferTheFirstFourOfTheRosterAndCoverThoseOnBoard) {
 
   ASSERT_TRUE(tapName("crew2"));
   EXPECT_TRUE(game::notificationOpen());
-  EXPECT_EQ(rt.notificationType, "Recruit");
+  EXPECT_EQ(game::popupKind(), game::PopupKind::Recruit);
   EXPECT_EQ(game::storeActiveTarget(), 2);
   ASSERT_TRUE(tapText("Upgrades"));  // the popup holds the tabs still
   EXPECT_TRUE(game::storeCrewOn());
@@ -268,7 +268,7 @@ TEST_F(StoreTest, UpgradeCardsShowTheirPriceAndLevelOrTheMaximumAndTakeOnlyAffor
   savedData.money = price;
   ASSERT_TRUE(tapName("upgrade2"));
   EXPECT_TRUE(game::notificationOpen());
-  EXPECT_EQ(rt.notificationType, "Upgrade");
+  EXPECT_EQ(game::popupKind(), game::PopupKind::Upgrade);
   EXPECT_EQ(game::storeActiveTarget(), 2);
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_TRUE(game::storeUpgradeOn());

@@ -103,9 +103,6 @@ void setSoundOn(bool value) {
 void setPauseWorld(bool value) {
   shared.pauseWorld = value;
 }
-void setNotificationType(const std::string& value) {
-  shared.notificationType = value;
-}
 void setSettingsMenuOn(bool value) {
   shared.settingsMenuOn = value;
 }

@@ -61,7 +61,6 @@ void bringToFront(std::initializer_list<eng::Obj*> front);
 struct Runtime {
   bool soundOn = true;
   bool pauseWorld = false;
-  std::string notificationType;  // "" for none
   bool settingsMenuOn = false;
   bool newsCharacterToggle = false;
   bool moneyScreenOn = false;
@@ -83,7 +82,6 @@ extern const Runtime& rt;  // read anywhere; changed through the setters below
 // The shared values change only through these, each named for what it sets.
 void setSoundOn(bool value);
 void setPauseWorld(bool value);
-void setNotificationType(const std::string& value);
 void setSettingsMenuOn(bool value);
 void setNewsCharacterToggle(bool value);
 void setMoneyScreenOn(bool value);

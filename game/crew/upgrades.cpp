@@ -81,6 +81,8 @@ void upgradeCompleteFunction(int row) {
   closeNotificationNoTouch();
 }
 
+}  // namespace
+
 void upgradePopup(eng::Obj& group, eng::Obj& panel) {
   // The popup buys what it names, whatever card is touched after it opened.
   const int row = storeActiveTarget();
@@ -110,12 +112,6 @@ void upgradePopup(eng::Obj& group, eng::Obj& panel) {
   // The HUD comes forward over the store, so the money and cargo readouts show the purchase;
   // closing the popup brings the store back over it.
   bringToFront({&layers.uiGroup});
-}
-
-}  // namespace
-
-void registerUpgradePopup() {
-  registerPopupContent("Upgrade", upgradePopup);
 }
 
 }  // namespace game

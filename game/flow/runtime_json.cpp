@@ -21,7 +21,7 @@ std::string runtimeJson() {
       {"aDay", aDay},
       {"soundOn", rt.soundOn},
       {"pauseWorld", rt.pauseWorld},
-      {"notificationType", rt.notificationType},
+      {"notificationType", popupName(popupKind())},
       {"notificationOpen", notificationOpen()},
       {"settingsMenuOn", rt.settingsMenuOn},
       {"newsCharacterToggle", rt.newsCharacterToggle},

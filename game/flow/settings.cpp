@@ -151,7 +151,9 @@ void newsPanel(const eng::Obj& group) {
   }
 }
 
-void settingsContent(eng::Obj& group, eng::Obj&) {
+}  // namespace
+
+void settingsPopup(eng::Obj& group, eng::Obj&) {
   playSound("audio/menuOpen.mp3");
   setPauseWorld(true);
   setSettingsMenuOn(true);
@@ -167,12 +169,6 @@ void settingsContent(eng::Obj& group, eng::Obj&) {
          exitToMainMenu);
   newsPanel(group);
   setNewsCharacterToggle(true);
-}
-
-}  // namespace
-
-void registerSettingsPopup() {
-  registerPopupContent("Settings", settingsContent);
 }
 
 void newsPortraitBob() {

@@ -65,9 +65,7 @@ bool setCourse(const eng::TouchEvent& event) {
   if (event.phase != eng::TouchPhase::Ended || event.target->id == savedData.currentLoc)
     return true;
   transient->activeEvent = event.target->id;
-  setNotificationType("courseChange");
-  registerPopupContent("courseChange", courseChangePopup);
-  notificationPopup();
+  openPopup(PopupKind::CourseChange, courseChangePopup);
   return true;
 }
 
@@ -226,7 +224,6 @@ void travelProgress() {
 
 void arrivalTest() {
   if (rt.timeTravelLeft > 0 && !rt.shortcutOn) return;
-  setNotificationType("Arrived");
   setTravel(false);
   E().audio.stop(31);
   savedData.currentLoc = savedData.travelDest;
@@ -249,8 +246,7 @@ void arrivalTest() {
     E().audio.setVolume(1, 0);
     E().audio.play("audio/arrival.mp3", {.onComplete = [](bool) { bgmReturn(); }});
   }
-  registerPopupContent("Arrived", arrivedPopup);
-  notificationPopup();
+  openPopup(PopupKind::Arrived, arrivedPopup);
   marketEventArrival();
 }
 

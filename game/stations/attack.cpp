@@ -22,8 +22,6 @@ namespace {
 constexpr long long kAttackInterval = 3400;  // travel frames after an attack ends
 constexpr double kLastStretch = 0.15;        // days before the destination without attacks
 constexpr double kMobCarHit = 5;             // the health a mob car's hit takes
-// The popup of a mob car's win; its name is what scripts and tests see as the notification.
-constexpr const char* kMobCarWon = "pirateVictory";
 constexpr eng::Color kRed{1, 0, 0, 1};
 
 std::function<void()> defeatReaction, fightAction;
@@ -72,12 +70,10 @@ void startAttack() {
   setBattleMusicOn(true);
   audio.setVolume(1, 0);
   hud.btmTimeText->setText("Stopped");
-  setNotificationType("Defend");
-  registerPopupContent(
-      "Defend",
+  openPopup(
+      PopupKind::Defend,
       attackPopup("YOU'RE UNDER ATTACK!", 40, "STANDARD MOB CAR",
                   "DEFEND YOURSELF OR RUSH TO HIDE IN A CITY FOR PROTECTION! GOOD LUCK!", true));
-  notificationPopup();
 }
 
 // Overlapping shakes must all come back to the picture's rest, not to a point mid-shake.
@@ -113,7 +109,6 @@ void enemyHit() {
 }
 
 void defeat() {
-  setNotificationType(kMobCarWon);
   endAttack();
   setUnderAttack(false);
   setBattleMusicOn(false);
@@ -127,12 +122,11 @@ void defeat() {
   savedData.crewArray.clear();
   savedData.crewHolderArray.clear();
   savedData.crewCook = savedData.crewTactical = savedData.crewEngineer = nullptr;
-  registerPopupContent(
-      kMobCarWon,
+  openPopup(
+      PopupKind::MobCarWon,
       attackPopup("DEFEATED!", 60, "THE Mob BOARD YOUR RV!",
                   "THEY TAKE YOUR MONEY, CARGO, AND YOUR CREW AS SLAVES. BETTER LUCK NEXT TIME.",
                   false));
-  notificationPopup();
   if (rt.soundOn) {
     E().audio.setVolume(1, 0);
     E().audio.play("audio/defeat.mp3", {.onComplete = [](bool) { bgmReturn(); }});

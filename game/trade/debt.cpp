@@ -51,6 +51,8 @@ void pay() {
   }
 }
 
+}  // namespace
+
 void moneyPopup(eng::Obj& group, eng::Obj& panel) {
   panel->fillColor = {1, 1, 1, 1};
   playSound("audio/menuOpen.mp3");
@@ -84,8 +86,6 @@ void moneyPopup(eng::Obj& group, eng::Obj& panel) {
   outlined(stationText(group, "Pay", screenHalfW, payBar->y, 40, kWhite));
 }
 
-}  // namespace
-
 void debtInterest() {
   if (savedData.debtMoney > 0.5) savedData.debtMoney *= kInterest;
   // Rewritten even when the debt no longer grows: a continued game first shows the debt rounded
@@ -96,10 +96,6 @@ void debtInterest() {
 double repayAmountFor(int position, double money, double debt) {
   const double share = position * 0.01 * (money > debt ? debt : money);
   return payable(roundHalfUp(share), money, debt);
-}
-
-void registerMoneyPopup() {
-  registerPopupContent("Money", moneyPopup);
 }
 
 double repayAmount() {
