@@ -145,7 +145,7 @@ TEST_F(DebtTest, TheDebtTextRoundsHalfUpWithCommasAndOnlyADebtAboveOneHalfGrows)
 TEST_F(DebtTest, TheMoneyPopupPausesAndOffersNothingUntilTheSliderMoves) {
   hold(500, 20000);
   ASSERT_TRUE(tapName("moneyTxt"));
-  EXPECT_TRUE(rt.moneyScreenOn);
+  EXPECT_TRUE(game::popupShows(game::PopupKind::Money));
   EXPECT_TRUE(rt.pauseWorld);
   for (const char* text : {"Repay your debt?", "Select your amount:", "Pay"})
     EXPECT_TRUE(showsText(text)) << text;
@@ -169,7 +169,7 @@ TEST_F(DebtTest, ATapAnywhereOnTheMoneyBoxOpensTheRepayment) {
   EXPECT_GE(hud.moneyArea->height, 44);
   // Right of "$500" and above the debt line, where neither text reaches.
   tapAt(820, 12);
-  EXPECT_TRUE(rt.moneyScreenOn);
+  EXPECT_TRUE(game::popupShows(game::PopupKind::Money));
   EXPECT_TRUE(showsText("Repay your debt?"));
 }
 
@@ -199,7 +199,7 @@ TEST_P(PayTest, PayTakesTheOfferFromMoneyAndDebtAndClosesThePopup) {
   EXPECT_EQ(hud.moneyTxt->text(), c.moneyText);
   EXPECT_EQ(hud.debtTxt->text(), c.debtText);
   EXPECT_TRUE(layers.notificationGroup->children().empty());
-  EXPECT_FALSE(rt.moneyScreenOn);
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Money));
   EXPECT_FALSE(game::notificationOpen());
   EXPECT_FALSE(rt.pauseWorld);
 
@@ -231,7 +231,7 @@ TEST_F(DebtTest, PayWithoutMovingTheSliderPaysNothingEvenAfterAnEarlierChoice) {
   ASSERT_EQ(offered(), "$500");
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_EQ(savedData.money, 500);
-  EXPECT_FALSE(rt.moneyScreenOn);
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Money));
 
   ASSERT_TRUE(tapName("moneyTxt"));
   EXPECT_EQ(offered(), "$0");
@@ -272,9 +272,9 @@ TEST_F(DebtTest, EitherCloseOverTheStoreLeavesTheWorldPausedUntilTheStoreCloses)
   for (const char* close : {"Pay", "back"}) {
     ASSERT_TRUE(tapName("radio"));
     ASSERT_TRUE(tapName("moneyTxt"));
-    ASSERT_TRUE(rt.moneyScreenOn);
+    ASSERT_TRUE(game::popupShows(game::PopupKind::Money));
     ASSERT_TRUE(close == std::string("Pay") ? tapText("Pay") : tapName("notificationBack"));
-    EXPECT_FALSE(rt.moneyScreenOn) << close;
+    EXPECT_FALSE(game::popupShows(game::PopupKind::Money)) << close;
     EXPECT_TRUE(rt.pauseWorld) << close;
     const double debt = savedData.debtMoney;
     runFrames(30);
@@ -291,7 +291,7 @@ TEST_F(DebtTest, PayOverSettingsClosesBothAndTheWorldRuns) {
   slide(1);
   ASSERT_TRUE(tapText("Pay"));
   EXPECT_TRUE(layers.notificationGroup->children().empty());
-  EXPECT_FALSE(rt.settingsMenuOn);
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Settings));
   EXPECT_FALSE(rt.pauseWorld);
   EXPECT_FALSE(showsText("Sound On"));
   const double debt = savedData.debtMoney;

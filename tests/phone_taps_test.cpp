@@ -201,8 +201,8 @@ TEST_P(FightBackTest, OpensTheWeaponsScreenOnTheMobCarWithNothingLeftOpenWhileTh
   EXPECT_FALSE(touchable("cookTouch"));
   EXPECT_FALSE(touchable("moveTouch"));
   EXPECT_FALSE(game::notificationOpen());
-  EXPECT_FALSE(rt.settingsMenuOn);
-  EXPECT_FALSE(rt.moneyScreenOn);
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Settings));
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Money));
   EXPECT_FALSE(storeOpen());
   EXPECT_TRUE(layers.travelGroup->children().empty());
   EXPECT_TRUE(layers.characterScreenGroup->children().empty());

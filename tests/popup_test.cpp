@@ -60,7 +60,7 @@ TEST_F(PopupTest, SettingsPausesARunningWorldAndTheBackButtonResumesIt) {
   ASSERT_TRUE(tapName("settings"));
   EXPECT_TRUE(rt.pauseWorld);
   EXPECT_TRUE(game::notificationOpen());
-  EXPECT_TRUE(rt.settingsMenuOn);
+  EXPECT_TRUE(game::popupShows(game::PopupKind::Settings));
   EXPECT_TRUE(rt.newsCharacterToggle);
   for (const char* text : {"Sound On", "Exit to Main Menu", "NEWS ABOUT TORVANE:"})
     EXPECT_TRUE(showsText(text)) << text;
@@ -71,7 +71,7 @@ TEST_F(PopupTest, SettingsPausesARunningWorldAndTheBackButtonResumesIt) {
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_FALSE(rt.pauseWorld);
   EXPECT_FALSE(game::notificationOpen());
-  EXPECT_FALSE(rt.settingsMenuOn);
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Settings));
   EXPECT_FALSE(rt.newsCharacterToggle);
   EXPECT_FALSE(showsText("Sound On"));
   EXPECT_EQ(popupObjects(), 0u);
@@ -102,14 +102,14 @@ TEST_P(StackedPopupTest, TwoStackedPopupsCloseTogetherWithOneBackTouch) {
   playNewGame();
   ASSERT_TRUE(tapName(GetParam().first));
   ASSERT_TRUE(tapName(GetParam().second));
-  EXPECT_TRUE(rt.settingsMenuOn);
-  EXPECT_TRUE(rt.moneyScreenOn);
+  EXPECT_TRUE(game::popupShows(game::PopupKind::Settings));
+  EXPECT_TRUE(game::popupShows(game::PopupKind::Money));
   EXPECT_TRUE(rt.pauseWorld);
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_EQ(popupObjects(), 0u);
   EXPECT_FALSE(game::notificationOpen());
-  EXPECT_FALSE(rt.settingsMenuOn);
-  EXPECT_FALSE(rt.moneyScreenOn);
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Settings));
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Money));
   EXPECT_FALSE(rt.pauseWorld);
 }
 
@@ -131,10 +131,10 @@ TEST_F(PopupTest, APopupOverTheStoreLetsNoTouchThroughToIt) {
     runFrames(2);
     EXPECT_FALSE(layers.storeGroup->children().empty()) << "the store closed under the popup";
     EXPECT_TRUE(rt.pauseWorld);
-    EXPECT_TRUE(rt.settingsMenuOn);
+    EXPECT_TRUE(game::popupShows(game::PopupKind::Settings));
   }
   ASSERT_TRUE(tapName("moneyTxt"));  // the HUD's top bar still opens the Money popup
-  EXPECT_TRUE(rt.moneyScreenOn);
+  EXPECT_TRUE(game::popupShows(game::PopupKind::Money));
 }
 
 TEST_F(PopupTest, TheSettingsIconDoesNothingWhileSettingsShows) {
@@ -194,8 +194,8 @@ TEST_F(PopupTest, CloseFromCodeRemovesEveryPopupAndLeavesThePauseAlone) {
   EXPECT_FALSE(game::notificationOpen());
   EXPECT_TRUE(rt.pauseWorld);
   // Both popups went, so their HUD buttons open them again.
-  EXPECT_FALSE(rt.settingsMenuOn);
-  EXPECT_FALSE(rt.moneyScreenOn);
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Settings));
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Money));
   ASSERT_TRUE(tapName("settings"));
   EXPECT_EQ(countText("Sound On"), 1);
   ASSERT_TRUE(tapName("moneyTxt"));
@@ -275,7 +275,7 @@ TEST_F(PopupTest, ExitToMainMenuReachesTheTitleAndANewGameCanOpenSettingsAgain) 
   ASSERT_TRUE(tapText("Exit to Main Menu"));
   EXPECT_TRUE(showsText("NEW GAME"));
   EXPECT_FALSE(showsText("Exit to Main Menu"));
-  EXPECT_FALSE(rt.settingsMenuOn);
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Settings));
   EXPECT_FALSE(rt.pauseWorld);
   playNewGame();
   ASSERT_TRUE(tapName("settings"));
@@ -420,8 +420,8 @@ class PopupTypes : public PopupTest {
   void expectClosedAsByTheBackButton(const PopupCase& c) {
     EXPECT_FALSE(game::notificationOpen());
     EXPECT_EQ(popupObjects(), 0u);
-    EXPECT_FALSE(rt.settingsMenuOn);
-    EXPECT_FALSE(rt.moneyScreenOn);
+    EXPECT_FALSE(game::popupShows(game::PopupKind::Settings));
+    EXPECT_FALSE(game::popupShows(game::PopupKind::Money));
     EXPECT_FALSE(rt.newsCharacterToggle);
     EXPECT_EQ(soundsPlayed().back(), "audio/menuClose.mp3");
     EXPECT_EQ(rt.pauseWorld, c.overAScreen);

@@ -14,20 +14,22 @@ namespace game {
 
 namespace {
 
+constexpr std::size_t kKinds = static_cast<std::size_t>(PopupKind::CrewSwitch) + 1;
+
 struct PopupFrame {
   bool notificationOpen = false;  // a popup shows
   PopupKind kind = PopupKind::None;
+  std::array<bool, kKinds> showing{};  // by kind, in front or under another
 };
 PopupFrame& frame() {
   return thisGame<PopupFrame>();
 }
 
 // What scripts read, in the order of PopupKind; a mob car's win keeps its old name.
-constexpr std::array<const char*, 13> kNames{
+constexpr std::array<const char*, kKinds> kNames{
     "",         "Settings", "Money",         "courseChange", "Arrived", "Outbreak",   "Rebellion",
     "Blockade", "Defend",   "pirateVictory", "Recruit",      "Upgrade", "crewSwitch",
 };
-static_assert(kNames.size() == static_cast<std::size_t>(PopupKind::CrewSwitch) + 1);
 
 bool travelScreenOpen() {
   return !layers.travelGroup->children().empty();
@@ -67,8 +69,7 @@ void closeButton(const eng::Obj& group, const eng::Obj& panel) {
 void removePopups() {
   recreateLayer(layers.notificationGroup, "notificationGroup");
   frame().notificationOpen = false;
-  setSettingsMenuOn(false);
-  setMoneyScreenOn(false);
+  frame().showing = {};
   setNewsCharacterToggle(false);
 }
 
@@ -79,8 +80,12 @@ const char* popupName(PopupKind kind) {
 }
 
 void openPopup(PopupKind kind, const PopupContent& content) {
+  // A second Settings or Money popup over the first would show its content twice.
+  const bool alreadyOpen =
+      (kind == PopupKind::Money || kind == PopupKind::Settings) && popupShows(kind);
   frame().notificationOpen = true;
   frame().kind = kind;
+  frame().showing[static_cast<std::size_t>(kind)] = true;
   eng::Obj& group = layers.notificationGroup;
 
   // The band leaves strips between itself and the HUD bars; nothing under the popup but the
@@ -95,8 +100,6 @@ void openPopup(PopupKind kind, const PopupContent& content) {
   auto panel = screenFrame(group, "notificationBack", notificationBackBtnFunction);
   panel->fillColor = {0, 0, 0, 1};
 
-  const bool alreadyOpen = (kind == PopupKind::Money && rt.moneyScreenOn) ||
-                           (kind == PopupKind::Settings && rt.settingsMenuOn);
   if (!alreadyOpen) content(group, panel);
   closeButton(group, panel);
 
@@ -128,6 +131,9 @@ void settlePause() {
 
 PopupKind popupKind() {
   return frame().kind;
+}
+bool popupShows(PopupKind kind) {
+  return frame().showing[static_cast<std::size_t>(kind)];
 }
 bool notificationOpen() {
   return frame().notificationOpen;

@@ -38,6 +38,8 @@ void openPopup(PopupKind kind, const PopupContent& content);
 PopupKind popupKind();
 // Whether a popup shows.
 bool notificationOpen();
+// Whether a popup of this kind shows, in front or under another.
+bool popupShows(PopupKind kind);
 
 // The back button's handler (and every "no" button's): closes the popup on touch end,
 // settling the pause.

@@ -103,14 +103,8 @@ void setSoundOn(bool value) {
 void setPauseWorld(bool value) {
   shared.pauseWorld = value;
 }
-void setSettingsMenuOn(bool value) {
-  shared.settingsMenuOn = value;
-}
 void setNewsCharacterToggle(bool value) {
   shared.newsCharacterToggle = value;
-}
-void setMoneyScreenOn(bool value) {
-  shared.moneyScreenOn = value;
 }
 void setTutorialOn(bool value) {
   shared.tutorialOn = value;

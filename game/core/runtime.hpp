@@ -61,9 +61,7 @@ void bringToFront(std::initializer_list<eng::Obj*> front);
 struct Runtime {
   bool soundOn = true;
   bool pauseWorld = false;
-  bool settingsMenuOn = false;
   bool newsCharacterToggle = false;
-  bool moneyScreenOn = false;
   bool tutorialOn = true;
   bool rightMove = false, leftMove = false;
   bool travel = false;
@@ -82,9 +80,7 @@ extern const Runtime& rt;  // read anywhere; changed through the setters below
 // The shared values change only through these, each named for what it sets.
 void setSoundOn(bool value);
 void setPauseWorld(bool value);
-void setSettingsMenuOn(bool value);
 void setNewsCharacterToggle(bool value);
-void setMoneyScreenOn(bool value);
 void setTutorialOn(bool value);
 void setRightMove(bool value);
 void setLeftMove(bool value);

@@ -140,13 +140,13 @@ bool radioTouch(const eng::TouchEvent& e) {
 }
 
 bool debtTouch(const eng::TouchEvent& e) {
-  if (e.phase == eng::TouchPhase::Ended && !rt.moneyScreenOn)
+  if (e.phase == eng::TouchPhase::Ended && !popupShows(PopupKind::Money))
     openPopup(PopupKind::Money, moneyPopup);
   return true;
 }
 
 bool settingsTouch(const eng::TouchEvent& e) {
-  if (e.phase == eng::TouchPhase::Ended && !rt.settingsMenuOn)
+  if (e.phase == eng::TouchPhase::Ended && !popupShows(PopupKind::Settings))
     openPopup(PopupKind::Settings, settingsPopup);
   return true;
 }

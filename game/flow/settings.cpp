@@ -82,7 +82,7 @@ void backUpSave(const eng::Obj&) {
 
 void restoreFrom(const std::optional<std::string>& bytes) {
   // An answer that comes after the player left the popup is not acted on.
-  if (!rt.settingsMenuOn || !bytes) return;
+  if (!popupShows(PopupKind::Settings) || !bytes) return;
   if (!readSave(*bytes)) {
     flashMessage("That file is not an RV Hustle save");
     return;
@@ -156,7 +156,6 @@ void newsPanel(const eng::Obj& group) {
 void settingsPopup(eng::Obj& group, eng::Obj&) {
   playSound("audio/menuOpen.mp3");
   setPauseWorld(true);
-  setSettingsMenuOn(true);
   // From the panel's top down: three rows, the first two of two half bars.
   constexpr float first = bandY - 190 + 12 + kBarH / 2, step = kBarH + kBarGap;
   constexpr float left = kRowLeft + kHalfW / 2, right = kRowRight - kHalfW / 2;

@@ -43,7 +43,6 @@ void pay() {
   refreshMoneyText();
   savedData.debtMoney -= amount;
   refreshDebtText();
-  setMoneyScreenOn(false);
   closeNotificationNoTouch();
   settlePause();
   if (savedData.debtMoney < 0.5) {
@@ -57,7 +56,6 @@ void moneyPopup(eng::Obj& group, eng::Obj& panel) {
   panel->fillColor = {1, 1, 1, 1};
   playSound("audio/menuOpen.mp3");
   setPauseWorld(true);  // a world paused already by a screen stays so
-  setMoneyScreenOn(true);
 
   stationText(group, "Repay your debt?", screenHalfW, bandY - 135, 40, kBlack);
   stationText(group, "Select your amount:", screenHalfW, bandY - 85, 26, kBlack);
