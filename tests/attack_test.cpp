@@ -8,6 +8,7 @@
 
 #include "game/core/audio_channels.hpp"
 #include "game/core/hud.hpp"
+#include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
@@ -90,7 +91,7 @@ TEST_P(AttackStartTest, AnAttackStopsTheRvAndSwitchesToBattleMusic) {
   EXPECT_TRUE(game::battleMusicOn());
   EXPECT_FLOAT_EQ(mixer().volume(channelNumber(Channel::Music)), 0);
   EXPECT_EQ(hud().btmTimeText->text(), "Stopped");
-  EXPECT_EQ(game::notificationType(), "Defend");
+  EXPECT_EQ(game::popupKind(), game::PopupKind::Defend);
   EXPECT_TRUE(showsText("YOU'RE UNDER ATTACK!"));
   EXPECT_TRUE(showsText("STANDARD MOB CAR"));
   EXPECT_TRUE(showsText("DEFEND YOURSELF OR RUSH TO HIDE IN A CITY FOR PROTECTION! GOOD LUCK!"));
@@ -187,7 +188,7 @@ TEST_F(AttackTest, FromFullHealthTheTwentiethShotIsTheDefeat) {
     EXPECT_DOUBLE_EQ(healths[i], 95 - 5.0 * static_cast<double>(i));
 
   EXPECT_DOUBLE_EQ(savedGame().rvHealth, 5) << "the last health stays";
-  EXPECT_EQ(game::notificationType(), "pirateVictory");
+  EXPECT_EQ(game::popupKind(), game::PopupKind::MobCarWon);
   EXPECT_TRUE(showsText("DEFEATED!"));
   EXPECT_TRUE(showsText("THE Mob BOARD YOUR RV!"));
   EXPECT_TRUE(

@@ -77,7 +77,7 @@ class CrewBoardTest : public test::PlayTest {
     tapFigure(i);
     tapFigure(i);
     ASSERT_TRUE(game::notificationOpen());
-    ASSERT_EQ(game::notificationType(), "crewSwitch");
+    ASSERT_EQ(game::popupKind(), game::PopupKind::CrewSwitch);
   }
 
   bool runUntil(const std::function<bool()>& condition, int limit = 30000) {
@@ -151,7 +151,7 @@ TEST_F(CrewBoardTest, ATapSpeaksAndASecondTapOpensThatMembersPopupWhateverCameBe
   const int menuOpen = count("audio/menuOpen.mp3");
   tapFigure(0);
   EXPECT_TRUE(game::notificationOpen());
-  EXPECT_EQ(game::notificationType(), "crewSwitch");
+  EXPECT_EQ(game::popupKind(), game::PopupKind::CrewSwitch);
   EXPECT_EQ(game::crewActiveTarget(), 1);
   EXPECT_TRUE(showsText("Select Jess's new position:"));
   EXPECT_EQ(count("audio/menuOpen.mp3"), menuOpen + 2) << "the tap and the popup";

@@ -144,7 +144,7 @@ TEST_F(DebtTest, TheDebtTextRoundsHalfUpWithCommasAndOnlyADebtAboveOneHalfGrows)
 TEST_F(DebtTest, TheMoneyPopupPausesAndOffersNothingUntilTheSliderMoves) {
   hold(500, 20000);
   ASSERT_TRUE(tapName("moneyTxt"));
-  EXPECT_TRUE(game::repayScreenOpen());
+  EXPECT_TRUE(game::popupShows(game::PopupKind::Money));
   EXPECT_TRUE(game::worldPaused());
   for (const char* text : {"Repay your debt?", "Select your amount:", "Pay"})
     EXPECT_TRUE(showsText(text)) << text;
@@ -168,7 +168,7 @@ TEST_F(DebtTest, ATapAnywhereOnTheMoneyBoxOpensTheRepayment) {
   EXPECT_GE(hud().moneyArea->height, 44);
   // Right of "$500" and above the debt line, where neither text reaches.
   tapAt(820, 12);
-  EXPECT_TRUE(game::repayScreenOpen());
+  EXPECT_TRUE(game::popupShows(game::PopupKind::Money));
   EXPECT_TRUE(showsText("Repay your debt?"));
 }
 
@@ -198,7 +198,7 @@ TEST_P(PayTest, PayTakesTheOfferFromMoneyAndDebtAndClosesThePopup) {
   EXPECT_EQ(hud().moneyTxt->text(), c.moneyText);
   EXPECT_EQ(hud().debtTxt->text(), c.debtText);
   EXPECT_TRUE(layers().notificationGroup->children().empty());
-  EXPECT_FALSE(game::repayScreenOpen());
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Money));
   EXPECT_FALSE(game::notificationOpen());
   EXPECT_FALSE(game::worldPaused());
 
@@ -230,7 +230,7 @@ TEST_F(DebtTest, PayWithoutMovingTheSliderPaysNothingEvenAfterAnEarlierChoice) {
   ASSERT_EQ(offered(), "$500");
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_EQ(savedGame().money, 500);
-  EXPECT_FALSE(game::repayScreenOpen());
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Money));
 
   ASSERT_TRUE(tapName("moneyTxt"));
   EXPECT_EQ(offered(), "$0");
@@ -271,9 +271,9 @@ TEST_F(DebtTest, EitherCloseOverTheStoreLeavesTheWorldPausedUntilTheStoreCloses)
   for (const char* close : {"Pay", "back"}) {
     ASSERT_TRUE(tapName("radio"));
     ASSERT_TRUE(tapName("moneyTxt"));
-    ASSERT_TRUE(game::repayScreenOpen());
+    ASSERT_TRUE(game::popupShows(game::PopupKind::Money));
     ASSERT_TRUE(close == std::string("Pay") ? tapText("Pay") : tapName("notificationBack"));
-    EXPECT_FALSE(game::repayScreenOpen()) << close;
+    EXPECT_FALSE(game::popupShows(game::PopupKind::Money)) << close;
     EXPECT_TRUE(game::worldPaused()) << close;
     const double debt = savedGame().debtMoney;
     runFrames(30);
@@ -290,7 +290,7 @@ TEST_F(DebtTest, PayOverSettingsClosesBothAndTheWorldRuns) {
   slide(1);
   ASSERT_TRUE(tapText("Pay"));
   EXPECT_TRUE(layers().notificationGroup->children().empty());
-  EXPECT_FALSE(game::settingsScreenOpen());
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Settings));
   EXPECT_FALSE(game::worldPaused());
   EXPECT_FALSE(showsText("Sound On"));
   const double debt = savedGame().debtMoney;

@@ -38,7 +38,7 @@ class HiringTest : public test::PlayTest {
   void openRecruit(int card) {
     ASSERT_TRUE(tapName("crew" + std::to_string(card)));
     ASSERT_TRUE(game::notificationOpen());
-    ASSERT_EQ(game::notificationType(), "Recruit");
+    ASSERT_EQ(game::popupKind(), game::PopupKind::Recruit);
   }
 
   // Hires the member of the card at the button's station, from an open Crew tab.

@@ -139,7 +139,7 @@ TEST_F(MarketEventTest, TriggerFiresOnOneInSixHundredWithEveryTypesPopup) {
     EXPECT_EQ(savedGame().eventType, type);
     EXPECT_EQ(savedGame().eventTarget, target);
     EXPECT_EQ(savedGame().eventTimer, kSevenDays);
-    EXPECT_EQ(game::notificationType(), type);
+    EXPECT_STREQ(game::popupName(game::popupKind()), type.c_str());
     EXPECT_EQ(topLine(), k.stem + " (20D)");
     EXPECT_TRUE(game::notificationOpen());
     EXPECT_FALSE(game::worldPaused()) << "the RV drives on behind an event's popup";

@@ -96,7 +96,7 @@ class PhoneTapsTest : public test::PlayTest {
     game::setTripDaysLeft(5);
     for (int i = 0; i < 30000 && !game::underAttack(); ++i) game::attackTrigger();
     ASSERT_TRUE(game::underAttack());
-    ASSERT_EQ(game::notificationType(), "Defend");
+    ASSERT_EQ(game::popupKind(), game::PopupKind::Defend);
   }
 
   void drive() {
@@ -200,8 +200,8 @@ TEST_P(FightBackTest, OpensTheWeaponsScreenOnTheMobCarWithNothingLeftOpenWhileTh
   EXPECT_FALSE(touchable("cookTouch"));
   EXPECT_FALSE(touchable("moveTouch"));
   EXPECT_FALSE(game::notificationOpen());
-  EXPECT_FALSE(game::settingsScreenOpen());
-  EXPECT_FALSE(game::repayScreenOpen());
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Settings));
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Money));
   EXPECT_FALSE(storeOpen());
   EXPECT_TRUE(layers().travelGroup->children().empty());
   EXPECT_TRUE(layers().characterScreenGroup->children().empty());
@@ -260,7 +260,7 @@ TEST_F(PhoneTapsTest, TheWayToTheGunsIsAButtonAPlayerCanRead) {
   ASSERT_TRUE(tapName("notificationBack"));
   savedGame().rvHealth = 5;
   for (int i = 0; i < 3000 && game::underAttack(); ++i) runFrames(1);
-  ASSERT_EQ(game::notificationType(), "pirateVictory");
+  ASSERT_EQ(game::popupKind(), game::PopupKind::MobCarWon);
   EXPECT_FALSE(touchable("fightBack"));
 }
 
@@ -345,7 +345,7 @@ TEST_F(PhoneTapsTest, TheArrivedDancersStandClearOfTheTownsBadgeAndInsideThePane
   game::takeShortcut();
   game::setCourseTo(2);
   runFrames(2);
-  ASSERT_EQ(game::notificationType(), "Arrived");
+  ASSERT_EQ(game::popupKind(), game::PopupKind::Arrived);
   const game::LocationRecord& town = tables().locData[1];
   eng::Obj badge;
   std::vector<eng::Obj> dancers;

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -18,6 +17,7 @@
 #include "game/flow/settings.hpp"
 #include "game/flow/travel.hpp"
 #include "game/stations/attack.hpp"
+#include "game/trade/debt.hpp"
 #include "game/trade/market_events.hpp"
 #include "tests/harness.hpp"
 
@@ -62,7 +62,7 @@ TEST_F(PopupTest, SettingsPausesARunningWorldAndTheBackButtonResumesIt) {
   ASSERT_TRUE(tapName("settings"));
   EXPECT_TRUE(game::worldPaused());
   EXPECT_TRUE(game::notificationOpen());
-  EXPECT_TRUE(game::settingsScreenOpen());
+  EXPECT_TRUE(game::popupShows(game::PopupKind::Settings));
   EXPECT_TRUE(game::newsShowing());
   for (const char* text : {"Sound On", "Exit to Main Menu", "NEWS ABOUT TORVANE:"})
     EXPECT_TRUE(showsText(text)) << text;
@@ -73,7 +73,7 @@ TEST_F(PopupTest, SettingsPausesARunningWorldAndTheBackButtonResumesIt) {
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_FALSE(game::worldPaused());
   EXPECT_FALSE(game::notificationOpen());
-  EXPECT_FALSE(game::settingsScreenOpen());
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Settings));
   EXPECT_FALSE(game::newsShowing());
   EXPECT_FALSE(showsText("Sound On"));
   EXPECT_EQ(popupObjects(), 0u);
@@ -104,14 +104,14 @@ TEST_P(StackedPopupTest, TwoStackedPopupsCloseTogetherWithOneBackTouch) {
   playNewGame();
   ASSERT_TRUE(tapName(GetParam().first));
   ASSERT_TRUE(tapName(GetParam().second));
-  EXPECT_TRUE(game::settingsScreenOpen());
-  EXPECT_TRUE(game::repayScreenOpen());
+  EXPECT_TRUE(game::popupShows(game::PopupKind::Settings));
+  EXPECT_TRUE(game::popupShows(game::PopupKind::Money));
   EXPECT_TRUE(game::worldPaused());
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_EQ(popupObjects(), 0u);
   EXPECT_FALSE(game::notificationOpen());
-  EXPECT_FALSE(game::settingsScreenOpen());
-  EXPECT_FALSE(game::repayScreenOpen());
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Settings));
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Money));
   EXPECT_FALSE(game::worldPaused());
 }
 
@@ -133,10 +133,10 @@ TEST_F(PopupTest, APopupOverTheStoreLetsNoTouchThroughToIt) {
     runFrames(2);
     EXPECT_FALSE(layers().storeGroup->children().empty()) << "the store closed under the popup";
     EXPECT_TRUE(game::worldPaused());
-    EXPECT_TRUE(game::settingsScreenOpen());
+    EXPECT_TRUE(game::popupShows(game::PopupKind::Settings));
   }
   ASSERT_TRUE(tapName("moneyTxt"));  // the HUD's top bar still opens the Money popup
-  EXPECT_TRUE(game::repayScreenOpen());
+  EXPECT_TRUE(game::popupShows(game::PopupKind::Money));
 }
 
 TEST_F(PopupTest, TheSettingsIconDoesNothingWhileSettingsShows) {
@@ -150,82 +150,75 @@ TEST_F(PopupTest, TheSettingsIconDoesNothingWhileSettingsShows) {
 
 TEST_F(PopupTest, AFrameOpenedForAShowingSettingsOrMoneyPopupHasNoSecondContent) {
   playNewGame();
-  for (const char* type : {"Settings", "Money"}) {
-    game::setNotificationType(type);
-    game::notificationPopup();
-  }
+  const std::pair<game::PopupKind, game::PopupContent> popups[] = {
+      {game::PopupKind::Settings, game::settingsPopup}, {game::PopupKind::Money, game::moneyPopup}};
+  for (const auto& [kind, content] : popups) game::openPopup(kind, content);
   const std::size_t withContent = popupObjects();
   const bool paused = game::worldPaused();
-  for (const char* type : {"Settings", "Money"}) {
-    game::setNotificationType(type);
-    game::notificationPopup();
-  }
+  for (const auto& [kind, content] : popups) game::openPopup(kind, content);
   EXPECT_EQ(countText("Sound On"), 1);
   EXPECT_EQ(popupObjects(), withContent + 2 * kFrameObjects) << "two bare frames";
   EXPECT_EQ(game::worldPaused(), paused);
+  EXPECT_EQ(game::popupKind(), game::PopupKind::Money);
 }
 
-TEST_F(PopupTest, ATypeWithoutContentDrawsTheFrameAndALaterRegistrationReplacesTheFirst) {
+TEST_F(PopupTest, TheFrameBuildsItsContentOnceOverABlackPanelAndLeavesThePauseToIt) {
   playNewGame();
-  game::setNotificationType("popupTestBare");
-  game::notificationPopup();
+  int built = 0;
+  game::openPopup(game::PopupKind::CourseChange, [&built](eng::Obj& group, eng::Obj& panel) {
+    ++built;
+    EXPECT_EQ(group, layers().notificationGroup);
+    EXPECT_EQ(panel->fillColor.r, 0) << "the frame paints its panel black";
+    EXPECT_EQ(panel->fillColor.a, 1);
+    panel->fillColor = {1, 1, 1, 1};
+  });
+  EXPECT_EQ(built, 1);
   EXPECT_TRUE(game::notificationOpen());
+  EXPECT_EQ(game::popupKind(), game::PopupKind::CourseChange);
   EXPECT_EQ(popupObjects(), kFrameObjects);
+  EXPECT_EQ(layers().notificationGroup->children()[kPanelIndex]->fillColor.r, 1)
+      << "the content paints over the frame";
   EXPECT_FALSE(game::worldPaused());
   EXPECT_EQ(engine().stage()->children().back(), layers().counterGroup);
-
-  // Registrations outlive the test, so they hold what they write.
-  auto built = std::make_shared<std::string>();
-  for (const char* which : {"first", "second"})
-    game::registerPopupContent("popupTestContent", [built, which](eng::Obj&, eng::Obj& panel) {
-      *built += which;
-      panel->fillColor = {1, 1, 1, 1};
-    });
-  game::setNotificationType("popupTestContent");
-  game::notificationPopup();
-  EXPECT_EQ(*built, "second");
-  const eng::Obj& secondPanel = layers().notificationGroup->children()[kFrameObjects + kPanelIndex];
-  EXPECT_EQ(secondPanel->fillColor.r, 1) << "the frame paints its panel black";
 
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_EQ(popupObjects(), 0u);
   EXPECT_FALSE(game::notificationOpen());
+  EXPECT_EQ(game::popupKind(), game::PopupKind::CourseChange) << "the last one shown";
 }
 
 TEST_F(PopupTest, CloseFromCodeRemovesEveryPopupAndLeavesThePauseAlone) {
   playNewGame();
   ASSERT_TRUE(tapName("settings"));
-  auto steps = std::make_shared<int>(0);
-  game::registerPopupCloseStep("popupTestClose", [steps] {
-    ++*steps;
-    EXPECT_TRUE(game::notificationOpen());  // the step runs while the popup still shows
-  });
-  game::setNotificationType("popupTestClose");
-  game::notificationPopup();
+  ASSERT_TRUE(tapName("moneyTxt"));
   game::closeNotificationNoTouch();
-  EXPECT_EQ(*steps, 1);
   EXPECT_EQ(popupObjects(), 0u);
   EXPECT_FALSE(game::notificationOpen());
   EXPECT_TRUE(game::worldPaused());
-  // The Settings popup went with it, so its icon opens it again.
-  EXPECT_FALSE(game::settingsScreenOpen());
+  // Both popups went, so their HUD buttons open them again.
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Settings));
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Money));
   ASSERT_TRUE(tapName("settings"));
   EXPECT_EQ(countText("Sound On"), 1);
+  ASSERT_TRUE(tapName("moneyTxt"));
+  EXPECT_EQ(countText("Repay your debt?"), 1);
 }
 
 TEST_F(PopupTest, ClosingAnUpgradeOrRecruitPopupBringsTheOpenStoreBackStillPaused) {
   playNewGame();
+  savedGame().money = 10'000'000;  // every card opens its popup
   const auto& stage = engine().stage()->children();
   auto depth = [&stage](const eng::Obj& layer) {
     return std::find(stage.begin(), stage.end(), layer) - stage.begin();
   };
-  for (const char* type : {"Upgrade", "Recruit"}) {
-    SCOPED_TRACE(type);
-    // An open store holds something in its layer and keeps the world paused.
-    engine().newRect(layers().storeGroup, 480, 320, 100, 100);
-    game::pauseWorld();
-    game::setNotificationType(type);
-    game::notificationBackBtnFunction({eng::TouchPhase::Ended, 1, 0, 0, 0, 0, nullptr});
+  ASSERT_TRUE(tapName("radio"));
+  for (const auto& [tab, card] : {std::pair{"Upgrades", "upgrade1"}, std::pair{"Crew", "crew1"}}) {
+    SCOPED_TRACE(card);
+    ASSERT_TRUE(tapText(tab));
+    ASSERT_TRUE(tapName(card));
+    ASSERT_TRUE(game::notificationOpen());
+    ASSERT_TRUE(tapName("notificationBack"));
+    EXPECT_FALSE(game::notificationOpen());
     EXPECT_TRUE(game::worldPaused());
     EXPECT_GT(depth(layers().storeGroup), depth(layers().notificationGroup));
     EXPECT_GT(depth(layers().cardGroup), depth(layers().storeGroup));
@@ -285,7 +278,7 @@ TEST_F(PopupTest, ExitToMainMenuReachesTheTitleAndANewGameCanOpenSettingsAgain) 
   ASSERT_TRUE(tapText("Exit to Main Menu"));
   EXPECT_TRUE(showsText("NEW GAME"));
   EXPECT_FALSE(showsText("Exit to Main Menu"));
-  EXPECT_FALSE(game::settingsScreenOpen());
+  EXPECT_FALSE(game::popupShows(game::PopupKind::Settings));
   EXPECT_FALSE(game::worldPaused());
   playNewGame();
   ASSERT_TRUE(tapName("settings"));
@@ -425,14 +418,14 @@ class PopupTypes : public PopupTest {
       game::marketEventStep();
     }
     ASSERT_TRUE(game::notificationOpen());
-    ASSERT_EQ(game::notificationType(), type);
+    ASSERT_STREQ(game::popupName(game::popupKind()), type.c_str());
   }
 
   void expectClosedAsByTheBackButton(const PopupCase& c) {
     EXPECT_FALSE(game::notificationOpen());
     EXPECT_EQ(popupObjects(), 0u);
-    EXPECT_FALSE(game::settingsScreenOpen());
-    EXPECT_FALSE(game::repayScreenOpen());
+    EXPECT_FALSE(game::popupShows(game::PopupKind::Settings));
+    EXPECT_FALSE(game::popupShows(game::PopupKind::Money));
     EXPECT_FALSE(game::newsShowing());
     EXPECT_EQ(soundsPlayed().back(), "audio/menuClose.mp3");
     EXPECT_EQ(game::worldPaused(), c.overAScreen);

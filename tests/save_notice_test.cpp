@@ -8,6 +8,7 @@
 
 #include "engine/layout_check.hpp"
 #include "game/core/hud.hpp"
+#include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/flow/layout_rules.hpp"
@@ -165,7 +166,7 @@ TEST_F(SaveNoticeTest, AFileThatIsNoSaveIsRefusedAndTheGamePlaysOn) {
     askToRestore();
     answer(damaged);
     EXPECT_EQ(topLine(), "That file is not an RV Hustle save") << damaged;
-    EXPECT_TRUE(game::settingsScreenOpen()) << "still in the game";
+    EXPECT_TRUE(game::popupShows(game::PopupKind::Settings)) << "still in the game";
     ASSERT_TRUE(tapName("notificationBack"));
   }
   runFrames(2);
@@ -180,7 +181,7 @@ TEST_F(SaveNoticeTest, AnAnswerAfterThePopupClosedOrNoFileAtAllChangesNothing) {
   answer(R"({"statDaysPassed":3600})");
   askToRestore();
   answer(std::nullopt);
-  EXPECT_TRUE(game::settingsScreenOpen());
+  EXPECT_TRUE(game::popupShows(game::PopupKind::Settings));
   EXPECT_FALSE(storage.documents.count("savedData.txt.replaced"));
   EXPECT_EQ(savedGame().statDaysPassed, 0);
 }

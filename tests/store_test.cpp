@@ -223,7 +223,7 @@ TEST_F(StoreTest, CrewCardsOfferTheFirstFourOfTheRosterAndCoverThoseOnBoard) {
 
   ASSERT_TRUE(tapName("crew2"));
   EXPECT_TRUE(game::notificationOpen());
-  EXPECT_EQ(game::notificationType(), "Recruit");
+  EXPECT_EQ(game::popupKind(), game::PopupKind::Recruit);
   EXPECT_EQ(game::storeActiveTarget(), 2);
   ASSERT_TRUE(tapText("Upgrades"));  // the popup holds the tabs still
   EXPECT_TRUE(game::storeCrewOn());
@@ -267,7 +267,7 @@ TEST_F(StoreTest, UpgradeCardsShowTheirPriceAndLevelOrTheMaximumAndTakeOnlyAffor
   savedGame().money = price;
   ASSERT_TRUE(tapName("upgrade2"));
   EXPECT_TRUE(game::notificationOpen());
-  EXPECT_EQ(game::notificationType(), "Upgrade");
+  EXPECT_EQ(game::popupKind(), game::PopupKind::Upgrade);
   EXPECT_EQ(game::storeActiveTarget(), 2);
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_TRUE(game::storeUpgradeOn());

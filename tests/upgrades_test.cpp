@@ -97,7 +97,7 @@ TEST_F(UpgradesTest, ThePopupNamesTheLevelToBuyWithItsPriceOnAWhitePanel) {
     const int before = level(row);
     ASSERT_TRUE(tapName(card(row)));
     ASSERT_TRUE(game::notificationOpen());
-    EXPECT_EQ(game::notificationType(), "Upgrade");
+    EXPECT_EQ(game::popupKind(), game::PopupKind::Upgrade);
     EXPECT_EQ(count("audio/menuOpen.mp3"), opens + 1);
     EXPECT_TRUE(showsText("Upgrade " + track.name + " to"));
     EXPECT_TRUE(showsText((*levelTexts[static_cast<std::size_t>(row - 1)])[level(row)] + "?"));

@@ -1,21 +1,35 @@
-// The popup frame every popup shares, its two closes, the pause rules and the content registry.
+// The popup frame every popup shares, its two closes and the pause rules.
 #include "game/core/popup.hpp"
 #include "game/core/palette.hpp"
 
-#include <map>
+#include <array>
+#include <cstddef>
 
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/runtime.hpp"
 
 namespace game {
 
 namespace {
 
+constexpr std::size_t kKinds = static_cast<std::size_t>(PopupKind::CrewSwitch) + 1;
+
 struct PopupFrame {
   bool notificationOpen = false;  // a popup shows
+  PopupKind kind = PopupKind::None;
+  std::array<bool, kKinds> showing{};  // by kind, in front or under another
 };
-Transient<PopupFrame> transient;
+PopupFrame& frame() {
+  return thisGame<PopupFrame>();
+}
+
+// What scripts read, in the order of PopupKind; a mob car's win keeps its old name.
+constexpr std::array<const char*, kKinds> kNames{
+    "",         "Settings", "Money",         "courseChange", "Arrived", "Outbreak",   "Rebellion",
+    "Blockade", "Defend",   "pirateVictory", "Recruit",      "Upgrade", "crewSwitch",
+};
 
 bool travelScreenOpen() {
   return !layers().travelGroup->children().empty();
@@ -24,25 +38,8 @@ bool storeOpen() {
   return !layers().storeGroup->children().empty();
 }
 
-// The Money popup's frame-side state until its real content is registered: it holds the
-// world still and marks itself open, so the money text cannot open a second one.
-void moneyPlaceholder(eng::Obj&, eng::Obj&) {
-  pauseWorld();
-  repayScreenOpened();
-}
-
-std::map<std::string, PopupContent>& contents() {
-  static std::map<std::string, PopupContent> table{{"Money", moneyPlaceholder}};
-  return table;
-}
-
-std::map<std::string, std::function<void()>>& closeSteps() {
-  static std::map<std::string, std::function<void()>> table;
-  return table;
-}
-
 void bringStoreBack() {
-  if (notificationType() == "Upgrade" || notificationType() == "Recruit")
+  if (frame().kind == PopupKind::Upgrade || frame().kind == PopupKind::Recruit)
     bringToFront({&layers().storeGroup, &layers().cardGroup});
 }
 
@@ -71,16 +68,24 @@ void closeButton(const eng::Obj& group, const eng::Obj& panel) {
 // Every popup of the layer goes at once, and with them the flags that say they show.
 void removePopups() {
   recreateLayer(layers().notificationGroup, "notificationGroup");
-  transient->notificationOpen = false;
-  settingsScreenClosed();
-  repayScreenClosed();
+  frame().notificationOpen = false;
+  frame().showing = {};
   newsHidden();
 }
 
 }  // namespace
 
-void notificationPopup() {
-  transient->notificationOpen = true;
+const char* popupName(PopupKind kind) {
+  return kNames[static_cast<std::size_t>(kind)];
+}
+
+void openPopup(PopupKind kind, const PopupContent& content) {
+  // A second Settings or Money popup over the first would show its content twice.
+  const bool alreadyOpen =
+      (kind == PopupKind::Money || kind == PopupKind::Settings) && popupShows(kind);
+  frame().notificationOpen = true;
+  frame().kind = kind;
+  frame().showing[static_cast<std::size_t>(kind)] = true;
   eng::Obj& group = layers().notificationGroup;
 
   // The band leaves strips between itself and the HUD bars; nothing under the popup but the
@@ -95,11 +100,7 @@ void notificationPopup() {
   auto panel = screenFrame(group, "notificationBack", notificationBackBtnFunction);
   panel->fillColor = {0, 0, 0, 1};
 
-  const std::string& type = notificationType();
-  const bool alreadyOpen =
-      (type == "Money" && repayScreenOpen()) || (type == "Settings" && settingsScreenOpen());
-  auto content = contents().find(type);
-  if (content != contents().end() && !alreadyOpen) content->second(group, panel);
+  if (!alreadyOpen) content(group, panel);
   closeButton(group, panel);
 
   bringToFront({&layers().notificationGroup});
@@ -120,8 +121,6 @@ void dismissNotifications() {
 }
 
 void closeNotificationNoTouch() {
-  auto step = closeSteps().find(notificationType());
-  if (step != closeSteps().end()) step->second();
   removePopups();
   bringStoreBack();
 }
@@ -130,15 +129,14 @@ void settlePause() {
   (travelScreenOpen() || storeOpen()) ? pauseWorld() : resumeWorld();
 }
 
-void registerPopupContent(const std::string& type, PopupContent content) {
-  contents()[type] = std::move(content);
+PopupKind popupKind() {
+  return frame().kind;
 }
-
-void registerPopupCloseStep(const std::string& type, std::function<void()> step) {
-  closeSteps()[type] = std::move(step);
+bool popupShows(PopupKind kind) {
+  return frame().showing[static_cast<std::size_t>(kind)];
 }
 bool notificationOpen() {
-  return transient->notificationOpen;
+  return frame().notificationOpen;
 }
 
 }  // namespace game

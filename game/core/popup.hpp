@@ -1,17 +1,45 @@
-// The popup frame that every popup shares, its two ways of closing, and the registry of what
-// each type of popup shows.
+// The popup frame that every popup shares, the kinds of popup, and their two ways of closing.
 #pragma once
 
 #include <functional>
-#include <string>
 
 #include "engine/display.hpp"
 
 namespace game {
 
-// Builds the frame into notificationGroup, then the content for rt.notificationType. A popup
-// opened over another is drawn on top of it in the same layer; one close removes both.
-void notificationPopup();
+enum class PopupKind {
+  None,  // no popup yet in this game
+  Settings,
+  Money,
+  CourseChange,
+  Arrived,
+  Outbreak,
+  Rebellion,
+  Blockade,
+  Defend,
+  MobCarWon,
+  Recruit,
+  Upgrade,
+  CrewSwitch,
+};
+
+// The name scripts read for a kind ("" for None).
+const char* popupName(PopupKind kind);
+
+// What a popup shows, built into the popup layer with the frame's panel already in it.
+using PopupContent = std::function<void(eng::Obj& group, eng::Obj& panel)>;
+
+// Builds the frame into notificationGroup, then the content. A popup opened over another is drawn
+// on top of it in the same layer; one close removes both. A Settings or Money popup opened while
+// one shows gets the bare frame.
+void openPopup(PopupKind kind, const PopupContent& content);
+
+// The kind of the popup in front; once every popup closed, of the last one shown.
+PopupKind popupKind();
+// Whether a popup shows.
+bool notificationOpen();
+// Whether a popup of this kind shows, in front or under another.
+bool popupShows(PopupKind kind);
 
 // The back button's handler (and every "no" button's): closes the popup on touch end,
 // settling the pause.
@@ -25,18 +53,5 @@ void closeNotificationNoTouch();
 
 // The world stays paused while the travel screen or the store is open, and runs otherwise.
 void settlePause();
-
-// Content builders of the popup types other files own ("Arrived", "courseChange", "Money",
-// ...), called by notificationPopup with the popup layer and the panel already in it. A later
-// registration replaces an earlier one, and the built-in stand-in for "Money" (it only pauses
-// the world and sets moneyScreenOn) with it.
-using PopupContent = std::function<void(eng::Obj& group, eng::Obj& panel)>;
-void registerPopupContent(const std::string& type, PopupContent content);
-// Work closeNotificationNoTouch does for a type while its popup still shows (the hire's
-// "HIRED" cover); one step per type, a later registration replaces it.
-void registerPopupCloseStep(const std::string& type, std::function<void()> step);
-
-// Whether a popup shows.
-bool notificationOpen();
 
 }  // namespace game

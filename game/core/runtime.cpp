@@ -22,9 +22,6 @@ std::vector<std::function<void()>>& resets() {
   return all;
 }
 
-struct Popups {
-  std::string showing;
-};
 struct Sound {
   bool on = true;
 };
@@ -32,7 +29,7 @@ struct World {
   bool paused = false;
 };
 struct OpenScreens {
-  bool settings = false, news = false, repay = false;
+  bool news = false;
 };
 struct Road {
   bool driving = false;
@@ -45,9 +42,6 @@ struct Fight {
   double targetHealth = 100;
   bool destroyed = false, cleaningUp = false;
 };
-Popups& popups() {
-  return thisGame<Popups>();
-}
 Sound& sound() {
   return thisGame<Sound>();
 }
@@ -144,13 +138,6 @@ void resetValues() {
   for (const auto& reset : resets()) reset();
 }
 
-const std::string& notificationType() {
-  return popups().showing;
-}
-void setNotificationType(const std::string& value) {
-  popups().showing = value;
-}
-
 bool soundOn() {
   return sound().on;
 }
@@ -171,15 +158,6 @@ void resumeWorld() {
   world().paused = false;
 }
 
-bool settingsScreenOpen() {
-  return screens().settings;
-}
-void settingsScreenOpened() {
-  screens().settings = true;
-}
-void settingsScreenClosed() {
-  screens().settings = false;
-}
 bool newsShowing() {
   return screens().news;
 }
@@ -189,16 +167,6 @@ void newsShown() {
 void newsHidden() {
   screens().news = false;
 }
-bool repayScreenOpen() {
-  return screens().repay;
-}
-void repayScreenOpened() {
-  screens().repay = true;
-}
-void repayScreenClosed() {
-  screens().repay = false;
-}
-
 bool driving() {
   return road().driving;
 }

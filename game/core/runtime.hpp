@@ -59,10 +59,6 @@ void recreateLayer(eng::Obj& layer, const char* name);
 // Brings layers to the front in the order given, then the day-countdown layer.
 void bringToFront(std::initializer_list<eng::Obj*> front);
 
-// The popup showing, "" for none.
-const std::string& notificationType();
-void setNotificationType(const std::string& value);
-
 // The sound setting: on at the start of every game, switched in Settings.
 bool soundOn();
 void muteSound();
@@ -73,16 +69,9 @@ bool worldPaused();
 void pauseWorld();
 void resumeWorld();
 
-// The popups whose buttons must not open them twice; the popup's close ends all three.
-bool settingsScreenOpen();
-void settingsScreenOpened();
-void settingsScreenClosed();
 bool newsShowing();  // the Settings news panel, whose portrait bobs
 void newsShown();
 void newsHidden();
-bool repayScreenOpen();
-void repayScreenOpened();
-void repayScreenClosed();
 
 // The RV on the road between two cities.
 bool driving();

@@ -286,13 +286,8 @@ bool crewTouchFunction(const eng::TouchEvent& event) {
     return true;
   }
   playSound("audio/menuOpen.mp3");
-  setNotificationType("crewSwitch");
-  notificationPopup();
+  openPopup(PopupKind::CrewSwitch, crewSwitchPopup);
   return true;
-}
-
-void registerCrewSwitchPopup() {
-  registerPopupContent("crewSwitch", crewSwitchPopup);
 }
 
 void crewFinds() {

@@ -12,9 +12,6 @@ namespace game {
 // Tap handler of every crew figure; the figure's id is its position in the crew lists.
 bool crewTouchFunction(const eng::TouchEvent& event);
 
-// Registers the "crewSwitch" popup's content with the popup frame.
-void registerCrewSwitchPopup();
-
 // World-tick steps, while the world runs.
 void crewFinds();
 void crewIdleMoves();  // only once the tutorial is over

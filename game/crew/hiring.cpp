@@ -68,8 +68,12 @@ void recruitFunction(const std::string& station) {
   savedGame().money -= hired->cost;
   refreshMoneyText();
   if (station == "engineer") liftBoostFloor(hired->eSkill);
+  // The store's Crew tab under the popup shows the card taken before the popup goes.
+  coverHiredCard(storeActiveTarget());
   closeNotificationNoTouch();
 }
+
+}  // namespace
 
 void recruitPopup(eng::Obj& group, eng::Obj& panel) {
   const CrewRecord& member = offered();
@@ -94,18 +98,6 @@ void recruitPopup(eng::Obj& group, eng::Obj& panel) {
   refusal->fillColor = {0.1f, 0.1f, 0.12f, 0.92f};
   refusal->setTouch(blankFunction);
   stationText(group, "You can't afford my contract. Sorry.", screenHalfW, refusal->y, 26, kWhite);
-}
-
-// The popup still shows here; the store's Crew tab is under it.
-void coverHiredCardStep() {
-  if (onBoard(offered().name)) coverHiredCard(storeActiveTarget());
-}
-
-}  // namespace
-
-void registerRecruitPopup() {
-  registerPopupContent("Recruit", recruitPopup);
-  registerPopupCloseStep("Recruit", coverHiredCardStep);
 }
 
 int minimumBoostFor(int eSkill) {

@@ -1,11 +1,13 @@
 // Hiring: the Recruit popup behind the store's crew cards, and the hire.
 #pragma once
 
+#include "engine/display.hpp"
+
 namespace game {
 
-// Registers the "Recruit" popup's content with the popup frame, and its close step that covers
-// the hired card with "HIRED".
-void registerRecruitPopup();
+// The Recruit popup's content for the store's active crew card; a hire covers that card with
+// "HIRED" and closes the popup.
+void recruitPopup(eng::Obj& group, eng::Obj& panel);
 
 // The boost level an engineer of this eSkill (1 to 5, clamped) keeps the engine at or above.
 int minimumBoostFor(int eSkill);

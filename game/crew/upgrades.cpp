@@ -84,6 +84,8 @@ void upgradeCompleteFunction(int row) {
   closeNotificationNoTouch();
 }
 
+}  // namespace
+
 void upgradePopup(eng::Obj& group, eng::Obj& panel) {
   // The popup buys what it names, whatever card is touched after it opened.
   const int row = storeActiveTarget();
@@ -113,12 +115,6 @@ void upgradePopup(eng::Obj& group, eng::Obj& panel) {
   // The HUD comes forward over the store, so the money and cargo readouts show the purchase;
   // closing the popup brings the store back over it.
   bringToFront({&layers().uiGroup});
-}
-
-}  // namespace
-
-void registerUpgradePopup() {
-  registerPopupContent("Upgrade", upgradePopup);
 }
 
 }  // namespace game

@@ -14,9 +14,13 @@
 #include "game/crew/character.hpp"
 #include "game/crew/crew_board.hpp"
 #include "game/crew/crew_popup.hpp"
+#include "game/crew/hiring.hpp"
+#include "game/crew/upgrades.hpp"
+#include "game/flow/settings.hpp"
 #include "game/flow/world_tick.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/stations/weapons.hpp"
+#include "game/trade/debt.hpp"
 #include "game/trade/market_events.hpp"
 #include "game/trade/store.hpp"
 
@@ -127,7 +131,7 @@ bool radioTouch(const eng::TouchEvent& e) {
   if (e.phase != eng::TouchPhase::Ended) return true;
   const bool stopped = hud().btmTimeText->text() == "Stopped";
   if (!driving() && !stopped)
-    openStore();
+    openStore({.recruit = recruitPopup, .upgrade = upgradePopup});
   else if (driving() || underAttack())
     flashMessage("Can't trade on the road");
   else
@@ -136,18 +140,14 @@ bool radioTouch(const eng::TouchEvent& e) {
 }
 
 bool debtTouch(const eng::TouchEvent& e) {
-  if (e.phase == eng::TouchPhase::Ended && !repayScreenOpen()) {
-    setNotificationType("Money");
-    notificationPopup();
-  }
+  if (e.phase == eng::TouchPhase::Ended && !popupShows(PopupKind::Money))
+    openPopup(PopupKind::Money, moneyPopup);
   return true;
 }
 
 bool settingsTouch(const eng::TouchEvent& e) {
-  if (e.phase == eng::TouchPhase::Ended && !settingsScreenOpen()) {
-    setNotificationType("Settings");
-    notificationPopup();
-  }
+  if (e.phase == eng::TouchPhase::Ended && !popupShows(PopupKind::Settings))
+    openPopup(PopupKind::Settings, settingsPopup);
   return true;
 }
 

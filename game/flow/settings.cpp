@@ -87,7 +87,7 @@ void backUpSave(const eng::Obj&) {
 
 void restoreFrom(const std::optional<std::string>& bytes) {
   // An answer that comes after the player left the popup is not acted on.
-  if (!settingsScreenOpen() || !bytes) return;
+  if (!popupShows(PopupKind::Settings) || !bytes) return;
   if (!readSave(*bytes)) {
     flashMessage("That file is not an RV Hustle save");
     return;
@@ -156,10 +156,11 @@ void newsPanel(const eng::Obj& group) {
   }
 }
 
-void settingsContent(eng::Obj& group, eng::Obj&) {
+}  // namespace
+
+void settingsPopup(eng::Obj& group, eng::Obj&) {
   playSound("audio/menuOpen.mp3");
   pauseWorld();
-  settingsScreenOpened();
   // From the panel's top down: three rows, the first two of two half bars.
   constexpr float first = bandY - 190 + 12 + kBarH / 2, step = kBarH + kBarGap;
   constexpr float left = kRowLeft + kHalfW / 2, right = kRowRight - kHalfW / 2;
@@ -172,12 +173,6 @@ void settingsContent(eng::Obj& group, eng::Obj&) {
          exitToMainMenu);
   newsPanel(group);
   newsShown();
-}
-
-}  // namespace
-
-void registerSettingsPopup() {
-  registerPopupContent("Settings", settingsContent);
 }
 
 void newsPortraitBob() {

@@ -2,10 +2,12 @@
 // news.
 #pragma once
 
+#include "engine/display.hpp"
+
 namespace game {
 
-// Makes the "Settings" popup type show this content.
-void registerSettingsPopup();
+// The Settings popup's content.
+void settingsPopup(eng::Obj& group, eng::Obj& panel);
 
 // The news portrait's bob, on every frame while the Settings popup shows.
 void newsPortraitBob();

@@ -12,15 +12,12 @@
 #include "game/core/tables.hpp"
 #include "game/crew/character.hpp"
 #include "game/crew/crew_board.hpp"
-#include "game/crew/hiring.hpp"
-#include "game/crew/upgrades.hpp"
 #include "game/flow/keys.hpp"
 #include "game/flow/layout_rules.hpp"
 #include "game/flow/lifecycle.hpp"
 #include "game/flow/preferences.hpp"
 #include "game/flow/runtime_json.hpp"
 #include "game/flow/save_notice.hpp"
-#include "game/flow/settings.hpp"
 #include "game/flow/travel.hpp"
 #include "game/flow/world_tick.hpp"
 #include "game/stations/attack.hpp"
@@ -28,7 +25,6 @@
 #include "game/stations/motor.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/stations/weapons.hpp"
-#include "game/trade/debt.hpp"
 #include "game/trade/prices.hpp"
 #include "game/trade/store.hpp"
 
@@ -124,11 +120,6 @@ bool startUp(eng::Engine& engine) {
   loadPreferences(engine.files);
 
   registerStations();
-  registerSettingsPopup();
-  registerMoneyPopup();
-  registerRecruitPopup();
-  registerUpgradePopup();
-  registerCrewSwitchPopup();
   registerCharacterScreen();
   resetValues();
   // No station screen is open at the start (an earlier engine in the same process may have

@@ -70,9 +70,7 @@ bool setCourse(const eng::TouchEvent& event) {
   if (event.phase != eng::TouchPhase::Ended || event.target->id == savedGame().currentLoc)
     return true;
   trip().activeEvent = event.target->id;
-  setNotificationType("courseChange");
-  registerPopupContent("courseChange", courseChangePopup);
-  notificationPopup();
+  openPopup(PopupKind::CourseChange, courseChangePopup);
   return true;
 }
 
@@ -231,7 +229,6 @@ void travelProgress() {
 
 void arrivalTest() {
   if (tripDaysLeft() > 0 && !shortcutTaken()) return;
-  setNotificationType("Arrived");
   stopDriving();
   E().audio.stop(channelNumber(Channel::Driving));
   savedGame().currentLoc = savedGame().travelDest;
@@ -254,8 +251,7 @@ void arrivalTest() {
     E().audio.setVolume(channelNumber(Channel::Music), 0);
     E().audio.play("audio/arrival.mp3", {.onComplete = [](bool) { bgmReturn(); }});
   }
-  registerPopupContent("Arrived", arrivedPopup);
-  notificationPopup();
+  openPopup(PopupKind::Arrived, arrivedPopup);
   marketEventArrival();
 }
 

@@ -23,8 +23,6 @@ namespace {
 constexpr long long kAttackInterval = 3400;  // travel frames after an attack ends
 constexpr double kLastStretch = 0.15;        // days before the destination without attacks
 constexpr double kMobCarHit = 5;             // the health a mob car's hit takes
-// The popup of a mob car's win; its name is what scripts and tests see as the notification.
-constexpr const char* kMobCarWon = "pirateVictory";
 constexpr eng::Color kRed{1, 0, 0, 1};
 
 std::function<void()> defeatReaction, fightAction;
@@ -73,12 +71,10 @@ void startAttack() {
   battleMusicStarts();
   audio.setVolume(channelNumber(Channel::Music), 0);
   hud().btmTimeText->setText("Stopped");
-  setNotificationType("Defend");
-  registerPopupContent(
-      "Defend",
+  openPopup(
+      PopupKind::Defend,
       attackPopup("YOU'RE UNDER ATTACK!", 40, "STANDARD MOB CAR",
                   "DEFEND YOURSELF OR RUSH TO HIDE IN A CITY FOR PROTECTION! GOOD LUCK!", true));
-  notificationPopup();
 }
 
 // Overlapping shakes must all come back to the picture's rest, not to a point mid-shake.
@@ -114,7 +110,6 @@ void enemyHit() {
 }
 
 void defeat() {
-  setNotificationType(kMobCarWon);
   endAttack();
   attackEnds();
   battleMusicEnds();
@@ -129,12 +124,11 @@ void defeat() {
   savedGame().crewArray.clear();
   savedGame().crewHolderArray.clear();
   savedGame().crewCook = savedGame().crewTactical = savedGame().crewEngineer = nullptr;
-  registerPopupContent(
-      kMobCarWon,
+  openPopup(
+      PopupKind::MobCarWon,
       attackPopup("DEFEATED!", 60, "THE Mob BOARD YOUR RV!",
                   "THEY TAKE YOUR MONEY, CARGO, AND YOUR CREW AS SLAVES. BETTER LUCK NEXT TIME.",
                   false));
-  notificationPopup();
   if (soundOn()) {
     E().audio.setVolume(channelNumber(Channel::Music), 0);
     E().audio.play("audio/defeat.mp3", {.onComplete = [](bool) { bgmReturn(); }});

@@ -43,7 +43,6 @@ void pay() {
   refreshMoneyText();
   savedGame().debtMoney -= amount;
   refreshDebtText();
-  repayScreenClosed();
   closeNotificationNoTouch();
   settlePause();
   if (savedGame().debtMoney < 0.5) {
@@ -51,11 +50,12 @@ void pay() {
   }
 }
 
+}  // namespace
+
 void moneyPopup(eng::Obj& group, eng::Obj& panel) {
   panel->fillColor = {1, 1, 1, 1};
   playSound("audio/menuOpen.mp3");
   pauseWorld();  // a world paused already by a screen stays so
-  repayScreenOpened();
 
   stationText(group, "Repay your debt?", screenHalfW, bandY - 135, 40, kBlack);
   stationText(group, "Select your amount:", screenHalfW, bandY - 85, 26, kBlack);
@@ -84,8 +84,6 @@ void moneyPopup(eng::Obj& group, eng::Obj& panel) {
   outlined(stationText(group, "Pay", screenHalfW, payBar->y, 40, kWhite));
 }
 
-}  // namespace
-
 void debtInterest() {
   if (savedGame().debtMoney > 0.5) savedGame().debtMoney *= kInterest;
   // Rewritten even when the debt no longer grows: a continued game first shows the debt rounded
@@ -96,10 +94,6 @@ void debtInterest() {
 double repayAmountFor(int position, double money, double debt) {
   const double share = position * 0.01 * (money > debt ? debt : money);
   return payable(roundHalfUp(share), money, debt);
-}
-
-void registerMoneyPopup() {
-  registerPopupContent("Money", moneyPopup);
 }
 
 double repayAmount() {

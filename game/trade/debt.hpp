@@ -1,6 +1,8 @@
 // The loan: its interest on every running frame, and the Money popup that repays it.
 #pragma once
 
+#include "engine/display.hpp"
+
 namespace game {
 
 // World tick: the first step of the unpaused part. While the debt is above 0.5 it grows by
@@ -12,8 +14,8 @@ void debtInterest();
 // above the whole dollars in hand or the debt rounded.
 double repayAmountFor(int position, double money, double debt);
 
-// Registers the "Money" popup's content with the popup frame.
-void registerMoneyPopup();
+// The Money popup's content: the slider and the Pay button.
+void moneyPopup(eng::Obj& group, eng::Obj& panel);
 
 // What the Money popup's slider picks to repay.
 double repayAmount();

@@ -17,7 +17,8 @@ namespace {
 
 // In the popup texts "{city}" stands for the target's name.
 struct EventKind {
-  const char* type;
+  const char* type;  // as the save names it
+  PopupKind popup;
   int goods;        // the goods whose price it drives up; 0 for all eight
   double lowShare;  // the drawn number's low bound, as a share of the base price
   long long factor;
@@ -30,12 +31,15 @@ struct EventKind {
 };
 
 constexpr EventKind kKinds[] = {
-    {"Outbreak", 8, 1, 2, " Needs MEDKITS", " Shortage Over", "MEDKIT SHORTAGE!",
-     "{city} NEEDS MEDKITS WITHIN 7 DAYS!", "MEDKIT value skyrockets!", "images/i-8.png"},
-    {"Rebellion", 5, 1, 2, " Needs SHOTGUNS", " Crackdown Over", "SHOTGUN CRACKDOWN IN {city}!",
-     "SHOTGUN CRACKDOWN FOR 7 DAYS!", "SHOTGUN value skyrockets!", "images/i-5.png"},
-    {"Blockade", 0, 0.5, 3, " Convention", " Convention Over", "{city} POLITICAL CONVENTION!",
-     "{city} DESPERATE FOR ANY SUPPLIES!", "ALL VALUES SKYROCKET!", "images/i-8.png"},
+    {"Outbreak", PopupKind::Outbreak, 8, 1, 2, " Needs MEDKITS", " Shortage Over",
+     "MEDKIT SHORTAGE!", "{city} NEEDS MEDKITS WITHIN 7 DAYS!", "MEDKIT value skyrockets!",
+     "images/i-8.png"},
+    {"Rebellion", PopupKind::Rebellion, 5, 1, 2, " Needs SHOTGUNS", " Crackdown Over",
+     "SHOTGUN CRACKDOWN IN {city}!", "SHOTGUN CRACKDOWN FOR 7 DAYS!", "SHOTGUN value skyrockets!",
+     "images/i-5.png"},
+    {"Blockade", PopupKind::Blockade, 0, 0.5, 3, " Convention", " Convention Over",
+     "{city} POLITICAL CONVENTION!", "{city} DESPERATE FOR ANY SUPPLIES!", "ALL VALUES SKYROCKET!",
+     "images/i-8.png"},
 };
 
 constexpr long long kEventChance = 600;  // one driving frame in this many starts an event
@@ -115,11 +119,9 @@ void trigger() {
       static_cast<int>(E().random.random(1, static_cast<double>(tables().locData.size())));
   savedGame().eventTimer = static_cast<long long>(aDay) * kEventDays;
   savedGame().eventType = kind.type;
-  setNotificationType(kind.type);
   // The event lasts seven days all the same; the next driving frame shows the real count.
   setTopLine(savedCity()->name + kind.label + " (20D)");
-  registerPopupContent(kind.type, eventPopup);
-  notificationPopup();
+  openPopup(kind.popup, eventPopup);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ namespace {
 struct StoreTabs {
   bool storeSuppliesOn = false, storeCrewOn = false, storeUpgradeOn = false;
   int storeActiveTarget = 1;  // the card whose popup is open, or was last
+  StorePopups popups;         // what the open store's cards show
   // The cards of the tab that shows.
   std::vector<eng::Obj> tradeCardArray, crewCardArray, upgradeCardArray, upgradeCardCostArray,
       upgradeCardLevelArray;
@@ -88,15 +89,14 @@ void band(const eng::Obj& card, float top, float height, eng::Color color) {
 
 // Opens the Recruit or Upgrade popup for a card. The cards reach a little below the popup's
 // band, so a second tap there must not open a second popup over the first.
-void cardPopup(const char* type, int card) {
+void cardPopup(PopupKind kind, const PopupContent& content, int card) {
   if (notificationOpen()) return;
   transient->storeActiveTarget = card;
-  setNotificationType(type);
-  notificationPopup();
+  openPopup(kind, content);
 }
 
 bool recruitButton(const eng::TouchEvent& event) {
-  if (touchEnded(event)) cardPopup("Recruit", event.target->id);
+  if (touchEnded(event)) cardPopup(PopupKind::Recruit, transient->popups.recruit, event.target->id);
   return true;
 }
 
@@ -105,7 +105,7 @@ bool upgradeButton(const eng::TouchEvent& event) {
   const int row = event.target->id;
   if (touchEnded(event) &&
       savedGame().money - upgradePrice(tables().upgradeData[r], savedGame().upgradeLevels[r]) >= 0)
-    cardPopup("Upgrade", row);
+    cardPopup(PopupKind::Upgrade, transient->popups.upgrade, row);
   return true;
 }
 
@@ -259,7 +259,8 @@ bool buySellBackBtn(const eng::TouchEvent& event) {
 
 }  // namespace
 
-void openStore() {
+void openStore(const StorePopups& popups) {
+  transient->popups = popups;
   playSound("audio/menuOpen.mp3");
   pauseWorld();
   const eng::Obj& g = layers().storeGroup;

@@ -5,13 +5,19 @@
 
 #include <vector>
 
+#include "game/core/popup.hpp"
 #include "game/core/records.hpp"
 
 namespace game {
 
+// The popups of the crew and upgrade cards, which the opener of the store supplies.
+struct StorePopups {
+  PopupContent recruit, upgrade;
+};
+
 // Opens the store over the play scene on the Supplies tab and pauses the world (the Trade spot,
 // parked in a city).
-void openStore();
+void openStore(const StorePopups& popups);
 // Removes the store with every card and clears the tab flags; the world runs again unless a
 // screen still open keeps it paused.
 void closeStore();
