@@ -173,7 +173,9 @@ class Costs {
 // The whole-game script offscreen, every frame stepped and drawn as the player would see it.
 Figures measureTour(const fs::path& documents) {
   Figures f;
-  eng::Desktop desktop(offscreen(documents, RVH_TOUR_SCRIPT), game::gameProgram());
+  eng::AppOptions options = offscreen(documents, RVH_TOUR_SCRIPT);
+  options.drawEveryFrame = true;
+  eng::Desktop desktop(options, game::gameProgram());
   if (!desktop.ok()) return f;
   eng::Engine& engine = desktop.engine();
   Costs costs;                        // every frame after the first
@@ -183,7 +185,6 @@ Figures measureTour(const fs::path& documents) {
   for (;;) {
     const long long start = cpuNs();
     if (!desktop.pass()) break;
-    engine.draw();
     const double ms = static_cast<double>(cpuNs() - start) / 1e6;
     if (first < 0) {
       first = ms;

@@ -23,6 +23,8 @@ struct AppOptions {
   DocumentStore* documents = nullptr;
   // Set by a backend that brings resources after the start or installs new versions; not owned.
   Delivery* delivery = nullptr;
+  // Every fixed frame drawn, even in a run no one watches: what a player's frames would cost.
+  bool drawEveryFrame = false;
 };
 
 // Parses the command line. On a bad flag prints the usage to standard error and returns

@@ -129,6 +129,7 @@ class Node : public std::enable_shared_from_this<Node> {
 
  private:
   friend class Engine;
+  friend class SceneRenderer;
   void markRemoved();
   void layoutText();
 

@@ -1,4 +1,5 @@
-// The engine: stage and layers, object creation, input, the fixed frame, drawing. Knows no game.
+// The engine: stage and layers, object creation, input, the fixed frame, and the pictures the
+// scene shows; SceneRenderer turns it into draw calls. Knows no game.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "engine/frame_clock.hpp"
 #include "engine/random.hpp"
 #include "engine/render.hpp"
+#include "engine/scene_renderer.hpp"
 #include "engine/text.hpp"
 #include "engine/tween.hpp"
 #include "engine/viewport.hpp"
@@ -189,39 +191,7 @@ class Engine {
   // it is opaque. False when they do not decode.
   bool placeImage(ImageInfo& info);
   void dispatchTouch(const QueuedInput& in);
-  // One object to draw, as the tree walk finds it, back to front.
-  struct DrawItem {
-    const Node* node;
-    Affine m;
-    float alpha;
-    int clip;              // index into clips_, -1 for none
-    float x0, y0, x1, y1;  // output pixels it may touch, within its clip
-    bool hidden;           // wholly behind an opaque object in front of it
-    // The boxes of it that no opaque object in front hides, in pieces_; -1: the whole of it.
-    int firstPiece, pieceCount;
-  };
-  struct Box {
-    float x0, y0, x1, y1;
-  };
   void drawScene();
-  void collect(const Node& node, const Affine& parentTransform, float parentAlpha, int clip);
-  void hideCovered();
-  static bool onWholePixels(const DrawItem& item, float within);
-  void addCover(const Box& box, bool part);
-  void addOpaqueParts(const DrawItem& item, const ImageInfo& info);
-  void addRoundedParts(const DrawItem& item);
-  void flush();
-  void batchOn(TextureId texture);
-  void emitQuad(TextureId texture, const Quad& quad, const Color& c, float u0, float v0, float u1,
-                float v1);
-  // byParts: the opaque parts of pictures cut it too; exact: its edges are whole pixels, and so
-  // may be the pieces' edges.
-  void cutByCovers(DrawItem& item, bool byParts, bool exact);
-  template <typename Draw>
-  void forEachPiece(const DrawItem& item, Draw draw) const;
-  void emitShape(const DrawItem& item);
-  void emitText(const Node& node, const Affine& m, float alpha);
-  void emitImage(const DrawItem& item);
 
   Delivery* platformDelivery_;
   Delivery* delivery_;
@@ -231,6 +201,7 @@ class Engine {
 
   Renderer* renderer_;
   Atlas atlas_;
+  SceneRenderer scene_;
   Mixer* mixer_;
   std::string platform_;
   Obj stage_;
@@ -252,22 +223,6 @@ class Engine {
     std::unique_ptr<AtlasPlacer> placer;
     std::unique_ptr<PictureDecoding> decoding;
   } aheadNow_;
-
-  // Draw batching: one renderer call per run of triangles on the same atlas page and clip.
-  TextureId batchTexture_ = 0;
-  std::vector<Vertex> vertices_;
-  std::vector<int> indices_;
-  std::vector<IntRect> clips_;
-  std::vector<DrawItem> items_;
-  // Opaque areas in front of the item looked at: whole objects, or opaque parts of pictures.
-  struct Cover {
-    IntRect box;
-    IntRect inner;  // what it cuts of an object off whole pixels
-    bool part;
-  };
-  std::vector<Cover> covers_;
-  std::vector<Box> pieces_;
-  IntRect outputArea_{0, 0, 960, 640};
 };
 
 }  // namespace eng

@@ -12,8 +12,8 @@
 
 #include "engine/app.hpp"
 #include "engine/finger_ids.hpp"
+#include "engine/frame_pass.hpp"
 #include "engine/headless/null_backend.hpp"
-#include "engine/script.hpp"
 #include "engine/sdl/desktop.hpp"
 #include "engine/sdl/sdl_mixer.hpp"
 #include "engine/sdl/sdl_renderer.hpp"
@@ -215,8 +215,8 @@ struct Desktop::State {
   std::unique_ptr<Mixer> mixer;
   std::unique_ptr<AppSession> session;
   std::unique_ptr<DesktopInput> input;
+  std::unique_ptr<FramePass> pass;
   bool watched = true;
-  FrameClock clock;
   FramePacer pacer{nowMs()};
 };
 
@@ -278,8 +278,14 @@ Desktop::Desktop(const AppOptions& options, const Game& game) {
   s->input = std::make_unique<DesktopInput>(s->window.get(), *s->renderer, s->session->engine());
   s->input->resized();
   // An offscreen script has no one watching: it runs flat out, like a headless one, and draws
-  // only the screenshots it takes.
+  // only the screenshots it takes, or every frame when asked.
   s->watched = !(options.offscreen && s->session->script());
+  DesktopInput& input = *s->input;
+  s->pass = std::make_unique<FramePass>(
+      *s->session, FramePassOptions{.drawing = options.drawEveryFrame ? Drawing::EachFrame
+                                               : s->watched           ? Drawing::EachPass
+                                                                      : Drawing::None,
+                                    .poll = [&input] { return input.poll(); }});
   s->pacer = FramePacer(nowMs());
   state_ = std::move(s);
 }
@@ -293,21 +299,12 @@ Engine& Desktop::engine() {
 bool Desktop::pass() {
   State& s = *state_;
   if (s.watched) waitUntil(s.pacer.dueMs());
-  ScriptRunner* script = s.session->script();
-  if (!s.input->poll() || endSignal() || (script && !script->beforeFrame())) {
-    exitCode_ = s.session->end(script ? script->exitCode() : 0);
+  if (!s.pass->run(s.pacer.dueMs())) {
+    exitCode_ = s.session->end(s.pass->exitCode());
     return false;
   }
-  Engine& engine = s.session->engine();
-  if (script) {
-    engine.frame();
-  } else {
-    for (int steps = s.clock.stepsFor(s.pacer.dueMs()); steps > 0; --steps) engine.frame();
-  }
-  if (!s.watched) return true;
   // With vsync, presenting waits for the display too; the pacer's wait is then near nothing.
-  engine.draw();
-  s.pacer.next(nowMs());
+  if (s.watched) s.pacer.next(nowMs());
   return true;
 }
 

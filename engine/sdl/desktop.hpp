@@ -18,8 +18,8 @@ class Desktop {
   // False when SDL, the window, the renderer, the script or the game could not start, and
   // has said why; exitCode() tells how it ended.
   bool ok() const { return state_ != nullptr; }
-  // One pass of the loop: the wait until it is due, pending input, the fixed frames real time
-  // asks for, and drawing. On return the frame has been presented. False once the window has
+  // One pass of the loop: the wait until it is due, then the FramePass (input, the frames, the
+  // draw). On return the frame has been presented. False once the window has
   // been closed, the script has ended or an end signal came, with the save kept.
   bool pass();
   int exitCode() const { return exitCode_; }

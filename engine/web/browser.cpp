@@ -10,6 +10,7 @@
 
 #include "engine/app.hpp"
 #include "engine/finger_ids.hpp"
+#include "engine/frame_pass.hpp"
 #include "engine/inspect.hpp"
 #include "engine/script.hpp"
 #include "engine/web/web_glue.hpp"
@@ -48,7 +49,15 @@ class BrowserApp {
       return;
     }
     session_ = std::make_unique<AppSession>(options, game, renderer_, mixer_, "web");
-    script_ = session_->script();
+    if (!session_->ok()) return;
+    // Once the script has ended, the page goes on as a game to play.
+    pass_ = std::make_unique<FramePass>(*session_, FramePassOptions{
+                                                       .scriptSliceMs = kScriptSliceMs,
+                                                       .clock = emscripten_get_now,
+                                                       .poll = [this] { return fitCanvas(); },
+                                                       .drawn = [this](double ms) { drawn(ms); },
+                                                       .scriptEnded = rvh_page_script_ended,
+                                                   });
   }
 
   bool ok() const { return session_ && session_->ok(); }
@@ -70,30 +79,18 @@ class BrowserApp {
   }
 
   void frame() {
-    const double start = emscripten_get_now();
     if (rvh_page_portrait()) {
-      clock_ = FrameClock{};  // turned back, the world goes on from where it stood
+      pass_->restartClock();  // turned back, the world goes on from where it stood
       return;
     }
-    fitCanvas();
-    Engine& engine = session_->engine();
-    if (script_) {
-      runScriptSlice(start);
-    } else {
-      for (int steps = clock_.stepsFor(start); steps > 0; --steps) engine.frame();
-    }
-    engine.draw();
-    if (!drawn_) {
-      drawn_ = true;
-      rvh_page_first_frame();
-    }
-    rvh_page_frame_cost(emscripten_get_now() - start);
+    pass_->run(emscripten_get_now());
   }
 
  private:
   // The drawing buffer follows the canvas's size on the page at the screen's pixel density, so
-  // text stays crisp on a phone and the picture follows rotations and resizes.
-  void fitCanvas() {
+  // text stays crisp on a phone and the picture follows rotations and resizes. The page's events
+  // themselves arrive between frames, queued by their callbacks.
+  bool fitCanvas() {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
     const double ratio = emscripten_get_device_pixel_ratio();
@@ -103,18 +100,15 @@ class BrowserApp {
     emscripten_get_canvas_element_size(kCanvas, &nowW, &nowH);
     if (w != nowW || h != nowH) emscripten_set_canvas_element_size(kCanvas, w, h);
     session_->engine().setOutputSize(w, h);
+    return true;
   }
 
-  // Once the script has ended, the page goes on as a game to play.
-  void runScriptSlice(double start) {
-    do {
-      if (!script_->beforeFrame()) {
-        script_ = nullptr;
-        rvh_page_script_ended(session_->script()->exitCode());
-        return;
-      }
-      session_->engine().frame();
-    } while (emscripten_get_now() - start < kScriptSliceMs);
+  void drawn(double costMs) {
+    if (!drawn_) {
+      drawn_ = true;
+      rvh_page_first_frame();
+    }
+    rvh_page_frame_cost(costMs);
   }
 
   // CSS pixels on the canvas to content units.
@@ -194,8 +188,7 @@ class BrowserApp {
   WebRenderer renderer_{kCanvas};
   WebMixer mixer_;
   std::unique_ptr<AppSession> session_;
-  ScriptRunner* script_ = nullptr;
-  FrameClock clock_;
+  std::unique_ptr<FramePass> pass_;
   FingerIds fingers_;
   bool mouseDown_ = false;
   bool drawn_ = false;
