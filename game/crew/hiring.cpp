@@ -7,6 +7,7 @@
 
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
@@ -25,8 +26,12 @@ const CrewStation& stationOf(const std::string& word) {
   return crewStations[word == "attack" ? 0 : word == "engineer" ? 1 : 2];
 }
 
-// The open Recruit popup's heading, which a refusal rewrites.
-eng::Obj heading;
+struct RecruitPopup {
+  eng::Obj heading;  // the open popup's, which a refusal rewrites
+};
+RecruitPopup& recruit() {
+  return thisGame<RecruitPopup>();
+}
 
 const CrewRecord& offered() {
   return tables.crewData[static_cast<std::size_t>(storeActiveTarget() - 1)];
@@ -50,7 +55,7 @@ void recruitFunction(const std::string& station) {
   const CrewRecord& member = offered();
   const CrewStation& s = stationOf(station);
   if (const CrewMember& occupant = savedData.*s.slot) {
-    heading->setText("Could you move or fire " + occupant->name + " first? Sorry.");
+    recruit().heading->setText("Could you move or fire " + occupant->name + " first? Sorry.");
     return;
   }
   // The popup's buttons are deaf to an unaffordable contract and a covered card cannot open it;
@@ -75,7 +80,8 @@ void recruitPopup(eng::Obj& group, eng::Obj& panel) {
   const CrewRecord& member = offered();
   playSound("audio/menuOpen.mp3");
   panel->fillColor = kWhite;
-  heading = crewPopupHeading(group, member, "Select " + member.name + "'s starting position:");
+  recruit().heading =
+      crewPopupHeading(group, member, "Select " + member.name + "'s starting position:");
   const bool affordable = savedData.money - member.cost >= 0;
   const auto buttons = stationButtons(
       group, member,
