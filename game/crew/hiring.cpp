@@ -3,6 +3,7 @@
 #include "game/core/palette.hpp"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "game/core/helpers.hpp"
@@ -40,6 +41,12 @@ const CrewRecord& offered() {
 bool onBoard(const std::string& name) {
   return std::any_of(savedData.crewHolderArray.begin(), savedData.crewHolderArray.end(),
                      [&name](const CrewMember& m) { return m && m->name == name; });
+}
+
+// The boost level an engineer of this eSkill (1 to 5, clamped) keeps the engine at or above.
+int minimumBoostFor(int eSkill) {
+  constexpr std::array<int, 5> kFloors{2, 3, 5, 7, 9};
+  return kFloors[static_cast<std::size_t>(std::clamp(eSkill, 1, 5) - 1)];
 }
 
 // Only a member hired straight into the engine sets the floor; moves and firings leave it.
@@ -112,11 +119,6 @@ void coverHiredCardStep() {
 void registerRecruitPopup() {
   registerPopupContent("Recruit", recruitPopup);
   registerPopupCloseStep("Recruit", coverHiredCardStep);
-}
-
-int minimumBoostFor(int eSkill) {
-  constexpr std::array<int, 5> kFloors{2, 3, 5, 7, 9};
-  return kFloors[static_cast<std::size_t>(std::clamp(eSkill, 1, 5) - 1)];
 }
 
 }  // namespace game

@@ -7,7 +7,4 @@ namespace game {
 // the hired card with "HIRED".
 void registerRecruitPopup();
 
-// The boost level an engineer of this eSkill (1 to 5, clamped) keeps the engine at or above.
-int minimumBoostFor(int eSkill);
-
 }  // namespace game
