@@ -23,11 +23,11 @@ namespace game {
 namespace {
 
 struct CrewOnBoard {
-  bool crewItemOn = false;                                         // a find's strip shows
-  std::vector<eng::Obj> speechBubbleArray, speechBubbleTextArray;  // oldest first
-  // The figures whose bubble shows, parallel to the bubbles. Who speaks follows the figure, so
-  // a firing that renumbers the positions, a defeat or a return to the title cannot leave a
-  // position speaking that has nobody speaking.
+  bool crewItemOn = false;  // a find's strip shows
+  // The bubbles showing and their lines, oldest first.
+  std::vector<eng::Obj> speechBubbleArray, speechBubbleTextArray;
+  // The figures whose bubble shows, parallel to the bubbles: who speaks goes by the figure, not
+  // by its position, which a firing renumbers.
   std::vector<eng::Obj> speakers;
   int crewActiveTarget = 1;  // the member whose position popup is open, or was last
   // Running idle slides, so that a jump to a standing spot is not pulled back by one.
@@ -121,8 +121,9 @@ void slide(const eng::Obj& figure, float by) {
 
 // The index into the bubble lists of the figure's bubble, or -1; a figure has at most one.
 std::ptrdiff_t bubbleOf(const eng::Obj& figure) {
-  const auto found = std::find(board().speakers.begin(), board().speakers.end(), figure);
-  return found == board().speakers.end() ? -1 : found - board().speakers.begin();
+  const auto& speakers = board().speakers;
+  const auto found = std::find(speakers.begin(), speakers.end(), figure);
+  return found == speakers.end() ? -1 : found - speakers.begin();
 }
 
 // Whether the member at position k (1 on) has a bubble showing.
