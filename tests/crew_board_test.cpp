@@ -2,6 +2,7 @@
 // the officer and the cook find, and what a return to the title leaves behind.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -110,10 +111,30 @@ class CrewBoardTest : public test::PlayTest {
     }
   }
 
+  // The speech bubbles showing, oldest first, and their lines.
+  std::vector<eng::Obj> shownInRv(const std::string& name) {
+    std::vector<eng::Obj> out;
+    for (const auto& o : layers().bGroup->children())
+      if (o->name == name) out.push_back(o);
+    return out;
+  }
+  std::vector<eng::Obj> bubbles() { return shownInRv("speechBubble"); }
+  std::vector<eng::Obj> lines() { return shownInRv("speechLine"); }
+  // Whether a bubble stands over the figure; the figures stand further apart than a bubble is
+  // wide.
+  bool speaking(std::size_t i) {
+    const auto all = bubbles();
+    return std::any_of(all.begin(), all.end(), [&](const eng::Obj& b) {
+      return std::fabs(b->x - figure(i)->x) < b->width / 2;
+    });
+  }
+
+  static bool findShows() { return !layers().crewItemGroup->children().empty(); }
+
   // Runs until the next find shows its strip; returns the strip, null if none came.
   eng::Obj nextFind() {
-    if (!runUntil([] { return !game::crewItemOn(); })) return nullptr;
-    if (!runUntil([] { return game::crewItemOn(); })) return nullptr;
+    if (!runUntil([] { return !findShows(); })) return nullptr;
+    if (!runUntil([] { return findShows(); })) return nullptr;
     const auto& shown = layers().crewItemGroup->children();
     return shown.size() == 1 ? shown[0] : nullptr;
   }
@@ -122,9 +143,9 @@ class CrewBoardTest : public test::PlayTest {
 TEST_F(CrewBoardTest, ATapSpeaksAndASecondTapOpensThatMembersPopupWhateverCameBetween) {
   board(member("Jess"), member("Lindsay"), member("Wally"));
   tapFigure(0);
-  ASSERT_EQ(game::speechBubbleArray().size(), 1u);
-  const eng::Obj bubble = game::speechBubbleArray()[0];
-  const eng::Obj line = game::speechBubbleTextArray().at(0);
+  ASSERT_EQ(bubbles().size(), 1u);
+  const eng::Obj bubble = bubbles()[0];
+  const eng::Obj line = lines().at(0);
   EXPECT_EQ(bubble->parent(), layers().bGroup.get());
   EXPECT_EQ(bubble->kind(), eng::Kind::RoundedRect);
   EXPECT_FLOAT_EQ(bubble->width, 350);
@@ -140,22 +161,22 @@ TEST_F(CrewBoardTest, ATapSpeaksAndASecondTapOpensThatMembersPopupWhateverCameBe
   EXPECT_FLOAT_EQ(line->fontSize(), 20);
   EXPECT_FLOAT_EQ(line->fillColor.r + line->fillColor.g + line->fillColor.b, 0);
   EXPECT_TRUE(showsText(line->text()));
-  EXPECT_TRUE(game::speechArray()[0]);
+  EXPECT_TRUE(speaking(0));
   EXPECT_FALSE(game::notificationOpen());
 
   tapFigure(1);
-  EXPECT_EQ(game::speechBubbleArray().size(), 2u);
-  EXPECT_EQ(game::crewActiveTarget(), 2);
+  EXPECT_EQ(bubbles().size(), 2u);
+  EXPECT_TRUE(speaking(1));
   EXPECT_FALSE(game::notificationOpen());
 
   const int menuOpen = count("audio/menuOpen.mp3");
   tapFigure(0);
   EXPECT_TRUE(game::notificationOpen());
   EXPECT_EQ(game::popupKind(), game::PopupKind::CrewSwitch);
-  EXPECT_EQ(game::crewActiveTarget(), 1);
   EXPECT_TRUE(showsText("Select Jess's new position:"));
+  EXPECT_FALSE(showsText("Select Lindsay's new position:"));
   EXPECT_EQ(count("audio/menuOpen.mp3"), menuOpen + 2) << "the tap and the popup";
-  EXPECT_EQ(game::speechBubbleArray().size(), 2u) << "the second tap says nothing";
+  EXPECT_EQ(bubbles().size(), 2u) << "the second tap says nothing";
   const auto touchable = objects();
   for (const char* part : {"switchW", "switchE", "switchC", "fireBtn"})
     EXPECT_TRUE(std::any_of(touchable.begin(), touchable.end(), [part](const eng::SeenObject& o) {
@@ -168,28 +189,27 @@ TEST_F(CrewBoardTest, ATapSpeaksAndASecondTapOpensThatMembersPopupWhateverCameBe
 TEST_F(CrewBoardTest, BubblesLeaveAfterThreeSecondsOldestFirst) {
   board(member("Jess"), member("Lindsay"), nullptr);
   tapFigure(0);
-  const eng::Obj first = game::speechBubbleArray().at(0);
+  const eng::Obj first = bubbles().at(0);
   runFrames(60);
   tapFigure(1);
-  const eng::Obj second = game::speechBubbleArray().at(1);
+  const eng::Obj second = bubbles().at(1);
   runFrames(110);
-  EXPECT_EQ(game::speechBubbleArray().size(), 2u) << "under three seconds";
+  EXPECT_EQ(bubbles().size(), 2u) << "under three seconds";
 
   runFrames(15);
-  ASSERT_EQ(game::speechBubbleArray().size(), 1u);
-  EXPECT_EQ(game::speechBubbleArray()[0], second);
-  EXPECT_EQ(game::speechBubbleTextArray().size(), 1u);
+  ASSERT_EQ(bubbles().size(), 1u);
+  EXPECT_EQ(bubbles()[0], second);
+  EXPECT_EQ(lines().size(), 1u);
   EXPECT_TRUE(first->removed());
-  EXPECT_FALSE(game::speechArray()[0]);
-  EXPECT_TRUE(game::speechArray()[1]);
+  EXPECT_FALSE(speaking(0));
+  EXPECT_TRUE(speaking(1));
 
   tapFigure(0);
   EXPECT_FALSE(game::notificationOpen()) << "the first member speaks again";
-  EXPECT_EQ(game::speechBubbleArray().size(), 2u);
+  EXPECT_EQ(bubbles().size(), 2u);
   runFrames(200);
-  EXPECT_TRUE(game::speechBubbleArray().empty());
-  EXPECT_TRUE(game::speechBubbleTextArray().empty());
-  EXPECT_FALSE(game::speechArray()[0] || game::speechArray()[1]);
+  EXPECT_TRUE(bubbles().empty());
+  EXPECT_TRUE(lines().empty());
 }
 
 struct MoveCase {
@@ -301,17 +321,18 @@ TEST_F(CrewBoardTest, FiringTheFirstOfThreeRenumbersTheOthersWithTheirOwnBubbles
   ASSERT_TRUE(tapName("notificationBack"));
 
   runFrames(200);
-  EXPECT_TRUE(game::speechBubbleArray().empty());
-  EXPECT_FALSE(game::speechArray()[0] || game::speechArray()[1] || game::speechArray()[2]);
+  EXPECT_TRUE(bubbles().empty());
+  tapFigure(1);
+  EXPECT_FALSE(game::notificationOpen()) << "Wally's time to speak is over";
   EXPECT_EQ(crewNames(), (std::vector<std::string>{"Lindsay", "Wally"}));
 }
 
 TEST_F(CrewBoardTest, ABubbleGoesWithItsMemberOnAMoveAndLeavesWithAFiredOne) {
   board(member("Jess"), member("Lindsay"), member("Mikey"));
   openPopup(0);  // Jess speaks, then her popup opens
-  ASSERT_EQ(game::speechBubbleArray().size(), 1u);
-  const eng::Obj bubble = game::speechBubbleArray()[0];
-  const eng::Obj line = game::speechBubbleTextArray()[0];
+  ASSERT_EQ(bubbles().size(), 1u);
+  const eng::Obj bubble = bubbles()[0];
+  const eng::Obj line = lines()[0];
   ASSERT_TRUE(tapName("switchE"));  // Jess swaps with Mikey
   EXPECT_FLOAT_EQ(bubble->x, figure(0)->x);
   EXPECT_FLOAT_EQ(line->x, figure(0)->x);
@@ -322,10 +343,13 @@ TEST_F(CrewBoardTest, ABubbleGoesWithItsMemberOnAMoveAndLeavesWithAFiredOne) {
   ASSERT_TRUE(tapName("fireYes"));
   EXPECT_TRUE(bubble->removed());
   EXPECT_TRUE(line->removed());
-  EXPECT_TRUE(game::speechBubbleArray().empty());
-  EXPECT_TRUE(game::speechBubbleTextArray().empty());
-  runFrames(200);  // her bubble's own time runs out on nothing
-  EXPECT_TRUE(game::speechBubbleArray().empty());
+  EXPECT_TRUE(bubbles().empty());
+  EXPECT_TRUE(lines().empty());
+  tapFigure(0);  // Lindsay, now first, speaks: no bubble of Jess's stands for her
+  EXPECT_FALSE(game::notificationOpen());
+  EXPECT_EQ(bubbles().size(), 1u);
+  runFrames(200);  // Jess's bubble's own time runs out on nothing
+  EXPECT_TRUE(bubbles().empty());
 }
 
 TEST_F(CrewBoardTest, KeepClosesThePopupAndChangesNothing) {
@@ -387,10 +411,10 @@ TEST_P(CrewFind, StowsTheGoodsAndShowsTheStripUntilItFades) {
   runMs(1800);
   EXPECT_GT(strip->alpha, 0);
   EXPECT_LT(strip->alpha, 1) << "fading";
-  EXPECT_TRUE(game::crewItemOn());
+  EXPECT_TRUE(findShows());
   runMs(700);
-  EXPECT_TRUE(layers().crewItemGroup->children().empty());
-  EXPECT_FALSE(game::crewItemOn());
+  EXPECT_FALSE(findShows());
+  EXPECT_TRUE(nextFind()) << "the next find comes once the strip is gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Finders, CrewFind,
@@ -406,7 +430,7 @@ TEST_F(CrewBoardTest, AFindStowsOnlyWhatFitsButShowsAllItFound) {
     SCOPED_TRACE(roomLeft);
     bool moreThanFits = false;
     for (int find = 0; find < 40 && !moreThanFits; ++find) {
-      ASSERT_TRUE(runUntil([] { return !game::crewItemOn(); }));
+      ASSERT_TRUE(runUntil([] { return !findShows(); }));
       savedGame().goodsHave = {};
       savedGame().tonsUsed = savedGame().cargoSpace - roomLeft;
       const int buys = count("audio/buy.mp3");
@@ -441,7 +465,6 @@ TEST_F(CrewBoardTest, TwoMasterFindersNeverOverlap) {
       ASSERT_FALSE(stripShowed) << "a find while a strip showed, frame " << frame;
       ASSERT_EQ(strips, 1u);
     }
-    EXPECT_EQ(game::crewItemOn(), strips == 1) << "frame " << frame;
     stripShowed = strips == 1;
     lastTotal = total;
   }
@@ -459,27 +482,28 @@ TEST_F(CrewBoardTest, BubblesAndStripsLeftBehindByAReturnToTheTitleStayHarmless)
   tapFigure(0);
   ASSERT_TRUE(tapName("settings"));
   ASSERT_TRUE(tapText("Exit to Main Menu"));
-  EXPECT_FALSE(game::crewItemOn());
-  EXPECT_TRUE(game::speechBubbleArray().empty());
+  EXPECT_FALSE(findShows());
+  EXPECT_TRUE(bubbles().empty());
   ASSERT_TRUE(tapText("CONTINUE GAME"));
   EXPECT_TRUE(layers().crewItemGroup->children().empty());
   layers().bGroup->x = -150;
   tapFigure(0);
   EXPECT_FALSE(game::notificationOpen()) << "the old bubble's flag went with the old game";
-  ASSERT_EQ(game::speechBubbleArray().size(), 1u);
-  const eng::Obj bubble = game::speechBubbleArray()[0];
+  ASSERT_EQ(bubbles().size(), 1u);
+  const eng::Obj bubble = bubbles()[0];
   tapFigure(0);
   ASSERT_TRUE(tapName("switchW"));  // the new bubble, not a stale one, follows her
   EXPECT_FLOAT_EQ(bubble->x, figure(0)->x);
 
   runFrames(175);  // the old bubble's time is up, the new one's not yet
-  ASSERT_EQ(game::speechBubbleArray().size(), 1u);
+  ASSERT_EQ(bubbles().size(), 1u);
   EXPECT_FALSE(bubble->removed());
-  EXPECT_TRUE(game::speechArray()[0]);
+  EXPECT_TRUE(speaking(0));
   runFrames(20);
   EXPECT_TRUE(bubble->removed());
-  EXPECT_TRUE(game::speechBubbleArray().empty());
-  EXPECT_FALSE(game::speechArray()[0]);
+  EXPECT_TRUE(bubbles().empty());
+  EXPECT_FALSE(speaking(0));
+  EXPECT_TRUE(nextFind()) << "the old game's strip holds back no find of this one";
 }
 
 }  // namespace

@@ -329,9 +329,10 @@ TEST_F(DealerTest, ATouchEndingOutsideThePanelClosesAndNoSecondDialogOpens) {
   EXPECT_EQ(soundsPlayed().size(), sounds);
 
   ASSERT_TRUE(tapName("card1"));
-  const auto card2 = std::find_if(game::tradeCardArray().begin(), game::tradeCardArray().end(),
+  const auto& cards = layers().cardGroup->children();
+  const auto card2 = std::find_if(cards.begin(), cards.end(),
                                   [](const eng::Obj& c) { return c->name == "card2"; });
-  ASSERT_NE(card2, game::tradeCardArray().end());
+  ASSERT_NE(card2, cards.end());
   float x, y, w, h;
   eng::contentBounds(**card2, x, y, w, h);
   int id = nextTouch++;

@@ -55,10 +55,15 @@ class HiringTest : public test::PlayTest {
   }
 
   bool cardCovered(int card) {
-    const auto& parts = game::crewCardArray().at(static_cast<std::size_t>(card - 1))->children();
-    return std::any_of(parts.begin(), parts.end(), [](const eng::Obj& p) {
-      return p->kind() == eng::Kind::Text && p->text() == "HIRED";
-    });
+    for (const auto& shown : layers().cardGroup->children())
+      if (shown->name == "crew" + std::to_string(card)) {
+        const auto& parts = shown->children();
+        return std::any_of(parts.begin(), parts.end(), [](const eng::Obj& p) {
+          return p->kind() == eng::Kind::Text && p->text() == "HIRED";
+        });
+      }
+    ADD_FAILURE() << "no crew card " << card;
+    return false;
   }
 
   bool storeOpenAndPaused() {

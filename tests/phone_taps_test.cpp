@@ -313,7 +313,13 @@ TEST_F(PhoneTapsTest, AHiredCardsNameAndPriceAreCoveredWhereHiredStands) {
   ASSERT_TRUE(tapName("radio"));
   ASSERT_TRUE(tapText("Crew"));
   runFrames(1);
-  const auto& parts = game::crewCardArray().at(1)->children();
+  const auto partsOf = [](const std::string& card) {
+    for (const auto& shown : layers().cardGroup->children())
+      if (shown->name == card) return shown->children();
+    ADD_FAILURE() << "no card " << card;
+    return std::vector<eng::Obj>{};
+  };
+  const auto parts = partsOf("crew2");
   const auto at = [&](const std::string& text) {
     return std::find_if(parts.begin(), parts.end(), [&](const eng::Obj& p) {
       return p->kind() == eng::Kind::Text && p->text() == text;
@@ -333,7 +339,7 @@ TEST_F(PhoneTapsTest, AHiredCardsNameAndPriceAreCoveredWhereHiredStands) {
     }));
   }
   // The other cards still show theirs.
-  const auto& open = game::crewCardArray().at(0)->children();
+  const auto open = partsOf("crew1");
   EXPECT_TRUE(std::none_of(open.begin(), open.end(), [](const eng::Obj& p) {
     return p->kind() == eng::Kind::Text && p->text() == "HIRED";
   }));

@@ -182,8 +182,7 @@ TEST_F(StoreTest, TabsSwitchAsTheirTouchesSayAndTheShownTabIgnoresItsLabel) {
   runFrames(1);
   EXPECT_EQ(soundCount("audio/menuOpen.mp3"), opened + 3);
   EXPECT_EQ(game::lists().goodCargoTextArray.size(), 8u);
-  EXPECT_TRUE(game::crewCardArray().empty());
-  EXPECT_TRUE(game::upgradeCardArray().empty());
+  EXPECT_EQ(layers().cardGroup->children().size(), 8u) << "the goods cards alone";
 }
 
 TEST_F(StoreTest, CrewCardsOfferTheFirstFourOfTheRosterAndCoverThoseOnBoard) {

@@ -11,6 +11,7 @@
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/palette.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/reputation.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
@@ -28,15 +29,30 @@ constexpr float kTapSlop = 10;  // a finger that strays further is dragging, not
 constexpr float kLockedAlpha = 0.4f;
 constexpr eng::Color kLockGold = rgb(240, 190, 40);
 
-eng::Obj strip, equipButton, equipLabel, infoLine, preview;
-std::vector<eng::Obj> outfits, lockBadges;  // by row; a row's badge is null while it is open
-int selectedRow = 0;
-// The strip's x with the first outfit just inside the window's left edge, and with the last
-// just inside its right edge; it moves between the two.
-float stripFirstInView = 0, stripLastInView = 0;
-float stripXAtTouch = 0;
-bool stripDragged = false;
-bool swished = false, drivingCutOff = false;  // since the screen opened
+// The open screen's parts and what the player has done on it.
+struct CharacterScreen {
+  eng::Obj strip, equipButton, equipLabel, infoLine, preview;
+  std::vector<eng::Obj> outfits, lockBadges;  // by row; a row's badge is null while it is open
+  int selectedRow = 0;
+  // The strip's x with the first outfit just inside the window's left edge, and with the last
+  // just inside its right edge; it moves between the two.
+  float stripFirstInView = 0, stripLastInView = 0;
+  bool swished = false, drivingCutOff = false;  // since the screen opened
+};
+CharacterScreen& screen() {
+  return thisGame<CharacterScreen>();
+}
+
+// The last touch on the strip. A move or an end reaches the strip without a start on it when the
+// touch began on nothing that takes touches; it then goes on from the last one, whichever game
+// or opening of the screen that was.
+struct StripTouch {
+  float stripXAtTouch = 0;
+  bool stripDragged = false;
+};
+StripTouch& lastStripTouch() {
+  return thisRun<StripTouch>();
+}
 
 std::string outfitPicture(int row) {
   return "images/u" + std::to_string(row) + ".png";
@@ -50,8 +66,10 @@ void closeScreen() {
 // The swish takes the driving loop's channel; the loop comes back when the screen closes.
 void swish() {
   if (!soundOn()) return;
-  if (!swished) drivingCutOff = driving() && E().audio.isPlaying(channelNumber(Channel::Driving));
-  swished = true;
+  CharacterScreen& c = screen();
+  if (!c.swished)
+    c.drivingCutOff = driving() && E().audio.isPlaying(channelNumber(Channel::Driving));
+  c.swished = true;
   E().audio.play("audio/uniformSwitch.mp3", {.channel = channelNumber(Channel::Driving)});
 }
 
@@ -59,15 +77,15 @@ const eng::TouchListener characterBackBtnFunction = onTouchEnd(closeScreen);
 
 // The strip follows the finger one to one, as far as either end outfit stands fully in view.
 bool stripTouch(const eng::TouchEvent& event) {
+  CharacterScreen& c = screen();
   if (event.phase == eng::TouchPhase::Began) {
-    stripXAtTouch = strip->x;
-    stripDragged = false;
+    lastStripTouch() = {.stripXAtTouch = c.strip->x, .stripDragged = false};
   } else if (event.phase == eng::TouchPhase::Moved) {
     swish();
     const float dx = event.x - event.xStart;
-    const auto [low, high] = std::minmax(stripFirstInView, stripLastInView);
-    strip->x = std::clamp(stripXAtTouch + dx, low, high);
-    if (std::fabs(dx) > kTapSlop) stripDragged = true;
+    const auto [low, high] = std::minmax(c.stripFirstInView, c.stripLastInView);
+    c.strip->x = std::clamp(lastStripTouch().stripXAtTouch + dx, low, high);
+    if (std::fabs(dx) > kTapSlop) lastStripTouch().stripDragged = true;
   }
   return true;
 }
@@ -78,32 +96,33 @@ const OutfitRecord& outfitRow(int row) {
 
 // The equip button, the info line and the preview as the selected row stands now.
 void showChoice() {
-  if (preview) preview->removeSelf();
-  preview = nullptr;
-  const OutfitRecord& outfit = outfitRow(selectedRow);
+  CharacterScreen& c = screen();
+  if (c.preview) c.preview->removeSelf();
+  c.preview = nullptr;
+  const OutfitRecord& outfit = outfitRow(c.selectedRow);
   if (outfit.lock) {
-    infoLine->setText(outfit.msg);
-    equipButton->fillColor = rgb(200, 30, 30);
-    equipLabel->setText("LOCKED");
+    c.infoLine->setText(outfit.msg);
+    c.equipButton->fillColor = rgb(200, 30, 30);
+    c.equipLabel->setText("LOCKED");
     return;
   }
-  equipButton->fillColor = kButtonGreen;
-  equipLabel->setText("CHANGE");
-  infoLine->setText("Tap to change your uniform");
-  preview = E().newImage(layers().characterScreenGroup, outfitPicture(selectedRow), kWindowX - 10,
-                         kBelowWindowY + 6);
-  preview->xScale = preview->yScale = 0.5f;
+  c.equipButton->fillColor = kButtonGreen;
+  c.equipLabel->setText("CHANGE");
+  c.infoLine->setText("Tap to change your uniform");
+  c.preview = E().newImage(layers().characterScreenGroup, outfitPicture(c.selectedRow),
+                           kWindowX - 10, kBelowWindowY + 6);
+  c.preview->xScale = c.preview->yScale = 0.5f;
 }
 
 void selectOutfit(int row) {
-  selectedRow = row;
+  screen().selectedRow = row;
   if (!outfitRow(row).lock) playSound("audio/uniform.mp3");
   showChoice();
 }
 
 // A padlock on a dark disc at the outfit's lower right; it moves with the strip.
 eng::Obj lockBadge(const eng::Obj& outfit) {
-  auto badge = E().newGroup(strip);
+  auto badge = E().newGroup(screen().strip);
   badge->x = outfit->x + 28;
   badge->y = 58;
   badge->name = "lock" + std::to_string(outfit->id);
@@ -121,20 +140,21 @@ eng::Obj lockBadge(const eng::Obj& outfit) {
 
 // An outfit unlocked while the screen shows loses its lock at once; a chosen one can be put on.
 void showUnlocks() {
-  if (!strip || strip->removed()) return;
-  for (std::size_t i = 0; i < lockBadges.size(); ++i) {
-    if (!lockBadges[i] || savedGame().uniformData[i].lock) continue;
-    lockBadges[i]->removeSelf();
-    lockBadges[i] = nullptr;
-    outfits[i]->alpha = 1;
+  CharacterScreen& c = screen();
+  if (!c.strip || c.strip->removed()) return;
+  for (std::size_t i = 0; i < c.lockBadges.size(); ++i) {
+    if (!c.lockBadges[i] || savedGame().uniformData[i].lock) continue;
+    c.lockBadges[i]->removeSelf();
+    c.lockBadges[i] = nullptr;
+    c.outfits[i]->alpha = 1;
   }
-  if (selectedRow != 0 && !preview) showChoice();
+  if (c.selectedRow != 0 && !c.preview) showChoice();
 }
 
 // An outfit's touch also drags the strip it sits on; only a touch that stayed put chooses it.
 bool outfitTouch(const eng::TouchEvent& event) {
   if (event.phase != eng::TouchPhase::Ended) return stripTouch(event);
-  if (!stripDragged) selectOutfit(event.target->id);
+  if (!lastStripTouch().stripDragged) selectOutfit(event.target->id);
   return true;
 }
 
@@ -150,8 +170,8 @@ void putOn(int row) {
 }
 
 bool equipTouch(const eng::TouchEvent& event) {
-  if (event.phase == eng::TouchPhase::Ended && preview) {
-    putOn(selectedRow);
+  if (event.phase == eng::TouchPhase::Ended && screen().preview) {
+    putOn(screen().selectedRow);
     closeScreen();
   }
   return true;
@@ -179,6 +199,7 @@ void statistics() {
 }
 
 void outfitPicker() {
+  CharacterScreen& c = screen();
   const eng::Obj& g = layers().characterScreenGroup;
   constexpr float windowTop = kWindowY - kWindowH / 2;
   E().newRect(g, kWindowX, windowTop - 18, kWindowW, 36)->fillColor = kBlack;
@@ -188,57 +209,59 @@ void outfitPicker() {
   window->x = kWindowX;
   window->y = kWindowY;
   E().newImage(window, "images/uniBg.png");
-  strip = E().newGroup(window);
-  strip->setTouch(stripTouch);
+  c.strip = E().newGroup(window);
+  c.strip->setTouch(stripTouch);
   const int rows = static_cast<int>(savedGame().uniformData.size());
   const float first = -kOutfitStep * static_cast<float>(rows - 1) / 2;
   // Gives the gaps between the outfits to the strip, so a drag can start anywhere on it.
-  E().newRect(strip, 0, 0, kOutfitStep * static_cast<float>(rows), kWindowH)->alpha = 0;
-  outfits.clear();
-  lockBadges.assign(static_cast<std::size_t>(rows), nullptr);
+  E().newRect(c.strip, 0, 0, kOutfitStep * static_cast<float>(rows), kWindowH)->alpha = 0;
+  c.outfits.clear();
+  c.lockBadges.assign(static_cast<std::size_t>(rows), nullptr);
   for (int row = 1; row <= rows; ++row) {
-    auto outfit =
-        E().newImage(strip, outfitPicture(row), first + kOutfitStep * static_cast<float>(row - 1));
+    auto outfit = E().newImage(c.strip, outfitPicture(row),
+                               first + kOutfitStep * static_cast<float>(row - 1));
     outfit->id = row;
     outfit->name = "outfit" + std::to_string(row);
     outfit->setTouch(outfitTouch);
-    outfits.push_back(outfit);
+    c.outfits.push_back(outfit);
     if (outfitRow(row).lock) {
       outfit->alpha = kLockedAlpha;
-      lockBadges[static_cast<std::size_t>(row - 1)] = lockBadge(outfit);
+      c.lockBadges[static_cast<std::size_t>(row - 1)] = lockBadge(outfit);
     }
   }
-  stripFirstInView = stripLastInView = 0;
-  if (!outfits.empty()) {
-    const eng::Obj &firstOutfit = outfits.front(), &lastOutfit = outfits.back();
-    stripFirstInView = -kWindowW / 2 - (firstOutfit->x - firstOutfit->width / 2);
-    stripLastInView = kWindowW / 2 - (lastOutfit->x + lastOutfit->width / 2);
+  c.stripFirstInView = c.stripLastInView = 0;
+  if (!c.outfits.empty()) {
+    const eng::Obj &firstOutfit = c.outfits.front(), &lastOutfit = c.outfits.back();
+    c.stripFirstInView = -kWindowW / 2 - (firstOutfit->x - firstOutfit->width / 2);
+    c.stripLastInView = kWindowW / 2 - (lastOutfit->x + lastOutfit->width / 2);
   }
   // It opens on the first outfits; dragging left brings the later ones into view.
-  strip->x = stripFirstInView;
+  c.strip->x = c.stripFirstInView;
 
-  equipButton = E().newRoundedRect(g, kWindowX - 160, kBelowWindowY, 180, 46, 10);
-  equipButton->fillColor = rgb(150, 150, 150);
-  equipButton->name = "equip";
-  equipButton->setTouch(equipTouch);
-  equipLabel = outlined(stationText(g, "Change", equipButton->x, kBelowWindowY, 26, kWhite));
-  infoLine = stationText(g, "Tap to select your outfit", kWindowX + 140, kBelowWindowY, 16, kBlack);
-  infoLine->setBox(230, 0);
-  infoLine->setAlign(eng::Align::Center);
+  c.equipButton = E().newRoundedRect(g, kWindowX - 160, kBelowWindowY, 180, 46, 10);
+  c.equipButton->fillColor = rgb(150, 150, 150);
+  c.equipButton->name = "equip";
+  c.equipButton->setTouch(equipTouch);
+  c.equipLabel = outlined(stationText(g, "Change", c.equipButton->x, kBelowWindowY, 26, kWhite));
+  c.infoLine =
+      stationText(g, "Tap to select your outfit", kWindowX + 140, kBelowWindowY, 16, kBlack);
+  c.infoLine->setBox(230, 0);
+  c.infoLine->setAlign(eng::Align::Center);
 }
 
 }  // namespace
 
 void closeCharacterScreen() {
   if (layers().characterScreenGroup->children().empty()) return;
-  if (drivingCutOff && driving())
+  CharacterScreen& c = screen();
+  if (c.drivingCutOff && driving())
     E().audio.play("audio/driving.mp3", {.channel = channelNumber(Channel::Driving), .loops = -1});
   recreateLayer(layers().characterScreenGroup, "characterScreenGroup");
   recreateLayer(layers().uniformGroup, "uniformGroup");
-  strip = equipButton = equipLabel = infoLine = preview = nullptr;
-  outfits.clear();
-  lockBadges.clear();
-  selectedRow = 0;
+  c.strip = c.equipButton = c.equipLabel = c.infoLine = c.preview = nullptr;
+  c.outfits.clear();
+  c.lockBadges.clear();
+  c.selectedRow = 0;
 }
 
 void registerCharacterScreen() {
@@ -248,9 +271,10 @@ void registerCharacterScreen() {
 bool characterTouch(const eng::TouchEvent& event) {
   if (event.phase != eng::TouchPhase::Ended) return true;
   playSound("audio/menuOpen.mp3");
-  preview = nullptr;
-  selectedRow = 0;
-  swished = drivingCutOff = false;
+  CharacterScreen& c = screen();
+  c.preview = nullptr;
+  c.selectedRow = 0;
+  c.swished = c.drivingCutOff = false;
   screenFrame(layers().characterScreenGroup, "characterBack", characterBackBtnFunction);
   statistics();
   outfitPicker();

@@ -11,6 +11,7 @@
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/palette.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
@@ -22,32 +23,24 @@ namespace game {
 namespace {
 
 struct CrewOnBoard {
-  bool crewItemOn = false;            // a find's strip shows
-  std::array<bool, 5> speechArray{};  // which members speak, by list position
-  std::vector<eng::Obj> speechBubbleArray, speechBubbleTextArray;  // oldest first
-  // The figures whose bubble shows, parallel to the bubbles. A speech flag follows its figure,
-  // so a firing that renumbers the positions, a defeat or a return to the title cannot leave a
-  // flag on a position that has nobody speaking.
+  bool crewItemOn = false;  // a find's strip shows
+  // The bubbles showing and their lines, oldest first.
+  std::vector<eng::Obj> speechBubbleArray, speechBubbleTextArray;
+  // The figures whose bubble shows, parallel to the bubbles: who speaks goes by the figure, not
+  // by its position, which a firing renumbers.
   std::vector<eng::Obj> speakers;
   int crewActiveTarget = 1;  // the member whose position popup is open, or was last
+  // Running idle slides, so that a jump to a standing spot is not pulled back by one.
+  std::map<eng::Obj, eng::TweenId> slides;
 };
-Transient<CrewOnBoard> transient;
+CrewOnBoard& board() {
+  return thisGame<CrewOnBoard>();
+}
 
 namespace layout = crewPopupLayout;
 
 constexpr double kSpeechMs = 3000;
 constexpr float kBubbleW = 350, kBubbleH = 80, kBubbleRise = 200;
-
-// Running idle slides, so that a jump to a standing spot is not pulled back by one.
-std::map<eng::Obj, eng::TweenId> slides;
-
-void refreshSpeechFlags() {
-  const auto& crew = savedGame().crewArray;
-  for (std::size_t i = 0; i < transient->speechArray.size(); ++i)
-    transient->speechArray[i] =
-        i < crew.size() && std::find(transient->speakers.begin(), transient->speakers.end(),
-                                     crew[i]) != transient->speakers.end();
-}
 
 template <typename T>
 void eraseFirst(std::vector<T>& list, const T& item) {
@@ -55,7 +48,7 @@ void eraseFirst(std::vector<T>& list, const T& item) {
   if (found != list.end()) list.erase(found);
 }
 
-void speak(const eng::Obj& figure, int k) {
+void speak(const eng::Obj& figure) {
   const float y = figure->y - kBubbleRise;
   auto bubble = E().newRoundedRect(layers().bGroup, figure->x, y, kBubbleW, kBubbleH, 16);
   bubble->alpha = 0.85f;
@@ -72,23 +65,23 @@ void speak(const eng::Obj& figure, int k) {
                                             .height = 50,
                                             .align = eng::Align::Center});
   text->fillColor = kBlack;
-  transient->speechBubbleArray.push_back(bubble);
-  transient->speechBubbleTextArray.push_back(text);
-  transient->speakers.push_back(figure);
-  transient->speechArray[static_cast<std::size_t>(k - 1)] = true;
+  bubble->name = "speechBubble";
+  text->name = "speechLine";
+  board().speechBubbleArray.push_back(bubble);
+  board().speechBubbleTextArray.push_back(text);
+  board().speakers.push_back(figure);
   // Every bubble lives as long, so this one is the oldest showing when its time is up.
   E().timers.after(kSpeechMs, [figure, bubble, text] {
-    eraseFirst(transient->speakers, figure);
-    refreshSpeechFlags();
-    eraseFirst(transient->speechBubbleArray, bubble);
-    eraseFirst(transient->speechBubbleTextArray, text);
+    eraseFirst(board().speakers, figure);
+    eraseFirst(board().speechBubbleArray, bubble);
+    eraseFirst(board().speechBubbleTextArray, text);
     bubble->removeSelf();
     text->removeSelf();
   });
 }
 
 std::size_t activeIndex() {
-  return static_cast<std::size_t>(transient->crewActiveTarget - 1);
+  return static_cast<std::size_t>(board().crewActiveTarget - 1);
 }
 const CrewMember& activeMember() {
   return savedGame().crewHolderArray[activeIndex()];
@@ -113,6 +106,7 @@ void emptyCrewPosition() {
 }
 
 void stopSlide(const eng::Obj& figure) {
+  auto& slides = board().slides;
   auto running = slides.find(figure);
   if (running == slides.end()) return;
   E().tweens.cancel(running->second);
@@ -121,14 +115,22 @@ void stopSlide(const eng::Obj& figure) {
 
 void slide(const eng::Obj& figure, float by) {
   stopSlide(figure);
-  slides[figure] =
-      E().tweens.to(figure, {.x = figure->x + by}, 60, 0, [figure] { slides.erase(figure); });
+  board().slides[figure] = E().tweens.to(figure, {.x = figure->x + by}, 60, 0,
+                                         [figure] { board().slides.erase(figure); });
 }
 
 // The index into the bubble lists of the figure's bubble, or -1; a figure has at most one.
 std::ptrdiff_t bubbleOf(const eng::Obj& figure) {
-  const auto found = std::find(transient->speakers.begin(), transient->speakers.end(), figure);
-  return found == transient->speakers.end() ? -1 : found - transient->speakers.begin();
+  const auto& speakers = board().speakers;
+  const auto found = std::find(speakers.begin(), speakers.end(), figure);
+  return found == speakers.end() ? -1 : found - speakers.begin();
+}
+
+// Whether the member at position k (1 on) has a bubble showing.
+bool speaking(int k) {
+  const auto& crew = savedGame().crewArray;
+  return k >= 1 && k <= static_cast<int>(crew.size()) &&
+         bubbleOf(crew[static_cast<std::size_t>(k - 1)]) >= 0;
 }
 
 // A moved member's bubble goes along.
@@ -136,8 +138,8 @@ void jump(const eng::Obj& figure, float x) {
   stopSlide(figure);
   figure->x = x;
   if (const auto b = bubbleOf(figure); b >= 0) {
-    transient->speechBubbleArray[static_cast<std::size_t>(b)]->x = x;
-    transient->speechBubbleTextArray[static_cast<std::size_t>(b)]->x = x;
+    board().speechBubbleArray[static_cast<std::size_t>(b)]->x = x;
+    board().speechBubbleTextArray[static_cast<std::size_t>(b)]->x = x;
   }
 }
 
@@ -145,13 +147,13 @@ void jump(const eng::Obj& figure, float x) {
 void silence(const eng::Obj& figure) {
   const auto b = bubbleOf(figure);
   if (b < 0) return;
-  auto& bubbles = transient->speechBubbleArray;
-  auto& lines = transient->speechBubbleTextArray;
+  auto& bubbles = board().speechBubbleArray;
+  auto& lines = board().speechBubbleTextArray;
   bubbles[static_cast<std::size_t>(b)]->removeSelf();
   lines[static_cast<std::size_t>(b)]->removeSelf();
   bubbles.erase(bubbles.begin() + b);
   lines.erase(lines.begin() + b);
-  transient->speakers.erase(transient->speakers.begin() + b);
+  board().speakers.erase(board().speakers.begin() + b);
 }
 
 void changeStation(const CrewStation& to) {
@@ -183,7 +185,6 @@ void fireMember() {
                                     static_cast<std::ptrdiff_t>(i));
   for (std::size_t j = i; j < savedGame().crewArray.size(); ++j)
     savedGame().crewArray[j]->id = static_cast<int>(j) + 1;
-  refreshSpeechFlags();
   playSound("audio/chime.mp3");
 }
 
@@ -262,7 +263,7 @@ void showFindStrip(const CrewRecord& finder, Good goods, int n) {
     // A return to the title has emptied the layer and reset the flag already.
     if (strip->removed()) return;
     recreateLayer(layers().crewItemGroup, "crewItemGroup");
-    transient->crewItemOn = false;
+    board().crewItemOn = false;
   });
 }
 
@@ -270,7 +271,7 @@ void crewFind(const CrewRecord& finder, Good goods) {
   playSound("audio/buy.mp3");
   const int n = static_cast<int>(E().random.random(1, 4));
   stowGoods(goods, n);
-  transient->crewItemOn = true;
+  board().crewItemOn = true;
   showFindStrip(finder, goods, n);
 }
 
@@ -279,10 +280,9 @@ void crewFind(const CrewRecord& finder, Good goods) {
 bool crewTouchFunction(const eng::TouchEvent& event) {
   if (event.phase != eng::TouchPhase::Ended) return true;
   const int k = event.target->id;
-  transient->crewActiveTarget = k;
-  refreshSpeechFlags();
-  if (!transient->speechArray[static_cast<std::size_t>(k - 1)]) {
-    speak(event.target, k);
+  board().crewActiveTarget = k;
+  if (!speaking(k)) {
+    speak(event.target);
     return true;
   }
   playSound("audio/menuOpen.mp3");
@@ -295,7 +295,7 @@ void crewFinds() {
     const CrewMember& finder = savedGame().*f.slot;
     if (!finder) continue;
     const int skill = (*finder).*f.skill;
-    if (E().random.random(1, 6000 - 1000 * skill) == 1 && !transient->crewItemOn)
+    if (E().random.random(1, 6000 - 1000 * skill) == 1 && !board().crewItemOn)
       crewFind(*finder, skill == 5 ? f.masterGoods : f.goods);
   }
 }
@@ -312,26 +312,6 @@ void crewIdleMoves() {
       slide(figure, static_cast<float>(E().random.random(1, 20)));
     }
   }
-}
-
-bool crewItemOn() {
-  return transient->crewItemOn;
-}
-
-std::array<bool, 5> speechArray() {
-  return transient->speechArray;
-}
-
-int crewActiveTarget() {
-  return transient->crewActiveTarget;
-}
-
-const std::vector<eng::Obj>& speechBubbleArray() {
-  return transient->speechBubbleArray;
-}
-
-const std::vector<eng::Obj>& speechBubbleTextArray() {
-  return transient->speechBubbleTextArray;
 }
 
 }  // namespace game

@@ -3,10 +3,12 @@
 #include "game/core/palette.hpp"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
@@ -25,8 +27,12 @@ const CrewStation& stationOf(const std::string& word) {
   return crewStations[word == "attack" ? 0 : word == "engineer" ? 1 : 2];
 }
 
-// The open Recruit popup's heading, which a refusal rewrites.
-eng::Obj heading;
+struct RecruitPopup {
+  eng::Obj heading;  // the open popup's, which a refusal rewrites
+};
+RecruitPopup& recruit() {
+  return thisGame<RecruitPopup>();
+}
 
 const CrewRecord& offered() {
   return roster()[static_cast<std::size_t>(storeActiveTarget() - 1)];
@@ -35,6 +41,12 @@ const CrewRecord& offered() {
 bool onBoard(const std::string& name) {
   return std::any_of(savedGame().crewHolderArray.begin(), savedGame().crewHolderArray.end(),
                      [&name](const CrewMember& m) { return m && m->name == name; });
+}
+
+// The boost level an engineer of this eSkill (1 to 5, clamped) keeps the engine at or above.
+int minimumBoostFor(int eSkill) {
+  constexpr std::array<int, 5> kFloors{2, 3, 5, 7, 9};
+  return kFloors[static_cast<std::size_t>(std::clamp(eSkill, 1, 5) - 1)];
 }
 
 // Only a member hired straight into the engine sets the floor; moves and firings leave it.
@@ -50,7 +62,7 @@ void recruitFunction(const std::string& station) {
   const CrewRecord& member = offered();
   const CrewStation& s = stationOf(station);
   if (const CrewMember& occupant = savedGame().*s.slot) {
-    heading->setText("Could you move or fire " + occupant->name + " first? Sorry.");
+    recruit().heading->setText("Could you move or fire " + occupant->name + " first? Sorry.");
     return;
   }
   // The popup's buttons are deaf to an unaffordable contract and a covered card cannot open it;
@@ -79,7 +91,8 @@ void recruitPopup(eng::Obj& group, eng::Obj& panel) {
   const CrewRecord& member = offered();
   playSound("audio/menuOpen.mp3");
   panel->fillColor = kWhite;
-  heading = crewPopupHeading(group, member, "Select " + member.name + "'s starting position:");
+  recruit().heading =
+      crewPopupHeading(group, member, "Select " + member.name + "'s starting position:");
   const bool affordable = savedGame().money - member.cost >= 0;
   const auto buttons = stationButtons(
       group, member,
@@ -98,11 +111,6 @@ void recruitPopup(eng::Obj& group, eng::Obj& panel) {
   refusal->fillColor = {0.1f, 0.1f, 0.12f, 0.92f};
   refusal->setTouch(blankFunction);
   stationText(group, "You can't afford my contract. Sorry.", screenHalfW, refusal->y, 26, kWhite);
-}
-
-int minimumBoostFor(int eSkill) {
-  constexpr std::array<int, 5> kFloors{2, 3, 5, 7, 9};
-  return kFloors[static_cast<std::size_t>(std::clamp(eSkill, 1, 5) - 1)];
 }
 
 }  // namespace game

@@ -9,7 +9,4 @@ namespace game {
 // "HIRED" and closes the popup.
 void recruitPopup(eng::Obj& group, eng::Obj& panel);
 
-// The boost level an engineer of this eSkill (1 to 5, clamped) keeps the engine at or above.
-int minimumBoostFor(int eSkill);
-
 }  // namespace game

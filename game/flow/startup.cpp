@@ -53,7 +53,7 @@ const char* const kSounds[] = {
 // button would close it, and the weapons screen opens on the mob car while the fight goes on.
 void fightBack() {
   dismissNotifications();
-  if (storeSuppliesOn() || storeCrewOn() || storeUpgradeOn()) closeStore();
+  closeStore();
   closeCharacterScreen();
   if (targetHealthBar) return;  // already at the guns
   discardStationScreen();

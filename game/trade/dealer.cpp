@@ -11,6 +11,7 @@
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/palette.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/reputation.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
@@ -21,10 +22,20 @@ namespace game {
 
 namespace {
 
+// The dialog's goods and the numbers its view was opened with; the world is paused and the HUD
+// covered while it shows, so they stay valid until the trade.
 struct DealerDialog {
   bool buySellOn = false;  // the dialog is open
+  int goodsIndex = 1;
+  long long price = 0;
+  long long affordable = 0, holdable = 0, possible = 0, sellable = 0;
+  long long goodsQty = 0;
+  bool selling = false;
+  eng::Obj quantityText, chargeText;
 };
-Transient<DealerDialog> transient;
+DealerDialog& dialog() {
+  return thisGame<DealerDialog>();
+}
 
 // Rewrites the tons held on the goods card `index` (1 to 8) of the store under the dialog.
 void showGoodsHeld(int index) {
@@ -39,25 +50,16 @@ constexpr float kColumnX = 590;  // centre of the texts, the slider and the butt
 const eng::Color kGreen = rgb(30, 150, 40);
 const eng::Color kRed = rgb(210, 40, 40);
 
-// The dialog's goods and the numbers its view was opened with; the world is paused and the HUD
-// covered while it shows, so they stay valid until the trade.
-int goodsIndex = 1;
-long long price = 0;
-long long affordable = 0, holdable = 0, possible = 0, sellable = 0;
-long long goodsQty = 0;
-bool selling = false;
-eng::Obj quantityText, chargeText;
-
 const std::string& goodsName() {
-  return goodsNames[static_cast<std::size_t>(goodsIndex - 1)];
+  return goodsNames[static_cast<std::size_t>(dialog().goodsIndex - 1)];
 }
 int& held() {
-  return savedGame().goodsHave[static_cast<std::size_t>(goodsIndex - 1)];
+  return savedGame().goodsHave[static_cast<std::size_t>(dialog().goodsIndex - 1)];
 }
 
 void closeScreen() {
   recreateLayer(layers().buysellGroup, "buysellGroup");
-  transient->buySellOn = false;
+  dialog().buySellOn = false;
 }
 
 bool buySellClose(const eng::TouchEvent& event) {
@@ -77,14 +79,16 @@ eng::Obj button(float x, float y, float w, float h, eng::Color color, const std:
 }
 
 void showQuantity() {
-  quantityText->setText((selling ? "Sell " : "Buy ") + std::to_string(goodsQty) + " " +
-                        goodsName() + "?");
-  chargeText->setText((selling ? "Earn: $" : "Cost: $") +
-                      commaFormat(static_cast<double>(price * goodsQty)));
+  const DealerDialog& d = dialog();
+  d.quantityText->setText((d.selling ? "Sell " : "Buy ") + std::to_string(d.goodsQty) + " " +
+                          goodsName() + "?");
+  d.chargeText->setText((d.selling ? "Earn: $" : "Cost: $") +
+                        commaFormat(static_cast<double>(d.price * d.goodsQty)));
 }
 
 void sliderListener(int position) {
-  goodsQty = sliderQuantity(position, selling ? sellable : possible);
+  DealerDialog& d = dialog();
+  d.goodsQty = sliderQuantity(position, d.selling ? d.sellable : d.possible);
   showQuantity();
 }
 
@@ -99,19 +103,20 @@ void quantitySlider() {
 void trade(int sign) {
   playSound(sign > 0 ? "audio/buy.mp3" : "audio/sell.mp3");
   closeScreen();
-  const double amount = static_cast<double>(price * goodsQty);
-  const int tons = static_cast<int>(goodsQty);
+  const DealerDialog& d = dialog();
+  const double amount = static_cast<double>(d.price * d.goodsQty);
+  const int tons = static_cast<int>(d.goodsQty);
   held() += sign * tons;
   savedGame().statGoodsTraded -= sign * amount;
   savedGame().money -= sign * amount;
   refreshMoneyText();
-  showGoodsHeld(goodsIndex);
+  showGoodsHeld(d.goodsIndex);
   savedGame().tonsUsed += sign * tons;
   refreshCargoText();
   if (sign > 0) return;
   applyReputation();
-  savedGame().statItemNumSold[static_cast<std::size_t>(goodsIndex - 1)] += goodsQty;
-  applyTradeUnlocks(goodsIndex);
+  savedGame().statItemNumSold[static_cast<std::size_t>(d.goodsIndex - 1)] += d.goodsQty;
+  applyTradeUnlocks(d.goodsIndex);
 }
 
 bool confirmFunction(const eng::TouchEvent& event) {
@@ -126,13 +131,14 @@ bool sellFunction(const eng::TouchEvent& event) {
 
 // What both views show; returns the confirm button.
 eng::Obj view(const std::string& confirmLabel, eng::TouchListener confirm) {
+  DealerDialog& d = dialog();
   const eng::Obj& g = layers().buysellGroup;
   E().newRect(g, screenHalfW, kPanelY, 690, 410)->fillColor = rgb(225, 225, 225);
   outlined(stationText(g, goodsName() + " Dealer", screenHalfW, kPanelY - 170, 36,
-                       supplyColors[static_cast<std::size_t>(goodsIndex - 1)]));
-  auto perTon = stationText(g, "$" + commaFormat(static_cast<double>(price)) + " Per Ton",
+                       supplyColors[static_cast<std::size_t>(d.goodsIndex - 1)]));
+  auto perTon = stationText(g, "$" + commaFormat(static_cast<double>(d.price)) + " Per Ton",
                             screenHalfW, kPanelY - 125, 24, kBlack);
-  showPriceHint(g, screenHalfW + perTon->width / 2 + 8 + priceHintW / 2, perTon->y, goodsIndex);
+  showPriceHint(g, screenHalfW + perTon->width / 2 + 8 + priceHintW / 2, perTon->y, d.goodsIndex);
   const int loc = savedGame().currentLoc;
   if (loc >= 1 && loc <= static_cast<int>(tables().locData.size())) {
     auto portrait = E().newImage(
@@ -142,11 +148,11 @@ eng::Obj view(const std::string& confirmLabel, eng::TouchListener confirm) {
   }
   // Between the portrait and the panel's edge, however large the amounts grow.
   constexpr float columnW = 440;
-  quantityText = stationText(g, "", kColumnX, kPanelY - 50, 22, kBlack);
-  quantityText->setFitWidth(columnW);
-  chargeText = stationText(g, "", kColumnX, kPanelY - 10, 22, selling ? kGreen : kDarkRed);
-  chargeText->setFitWidth(columnW);
-  if (selling) outlined(chargeText);
+  d.quantityText = stationText(g, "", kColumnX, kPanelY - 50, 22, kBlack);
+  d.quantityText->setFitWidth(columnW);
+  d.chargeText = stationText(g, "", kColumnX, kPanelY - 10, 22, d.selling ? kGreen : kDarkRed);
+  d.chargeText->setFitWidth(columnW);
+  if (d.selling) outlined(d.chargeText);
   auto x = button(kColumnX + 150, kPanelY + 140, 64, 64, kRed, "X", 36, buySellClose);
   x->name = "dealerClose";
   auto confirmButton =
@@ -157,13 +163,14 @@ eng::Obj view(const std::string& confirmLabel, eng::TouchListener confirm) {
 
 void buyScreen() {
   playSound("audio/menuOpen.mp3");
-  selling = false;
-  affordable = goodsAffordable(savedGame().money, price);
-  holdable = goodsHoldable(savedGame().cargoSpace, savedGame().tonsUsed);
-  possible = goodsPossible(affordable, holdable);
+  DealerDialog& d = dialog();
+  d.selling = false;
+  d.affordable = goodsAffordable(savedGame().money, d.price);
+  d.holdable = goodsHoldable(savedGame().cargoSpace, savedGame().tonsUsed);
+  d.possible = goodsPossible(d.affordable, d.holdable);
   eng::Obj confirm = view("Buy", confirmFunction);
   const BuyRefusal refusal =
-      buyRefusal(possible, affordable, savedGame().tonsUsed, savedGame().cargoSpace);
+      buyRefusal(d.possible, d.affordable, savedGame().tonsUsed, savedGame().cargoSpace);
   if (refusal == BuyRefusal::None) {
     quantitySlider();
   } else {
@@ -171,15 +178,16 @@ void buyScreen() {
                 refusal == BuyRefusal::CargoFull ? "Cargo Full" : "Insufficient Funds", kColumnX,
                 kPanelY + 30, 30, kDarkRed);
     confirm->removeSelf();
-    quantityText->isVisible = chargeText->isVisible = false;
+    d.quantityText->isVisible = d.chargeText->isVisible = false;
   }
-  goodsQty = possible;
+  d.goodsQty = d.possible;
   showQuantity();
 }
 
 void sellScreen() {
-  selling = true;
-  sellable = goodsQty = held();
+  DealerDialog& d = dialog();
+  d.selling = true;
+  d.sellable = d.goodsQty = held();
   view("Sell", sellFunction);
   quantitySlider();
   showQuantity();
@@ -203,9 +211,10 @@ void choice() {
 }
 
 void openDealer(int index) {
-  transient->buySellOn = true;
-  goodsIndex = index;
-  price = goodsCost()[static_cast<std::size_t>(index - 1)];
+  DealerDialog& d = dialog();
+  d.buySellOn = true;
+  d.goodsIndex = index;
+  d.price = goodsCost()[static_cast<std::size_t>(index - 1)];
   bringToFront({&layers().buysellGroup});
   const eng::Obj& g = layers().buysellGroup;
   auto backdrop = E().newRect(g, screenHalfW, screenHalfH, screenW * 2, screenH * 2);
@@ -215,7 +224,7 @@ void openDealer(int index) {
   E().newRect(g, screenHalfW, kPanelY, 720, 440)->setTouch(blankFunction);
 
   if (held() > 0 && savedGame().tonsUsed < savedGame().cargoSpace &&
-      goodsAffordable(savedGame().money, price) > 0)
+      goodsAffordable(savedGame().money, d.price) > 0)
     choice();
   else if (held() > 0)
     sellScreen();
@@ -249,12 +258,12 @@ BuyRefusal buyRefusal(long long possible, long long affordable, int tonsUsed, in
 }
 
 bool buySell(const eng::TouchEvent& event) {
-  if (touchEnded(event) && !transient->buySellOn) openDealer(event.target->id);
+  if (touchEnded(event) && !dialog().buySellOn) openDealer(event.target->id);
   return true;
 }
 
 bool buySellOn() {
-  return transient->buySellOn;
+  return dialog().buySellOn;
 }
 
 }  // namespace game

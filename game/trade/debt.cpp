@@ -9,6 +9,7 @@
 #include "engine/slider.hpp"
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
@@ -20,7 +21,9 @@ namespace {
 struct Repayment {
   double repayAmount = 0;  // what the Money popup's slider picks
 };
-Transient<Repayment> transient;
+Repayment& repayment() {
+  return thisGame<Repayment>();
+}
 
 constexpr double kInterest = 1.00001;
 const eng::Color kGreen{0.15f, 0.65f, 0.2f, 1};
@@ -33,12 +36,12 @@ double payable(double amount, double money, double debt) {
 }
 
 std::string amountText() {
-  return "$" + std::to_string(static_cast<long long>(transient->repayAmount));
+  return "$" + std::to_string(static_cast<long long>(repayment().repayAmount));
 }
 
 void pay() {
   playSound("audio/buy.mp3");
-  const double amount = payable(transient->repayAmount, savedGame().money, savedGame().debtMoney);
+  const double amount = payable(repayment().repayAmount, savedGame().money, savedGame().debtMoney);
   savedGame().money -= amount;
   refreshMoneyText();
   savedGame().debtMoney -= amount;
@@ -59,7 +62,7 @@ void moneyPopup(eng::Obj& group, eng::Obj& panel) {
 
   stationText(group, "Repay your debt?", screenHalfW, bandY - 135, 40, kBlack);
   stationText(group, "Select your amount:", screenHalfW, bandY - 85, 26, kBlack);
-  transient->repayAmount = 0;
+  repayment().repayAmount = 0;
   eng::Obj amount = stationText(group, amountText(), screenHalfW, bandY - 10, 64, kGreen);
 
   eng::Slider slider = eng::newSlider(E(), group,
@@ -68,7 +71,7 @@ void moneyPopup(eng::Obj& group, eng::Obj& panel) {
                                        .width = 500,
                                        .start = 1,
                                        .onChange = [amount](int position) {
-                                         transient->repayAmount = repayAmountFor(
+                                         repayment().repayAmount = repayAmountFor(
                                              position, savedGame().money, savedGame().debtMoney);
                                          amount->setText(amountText());
                                        }});
@@ -97,7 +100,7 @@ double repayAmountFor(int position, double money, double debt) {
 }
 
 double repayAmount() {
-  return transient->repayAmount;
+  return repayment().repayAmount;
 }
 
 }  // namespace game

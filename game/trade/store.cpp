@@ -10,6 +10,7 @@
 #include "game/core/goods.hpp"
 #include "game/core/helpers.hpp"
 #include "game/core/palette.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
@@ -21,15 +22,22 @@ namespace game {
 
 namespace {
 
+enum class Tab { Supplies, Crew, Upgrades };
+constexpr std::size_t kTabCount = 3;
+
 struct StoreTabs {
   bool storeSuppliesOn = false, storeCrewOn = false, storeUpgradeOn = false;
   int storeActiveTarget = 1;  // the card whose popup is open, or was last
   StorePopups popups;         // what the open store's cards show
   // The cards of the tab that shows.
-  std::vector<eng::Obj> tradeCardArray, crewCardArray, upgradeCardArray, upgradeCardCostArray,
+  std::vector<eng::Obj> crewCardArray, upgradeCardArray, upgradeCardCostArray,
       upgradeCardLevelArray;
+  eng::Obj plate;  // behind the label of the tab that shows
+  std::array<eng::Obj, kTabCount> labels;
 };
-Transient<StoreTabs> transient;
+StoreTabs& tabs() {
+  return thisGame<StoreTabs>();
+}
 
 constexpr float kPanelTop = 72;  // just below the HUD's top bar
 constexpr float kTabsY = 106;
@@ -50,21 +58,17 @@ bool storeSupplies(const eng::TouchEvent& event);
 bool storeCrew(const eng::TouchEvent& event);
 bool storeUpgrade(const eng::TouchEvent& event);
 
-enum class Tab { Supplies, Crew, Upgrades };
 struct TabLabel {
   const char* text;
   float x;
   bool StoreTabs::*flag;
   bool (*listener)(const eng::TouchEvent&);
 };
-const std::array<TabLabel, 3> kTabs{{
+const std::array<TabLabel, kTabCount> kTabs{{
     {"Supplies", screenW / 4, &StoreTabs::storeSuppliesOn, storeSupplies},
     {"Crew", screenHalfW, &StoreTabs::storeCrewOn, storeCrew},
     {"Upgrades", screenW * 3 / 4, &StoreTabs::storeUpgradeOn, storeUpgrade},
 }};
-
-eng::Obj plate;
-std::array<eng::Obj, kTabs.size()> labels;
 
 // Store cards show plain digits, without thousands commas.
 std::string dollars(double amount) {
@@ -91,12 +95,12 @@ void band(const eng::Obj& card, float top, float height, eng::Color color) {
 // band, so a second tap there must not open a second popup over the first.
 void cardPopup(PopupKind kind, const PopupContent& content, int card) {
   if (notificationOpen()) return;
-  transient->storeActiveTarget = card;
+  tabs().storeActiveTarget = card;
   openPopup(kind, content);
 }
 
 bool recruitButton(const eng::TouchEvent& event) {
-  if (touchEnded(event)) cardPopup(PopupKind::Recruit, transient->popups.recruit, event.target->id);
+  if (touchEnded(event)) cardPopup(PopupKind::Recruit, tabs().popups.recruit, event.target->id);
   return true;
 }
 
@@ -105,7 +109,7 @@ bool upgradeButton(const eng::TouchEvent& event) {
   const int row = event.target->id;
   if (touchEnded(event) &&
       savedGame().money - upgradePrice(tables().upgradeData[r], savedGame().upgradeLevels[r]) >= 0)
-    cardPopup(PopupKind::Upgrade, transient->popups.upgrade, row);
+    cardPopup(PopupKind::Upgrade, tabs().popups.upgrade, row);
   return true;
 }
 
@@ -134,7 +138,6 @@ void goodsCard(int index) {
   held->name = "heldCount";
   held->setFitWidth(kCardW / 2 - 4);
   card->setTouch(buySell);
-  transient->tradeCardArray.push_back(card);
   lists().goodCargoTextArray.push_back(held);
 }
 
@@ -160,7 +163,7 @@ void crewCard(int index) {
   skillRow(card, "images/eskill.png", member.eSkill, kSkillAmber, 115);
   skillRow(card, "images/cskill.png", member.cSkill, kSkillGreen, 160);
   card->setTouch(recruitButton);
-  transient->crewCardArray.push_back(card);
+  tabs().crewCardArray.push_back(card);
 }
 
 bool onBoard(const std::string& name) {
@@ -169,7 +172,7 @@ bool onBoard(const std::string& name) {
 }
 
 void coverHiredCards() {
-  for (std::size_t i = 0; i < transient->crewCardArray.size(); ++i)
+  for (std::size_t i = 0; i < tabs().crewCardArray.size(); ++i)
     if (onBoard(roster()[i].name)) coverHiredCard(static_cast<int>(i + 1));
 }
 
@@ -189,17 +192,16 @@ void upgradeCard(int row) {
   description->anchorY = 0;
   band(card, half - strip, strip, kDarkStrip);
   auto level = stationText(card, "", 0, half - strip / 2, 18, kWhite);
-  transient->upgradeCardArray.push_back(card);
-  transient->upgradeCardCostArray.push_back(cost);
-  transient->upgradeCardLevelArray.push_back(level);
+  tabs().upgradeCardArray.push_back(card);
+  tabs().upgradeCardCostArray.push_back(cost);
+  tabs().upgradeCardLevelArray.push_back(level);
   refreshUpgradeCard(row);
 }
 
 void clearCards() {
   for (const auto& card : std::vector<eng::Obj>(layers().cardGroup->children())) card->removeSelf();
-  for (auto* list : {&transient->tradeCardArray, &lists().goodCargoTextArray,
-                     &transient->crewCardArray, &transient->upgradeCardArray,
-                     &transient->upgradeCardCostArray, &transient->upgradeCardLevelArray})
+  for (auto* list : {&lists().goodCargoTextArray, &tabs().crewCardArray, &tabs().upgradeCardArray,
+                     &tabs().upgradeCardCostArray, &tabs().upgradeCardLevelArray})
     list->clear();
 }
 
@@ -208,9 +210,9 @@ void showTab(Tab tab) {
   clearCards();
   for (std::size_t t = 0; t < kTabs.size(); ++t) {
     const bool shown = t == static_cast<std::size_t>(tab);
-    (*transient).*kTabs[t].flag = shown;
-    labels[t]->fillColor = shown ? kWhite : kLightBlue;
-    if (shown) plate->x = kTabs[t].x;
+    tabs().*kTabs[t].flag = shown;
+    tabs().labels[t]->fillColor = shown ? kWhite : kLightBlue;
+    if (shown) tabs().plate->x = kTabs[t].x;
   }
   const auto cards = [](std::size_t rows) {
     return static_cast<int>(std::min<std::size_t>(rows, kCardsPerRow));
@@ -231,8 +233,7 @@ void showTab(Tab tab) {
 
 bool switchTab(Tab tab, eng::TouchPhase acts, const eng::TouchEvent& event) {
   // The labels stand above the popup frame's band: a popup over the store holds them still.
-  if (event.phase == acts && !notificationOpen() &&
-      !((*transient).*kTabs[static_cast<int>(tab)].flag)) {
+  if (event.phase == acts && !notificationOpen() && !(tabs().*kTabs[static_cast<int>(tab)].flag)) {
     playSound("audio/menuOpen.mp3");
     showTab(tab);
   }
@@ -260,7 +261,7 @@ bool buySellBackBtn(const eng::TouchEvent& event) {
 }  // namespace
 
 void openStore(const StorePopups& popups) {
-  transient->popups = popups;
+  tabs().popups = popups;
   playSound("audio/menuOpen.mp3");
   pauseWorld();
   const eng::Obj& g = layers().storeGroup;
@@ -272,33 +273,34 @@ void openStore(const StorePopups& popups) {
   backButton(g, (kCardsTop + kCardsBottom) / 2, kCardsBottom - kCardsTop, "storeBack",
              buySellBackBtn);
 
-  plate = E().newRoundedRect(g, kTabs[0].x, kTabsY, 210, 46, 14);
-  plate->fillColor = kLightBlue;
+  StoreTabs& store = tabs();
+  store.plate = E().newRoundedRect(g, kTabs[0].x, kTabsY, 210, 46, 14);
+  store.plate->fillColor = kLightBlue;
   for (std::size_t t = 0; t < kTabs.size(); ++t) {
     auto hit = E().newRect(g, kTabs[t].x, kTabsY, 210, 46);
     hit->isVisible = false;
     hit->isHitTestable = true;
     hit->name = kTabs[t].text;
     hit->setTouch(kTabs[t].listener);
-    labels[t] = outlined(stationText(g, kTabs[t].text, kTabs[t].x, kTabsY, 30, kLightBlue));
+    store.labels[t] = outlined(stationText(g, kTabs[t].text, kTabs[t].x, kTabsY, 30, kLightBlue));
   }
   bringToFront({&layers().storeGroup, &layers().cardGroup});
   showTab(Tab::Supplies);
 }
 
 void closeStore() {
+  if (!storeSuppliesOn() && !storeCrewOn() && !storeUpgradeOn()) return;
   recreateLayer(layers().storeGroup, "storeGroup");
   recreateLayer(layers().cardGroup, "cardGroup");
   clearCards();
-  transient->storeSuppliesOn = transient->storeCrewOn = transient->storeUpgradeOn = false;
+  tabs().storeSuppliesOn = tabs().storeCrewOn = tabs().storeUpgradeOn = false;
   settlePause();
 }
 
 void coverHiredCard(int index) {
-  if (!transient->storeCrewOn || index < 1 ||
-      index > static_cast<int>(transient->crewCardArray.size()))
+  if (!tabs().storeCrewOn || index < 1 || index > static_cast<int>(tabs().crewCardArray.size()))
     return;
-  const eng::Obj& card = transient->crewCardArray[static_cast<std::size_t>(index - 1)];
+  const eng::Obj& card = tabs().crewCardArray[static_cast<std::size_t>(index - 1)];
   auto cover = E().newRect(card, 0, 0, kCardW, kTallCardH);
   cover->fillColor = {0, 0, 0, 0.9f};
   cover->setTouch(blankFunction);
@@ -308,14 +310,13 @@ void coverHiredCard(int index) {
 }
 
 void refreshUpgradeCard(int row) {
-  if (!transient->storeUpgradeOn || row < 1 ||
-      row > static_cast<int>(transient->upgradeCardArray.size()))
+  if (!tabs().storeUpgradeOn || row < 1 || row > static_cast<int>(tabs().upgradeCardArray.size()))
     return;
   const auto r = static_cast<std::size_t>(row - 1);
   const UpgradeRecord& track = tables().upgradeData[r];
   const int level = savedGame().upgradeLevels[r];
-  const eng::Obj &card = transient->upgradeCardArray[r], &cost = transient->upgradeCardCostArray[r],
-                 &levelText = transient->upgradeCardLevelArray[r];
+  const eng::Obj &card = tabs().upgradeCardArray[r], &cost = tabs().upgradeCardCostArray[r],
+                 &levelText = tabs().upgradeCardLevelArray[r];
   if (level >= kTopLevel) {
     cost->setText("MAX LEVEL");
     cost->fillColor = kMaxLevelRed;
@@ -334,31 +335,19 @@ double upgradePrice(const UpgradeRecord& track, int level) {
 }
 
 bool storeSuppliesOn() {
-  return transient->storeSuppliesOn;
+  return tabs().storeSuppliesOn;
 }
 
 bool storeCrewOn() {
-  return transient->storeCrewOn;
+  return tabs().storeCrewOn;
 }
 
 bool storeUpgradeOn() {
-  return transient->storeUpgradeOn;
+  return tabs().storeUpgradeOn;
 }
 
 int storeActiveTarget() {
-  return transient->storeActiveTarget;
-}
-
-const std::vector<eng::Obj>& tradeCardArray() {
-  return transient->tradeCardArray;
-}
-
-const std::vector<eng::Obj>& crewCardArray() {
-  return transient->crewCardArray;
-}
-
-const std::vector<eng::Obj>& upgradeCardArray() {
-  return transient->upgradeCardArray;
+  return tabs().storeActiveTarget;
 }
 
 }  // namespace game

@@ -19,7 +19,7 @@ struct StorePopups {
 // parked in a city).
 void openStore(const StorePopups& popups);
 // Removes the store with every card and clears the tab flags; the world runs again unless a
-// screen still open keeps it paused.
+// screen still open keeps it paused. Nothing when the store is closed.
 void closeStore();
 
 // Covers the crew card `index` (1 to 4) with "HIRED", which swallows its touches, while the Crew
@@ -40,12 +40,5 @@ bool storeCrewOn();
 bool storeUpgradeOn();
 // The card (1 to 4) whose Recruit or Upgrade popup is open, or was the last one open.
 int storeActiveTarget();
-
-// The Supplies tab's goods cards while it shows, in goods order.
-const std::vector<eng::Obj>& tradeCardArray();
-// The Crew tab's cards while it shows.
-const std::vector<eng::Obj>& crewCardArray();
-// The Upgrades tab's cards while it shows.
-const std::vector<eng::Obj>& upgradeCardArray();
 
 }  // namespace game
