@@ -14,6 +14,7 @@
 #include "game/stations/attack.hpp"
 #include "game/stations/station_frame.hpp"
 #include "tests/harness.hpp"
+#include "tests/station_probe.hpp"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST_F(AttackTest, NoAttackStartsUnlessEveryConditionHolds) {
     EXPECT_EQ(count("audio/aar.mp3"), aars);
     EXPECT_EQ(playing(32), "");
     game::setUnderAttack(false);
-    if (game::targetHealthBar) {
+    if (game::weaponsScreenOpen()) {
       ASSERT_TRUE(tapName("activityBack"));
     }
   }
@@ -237,16 +238,16 @@ TEST_F(AttackTest, EnemyFireGoesOnBehindPausingScreensAndPopups) {
 TEST_F(AttackTest, AShotOnTheWeaponsScreenFlashesAndShakesTheRv) {
   startAttack();
   ASSERT_TRUE(tapName("weaponStation"));
-  ASSERT_TRUE(runUntil([] { return game::enemyShot != nullptr; }));
-  const eng::Obj shot = game::enemyShot;
+  ASSERT_TRUE(runUntil([] { return test::stationPart("enemyShot") != nullptr; }));
+  const eng::Obj shot = test::stationPart("enemyShot");
   EXPECT_EQ(shot->parent(), layers.activityGroup.get());
-  EXPECT_FLOAT_EQ(shot->x, game::clickerImage->x);
-  EXPECT_FLOAT_EQ(shot->y, game::clickerImage->y);
+  EXPECT_FLOAT_EQ(shot->x, test::stationPart("clicker")->x);
+  EXPECT_FLOAT_EQ(shot->y, test::stationPart("clicker")->y);
   const int hits = count("audio/shipHit.mp3");
   const double health = savedData.rvHealth;
   runMs(120);
   EXPECT_TRUE(shot->removed());
-  EXPECT_EQ(game::enemyShot, nullptr);
+  EXPECT_EQ(test::stationPart("enemyShot"), nullptr);
   runMs(300);
   EXPECT_EQ(count("audio/shipHit.mp3"), hits + 1);
   EXPECT_FLOAT_EQ(hud.btmHealthBar->width, static_cast<float>(health * 2));
@@ -255,7 +256,7 @@ TEST_F(AttackTest, AShotOnTheWeaponsScreenFlashesAndShakesTheRv) {
 TEST_F(AttackTest, ClosingTheWeaponsScreenMidFlashLeavesTheFireGoing) {
   startAttack();
   ASSERT_TRUE(tapName("weaponStation"));
-  ASSERT_TRUE(runUntil([] { return game::enemyShot != nullptr; }));
+  ASSERT_TRUE(runUntil([] { return test::stationPart("enemyShot") != nullptr; }));
   ASSERT_TRUE(tapName("activityBack"));
   EXPECT_TRUE(healthFalls());
 }
@@ -263,7 +264,7 @@ TEST_F(AttackTest, ClosingTheWeaponsScreenMidFlashLeavesTheFireGoing) {
 TEST_F(AttackTest, QuittingMidFlashLeavesTheNextGamesFireGoing) {
   startAttack();
   ASSERT_TRUE(tapName("weaponStation"));
-  ASSERT_TRUE(runUntil([] { return game::enemyShot != nullptr; }));
+  ASSERT_TRUE(runUntil([] { return test::stationPart("enemyShot") != nullptr; }));
   restartGame();  // the flash's completion never comes
   ASSERT_TRUE(tapText("CONTINUE GAME"));
   startAttack();
@@ -278,7 +279,7 @@ TEST_F(AttackTest, ADefeatOnTheWeaponsScreenLeavesAJunkieVanThatOneTapShootsOnce
   const double targetHealth = rt.targetHealth;
   savedData.rvHealth = 5;
   ASSERT_TRUE(runUntil([] { return !rt.underAttack; }));
-  EXPECT_EQ(game::clickerImage->file(), "images/t1.png");
+  EXPECT_EQ(test::stationPart("clicker")->file(), "images/t1.png");
   EXPECT_TRUE(showsText("Junkie Van"));
   EXPECT_FALSE(showsText("Mob Car"));
   EXPECT_DOUBLE_EQ(rt.targetHealth, targetHealth);

@@ -10,6 +10,7 @@
 #include "game/stations/kitchen.hpp"
 #include "game/stations/station_frame.hpp"
 #include "tests/harness.hpp"
+#include "tests/station_probe.hpp"
 
 namespace {
 
@@ -26,7 +27,7 @@ class KitchenTest : public test::PlayTest {
   void tapKitchen() { ASSERT_TRUE(tapName("cookTouch")); }
   void setFreeRoom(int free) { savedData.tonsUsed = savedData.cargoSpace - free; }
 
-  std::string label() { return game::win2Description->text(); }
+  std::string label() { return test::stationPart("stationValue")->text(); }
 
   const eng::SeenObject* tapArea() {
     seen_ = objects();
@@ -103,7 +104,7 @@ TEST_F(KitchenTest, AStoredSkidIsReportedAndCargoFullShowsExactlyWhenTheHoldEnds
     EXPECT_EQ(savedData.goodsHave[kFood], food + c.stored);
     EXPECT_EQ(savedData.cargoSpace - savedData.tonsUsed, c.freeRoom - c.stored);
     const bool reported = c.stored > 0;
-    EXPECT_EQ(game::aPopupFg != nullptr, reported);
+    EXPECT_EQ(game::stationPopupOpen(), reported);
     EXPECT_EQ(showsText("FOOD SKID COMPLETE"), reported);
     EXPECT_EQ(showsText("Cook More"), reported);
     EXPECT_EQ(count("audio/buy.mp3"), buys + (reported ? 1 : 0));
@@ -121,7 +122,7 @@ TEST_F(KitchenTest, AFullHoldStillCountsMealsAndStoresTheSkidOnceThereIsRoom) {
   for (int i = 0; i < 3; ++i) tapKitchen();
   EXPECT_EQ(savedData.statMealsMade, 3);
   EXPECT_EQ(count("audio/bubble.mp3"), 3);
-  EXPECT_EQ(game::aPopupFg, nullptr);
+  EXPECT_FALSE(game::stationPopupOpen());
   EXPECT_EQ(savedData.foodPallet, 100);
 
   setFreeRoom(10);
@@ -135,10 +136,10 @@ TEST_F(KitchenTest, AFullyUpgradedKitchenMakesMedkitsFromTheVeryNextTap) {
   savedData.foodPallet = 99;
   openKitchen();
   tapKitchen();
-  EXPECT_EQ(game::win2Text->text(), "FOOD SKID:");
+  EXPECT_EQ(test::stationPart("stationLabel")->text(), "FOOD SKID:");
   savedData.upgradeLevels[3] = 3;
   tapKitchen();
-  EXPECT_EQ(game::win2Text->text(), "MEDKIT SKID:");
+  EXPECT_EQ(test::stationPart("stationLabel")->text(), "MEDKIT SKID:");
   EXPECT_EQ(savedData.goodsHave[kMedkit], 1);
   EXPECT_EQ(savedData.goodsHave[kFood], 0);
   EXPECT_TRUE(showsText("MEDKIT SKID COMPLETE"));
@@ -163,16 +164,16 @@ TEST_F(KitchenTest, CookMoreGivesANarrowerTapAreaAndTheKitchenCooksOn) {
 
   ASSERT_TRUE(tapText("Cook More"));
   EXPECT_EQ(soundsPlayed().back(), "audio/select.mp3");
-  EXPECT_EQ(game::aPopupFg, nullptr);
+  EXPECT_FALSE(game::stationPopupOpen());
   EXPECT_FALSE(showsText("MEDKIT SKID COMPLETE"));
   EXPECT_TRUE(showsText("KITCHEN"));
-  EXPECT_EQ(game::clickerImage->file(), "images/cBox.png");
-  EXPECT_EQ(game::clickerImage->alpha, 0);
+  EXPECT_EQ(test::stationPart("clicker")->file(), "images/cBox.png");
+  EXPECT_EQ(test::stationPart("clicker")->alpha, 0);
   const eng::SeenObject* area = tapArea();
   ASSERT_NE(area, nullptr);
-  EXPECT_FLOAT_EQ(area->w, game::clickerImage->width);
+  EXPECT_FLOAT_EQ(area->w, test::stationPart("clicker")->width);
   EXPECT_FLOAT_EQ(openedWidth, 1.8f * area->w);
-  EXPECT_EQ(game::clickerImage->touchbox.lock(), area->node);
+  EXPECT_EQ(test::stationPart("clicker")->touchbox.lock(), area->node);
   EXPECT_EQ(std::count_if(seen_.begin(), seen_.end(),
                           [](const auto& o) { return o.node->myType == "cookTouch"; }),
             1);

@@ -14,6 +14,7 @@
 #include "game/stations/station_frame.hpp"
 #include "game/stations/weapons.hpp"
 #include "tests/harness.hpp"
+#include "tests/station_probe.hpp"
 
 namespace {
 
@@ -41,6 +42,13 @@ class WeaponsTest : public test::PlayTest {
   int count(const std::string& sound) {
     const auto all = soundsPlayed();
     return static_cast<int>(std::count(all.begin(), all.end(), sound));
+  }
+  // The loot the result popup reports ("You found 3 ...", "You looted 3 Speed"), or -1.
+  int lootShown() {
+    for (const std::string& text : texts())
+      for (const std::string prefix : {"You found ", "You looted "})
+        if (text.starts_with(prefix)) return std::stoi(text.substr(prefix.size()));
+    return -1;
   }
   int iconsShown(const std::string& file) {
     return static_cast<int>(
@@ -81,14 +89,14 @@ TEST_F(WeaponsTest, TheTargetFallsToTheHitItsWeaponsLevelNeedsAndTheBarNeverShow
     EXPECT_EQ(count("audio/hit.mp3") - hitsBefore, c.destroyingHit - 1);
     EXPECT_DOUBLE_EQ(rt.targetHealth, c.lastHealth);
     const float lastBar = static_cast<float>(c.lastHealth / 100 * 220);
-    EXPECT_FLOAT_EQ(game::targetHealthBar->width, lastBar);
+    EXPECT_FLOAT_EQ(test::stationPart("meterBar")->width, lastBar);
     EXPECT_FALSE(rt.destroyedTarget);
 
     fire(1);
     settleHits();
     EXPECT_TRUE(rt.destroyedTarget);
     EXPECT_DOUBLE_EQ(rt.targetHealth, c.lastHealth) << "the destroying hit takes nothing";
-    EXPECT_FLOAT_EQ(game::targetHealthBar->width, lastBar);
+    EXPECT_FLOAT_EQ(test::stationPart("meterBar")->width, lastBar);
     EXPECT_EQ(soundsPlayed().back(), "audio/explosionSmall.mp3");
     EXPECT_EQ(lists.debrisArray.size(), 200u);
     EXPECT_EQ(lists.debrisArray2.size(), 100u);
@@ -103,7 +111,7 @@ TEST_F(WeaponsTest, TheTargetFallsToTheHitItsWeaponsLevelNeedsAndTheBarNeverShow
     EXPECT_TRUE(lists.debrisArray.empty());
     EXPECT_TRUE(lists.debrisArray2.empty());
     EXPECT_TRUE(showsText("Junkie Robbed!"));
-    EXPECT_TRUE(showsText("You found " + std::to_string(game::lootNum()) + " " + c.loot));
+    EXPECT_TRUE(showsText("You found " + std::to_string(lootShown()) + " " + c.loot));
     closeStation();
   }
 }
@@ -111,7 +119,7 @@ TEST_F(WeaponsTest, TheTargetFallsToTheHitItsWeaponsLevelNeedsAndTheBarNeverShow
 TEST_F(WeaponsTest, GunsFireInTurnFromTheRightFirstAlsoAcrossReopening) {
   openWeapons();
   auto shoot = [&] {
-    const eng::Obj area = game::clickerImage->touchbox.lock();
+    const eng::Obj area = test::stationPart("clicker")->touchbox.lock();
     touch(eng::TouchPhase::Began, 3, area->x, area->y);
     runFrames(1);
     touch(eng::TouchPhase::Ended, 3, area->x, area->y);
@@ -140,8 +148,8 @@ TEST_F(WeaponsTest, ARobbedVanStoresItsLootAndFindNewTargetBringsAFreshVan) {
     const int machetesBefore = savedData.goodsHave[3];
     fire(13);
     settleKill();
-    ASSERT_NE(game::aPopupFg, nullptr);
-    const int n = game::lootNum();
+    ASSERT_TRUE(game::stationPopupOpen());
+    const int n = lootShown();
     EXPECT_GE(n, 1);
     EXPECT_LE(n, 5);
     EXPECT_EQ(count("audio/item.mp3"), round);
@@ -153,19 +161,19 @@ TEST_F(WeaponsTest, ARobbedVanStoresItsLootAndFindNewTargetBringsAFreshVan) {
 
     // The popup swallows taps beside its button, also over the target.
     fire(1);
-    tapAt(game::aPopupFg->x - 240, game::aPopupFg->y - 130);
+    tapAt(game::stationLayout::pictureX - 240, game::stationLayout::pictureY - 130);
     settleHits();
     EXPECT_TRUE(showsText("Junkie Robbed!"));
     EXPECT_TRUE(lists.bulletsInFlight.empty());
 
     ASSERT_TRUE(tapText("Find New Target"));
     EXPECT_EQ(soundsPlayed().back(), "audio/select.mp3");
-    EXPECT_EQ(game::aPopupFg, nullptr);
+    EXPECT_FALSE(game::stationPopupOpen());
     EXPECT_TRUE(layers.topGroup->children().empty());
     EXPECT_FALSE(rt.destroyedTarget);
     EXPECT_DOUBLE_EQ(rt.targetHealth, 100);
-    EXPECT_FLOAT_EQ(game::targetHealthBar->width, 220);
-    EXPECT_FLOAT_EQ(game::clickerImage->alpha, 1);
+    EXPECT_FLOAT_EQ(test::stationPart("meterBar")->width, 220);
+    EXPECT_FLOAT_EQ(test::stationPart("clicker")->alpha, 1);
     EXPECT_TRUE(showsText("Junkie Van"));
   }
 }
@@ -199,9 +207,12 @@ TEST_F(WeaponsTest, LootIsStoredByTheCargoRuleAndCargoFullShowsExactlyWhenTheHol
     savedData.goodsHave = {};
     savedData.tonsUsed = savedData.cargoSpace - c.freeRoom;
     openWeapons();
+    game::setPauseWorld(true);  // from the explosion on, the loot is the only draw
+    fire(c.weaponsLevel < 3 ? 50 : 13);
+    settleHits();
     engine().random.reseed(seedForLoot(c.loot));
-    game::activityPopup();
-    ASSERT_EQ(game::lootNum(), c.loot);
+    runMs(400);
+    ASSERT_EQ(lootShown(), c.loot);
     const int index = c.weaponsLevel < 3 ? 4 : 2;
     EXPECT_EQ(savedData.goodsHave[static_cast<std::size_t>(index - 1)], c.stored);
     EXPECT_EQ(savedData.tonsUsed, savedData.cargoSpace - c.freeRoom + c.stored);
@@ -222,8 +233,8 @@ TEST_F(WeaponsTest, ADestroyedMobCarEndsTheAttackAndTheTripGoesOnEvenWithAFullHo
   fire(13);
   settleKill();
   EXPECT_TRUE(showsText("Mob Car DESTROYED!"));
-  EXPECT_TRUE(showsText("You looted " + std::to_string(game::lootNum()) + " Speed"));
-  EXPECT_EQ(iconsShown("images/i-6.png"), game::lootNum());
+  EXPECT_TRUE(showsText("You looted " + std::to_string(lootShown()) + " Speed"));
+  EXPECT_EQ(iconsShown("images/i-6.png"), lootShown());
   EXPECT_TRUE(showsText("Cargo Full!"));
   EXPECT_EQ(savedData.goodsHave[5], 0);
   EXPECT_TRUE(showsText("Great Work!"));
@@ -263,12 +274,12 @@ TEST_F(WeaponsTest, AnAttackEndedWhileTheScreenIsOpenTurnsTheKillIntoARobbedVan)
   ASSERT_FALSE(rt.underAttack) << "the arrival ended the attack";
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_TRUE(showsText("Mob Car"));
-  EXPECT_EQ(game::clickerImage->file(), "images/enemy.png");
+  EXPECT_EQ(test::stationPart("clicker")->file(), "images/enemy.png");
 
   fire(13);
   settleKill();
   EXPECT_TRUE(showsText("Junkie Robbed!"));
-  EXPECT_EQ(savedData.goodsHave[3], game::lootNum());
+  EXPECT_EQ(savedData.goodsHave[3], lootShown());
   EXPECT_EQ(savedData.statCarsDestroyed, 0);
   EXPECT_TRUE(showsText("Find New Target"));
 }
@@ -307,14 +318,14 @@ TEST_F(WeaponsTest, ClosingDuringTheExplosionLosesTheKillAndShowsNoPopup) {
   EXPECT_TRUE(lists.debrisArray.empty());
   EXPECT_TRUE(lists.debrisArray2.empty());
   runMs(600);
-  EXPECT_EQ(game::aPopupFg, nullptr);
+  EXPECT_FALSE(game::stationPopupOpen());
   EXPECT_TRUE(layers.topGroup->children().empty());
   EXPECT_EQ(savedData.tonsUsed, 0);
   EXPECT_EQ(count("audio/item.mp3"), 0);
 
   openWeapons();
-  EXPECT_FLOAT_EQ(game::targetHealthBar->width, 220);
-  EXPECT_FLOAT_EQ(game::clickerImage->alpha, 1);
+  EXPECT_FLOAT_EQ(test::stationPart("meterBar")->width, 220);
+  EXPECT_FLOAT_EQ(test::stationPart("clicker")->alpha, 1);
 }
 
 struct ContinuedCase {
@@ -361,7 +372,7 @@ namespace {
 // Quick taps overlap their jolts; the target shakes about its home and never wanders off.
 TEST_F(WeaponsTest, QuickTapsShakeTheTargetAboutItsHomeAndNoFurther) {
   openWeapons();
-  const eng::Obj target = game::clickerImage;
+  const eng::Obj target = test::stationPart("clicker");
   const float homeX = target->x, homeY = target->y;
   float furthest = 0;
   for (int i = 0; i < 40; ++i) {

@@ -239,8 +239,6 @@ void arrivalTest() {
   showTradeSign(true);
   savedData.rvHealth = 100;
   endAttack();
-  setUnderAttack(false);
-  setBattleMusicOn(false);
   E().tweens.to(hud.btmHealthBar, {.width = 200}, 300);
   newValues();
   // A player who has made a trip has a game worth keeping: the storage is asked to keep it.

@@ -11,6 +11,7 @@
 #include "game/flow/travel.hpp"
 #include "game/stations/attack.hpp"
 #include "game/stations/motor.hpp"
+#include "game/stations/weapons.hpp"
 #include "game/trade/debt.hpp"
 #include "game/trade/market_events.hpp"
 
@@ -118,7 +119,7 @@ void updateFrame() {
   save(E().files);
   checkSaveWrites(true);
   newsPortraitBob();
-  if (rt.underAttack) enemyFire();
+  if (rt.underAttack) underFire();
   if (rt.underAttack && !rt.tutorialOn) walking(0.25f);  // a defeat just now ends the attack
   if (rt.pauseWorld) return;
   debtInterest();

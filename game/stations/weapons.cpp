@@ -10,6 +10,7 @@
 
 #include "game/core/goods.hpp"
 #include "game/core/helpers.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/reputation.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
@@ -25,8 +26,11 @@ struct Guns {
   int lootNum = 0;         // what the destroyed target left
   bool gunSwitch = false;  // the right gun fires next
   double gunStrength = 2;  // damage of one hit
+  eng::Obj healthBar;      // the target's, while the weapons screen is open
 };
-Transient<Guns> transient;
+Guns& guns() {
+  return thisGame<Guns>();
+}
 
 namespace sl = stationLayout;
 
@@ -40,6 +44,52 @@ float randomOffset(int lo, int hi) {
   return static_cast<float>(E().random.random(lo, hi));
 }
 
+void weaponsRestart() {
+  setDestroyedTarget(false);
+  setTargetHealth(targetHealthOrigin);
+  stationClicker()->alpha = 1;
+  guns().healthBar->width = kFullBar;
+}
+
+// Stores the loot by the cargo rule; the icons show all of it whatever fitted.
+void loot(const std::string& title, const std::string& detail, int index) {
+  popupHeading(title, detail);
+  popupIcons(index, guns().lootNum, 80);
+  stowGoods(index, guns().lootNum);
+  if (savedData.tonsUsed >= savedData.cargoSpace) popupCargoFull();
+}
+
+void mobCarDestroyed() {
+  if (rt.soundOn) E().audio.play("audio/victory.mp3", {.onComplete = [](bool) { bgmReturn(); }});
+  endAttack();
+  setTravel(true);
+  ++savedData.statCarsDestroyed;
+  applyFightUnlock();
+  loot("Mob Car DESTROYED!", "You looted " + std::to_string(guns().lootNum) + " Speed", 6);
+  outlined(stationText(layers.topGroup, "Great Work!", sl::pictureX, sl::pictureY + 76, 30,
+                       rgb(70, 180, 70)));
+  stationText(layers.topGroup, "Restore Health in a City", sl::pictureX, sl::pictureY + 112, 20,
+              rgb(0, 0, 0));
+}
+
+void junkieRobbed() {
+  const std::string n = std::to_string(guns().lootNum);
+  if (savedData.upgradeLevels[2] < 3)
+    loot("Junkie Robbed!", "You found " + n + " MACHETE(S)", 4);
+  else
+    loot("Junkie Robbed!", "You found " + n + " RIFLES", 2);
+  popupButton("Find New Target", weaponsRestart);
+}
+
+void weaponsPopup() {
+  playSound("audio/item.mp3");
+  guns().lootNum = static_cast<int>(E().random.random(1, 5));
+  if (rt.underAttack)
+    mobCarDestroyed();
+  else
+    junkieRobbed();
+}
+
 // The first landing clears the explosion and reports the kill; a close has already cleared
 // it, and then nothing is reported.
 void pieceLanded(const eng::Obj& piece) {
@@ -49,7 +99,7 @@ void pieceLanded(const eng::Obj& piece) {
     for (const eng::Obj& p : *list) p->removeSelf();
     list->clear();
   }
-  if (!aPopupFg) activityPopup();
+  if (!stationPopupOpen()) openStationPopup(weaponsPopup);
 }
 
 // How a piece of the explosion changes on its way out.
@@ -110,12 +160,12 @@ void explode(const eng::Obj& target) {
 
 // The hit of a jolt that began on `target`; a close, or a new target, since then voids it.
 void attackEffect(const eng::Obj& target) {
-  if (!targetHealthBar || target != clickerImage) return;
-  if (rt.targetHealth - transient->gunStrength > 0) {
+  if (!weaponsScreenOpen() || target != stationClicker()) return;
+  if (rt.targetHealth - guns().gunStrength > 0) {
     playSound("audio/hit.mp3");
     target->alpha = 1;
-    setTargetHealth(rt.targetHealth - transient->gunStrength);
-    targetHealthBar->width = static_cast<float>(rt.targetHealth / targetHealthOrigin) * kFullBar;
+    setTargetHealth(rt.targetHealth - guns().gunStrength);
+    guns().healthBar->width = static_cast<float>(rt.targetHealth / targetHealthOrigin) * kFullBar;
     return;
   }
   E().tweens.to(target, {.alpha = 0}, 100);
@@ -124,36 +174,14 @@ void attackEffect(const eng::Obj& target) {
   setDestroyedTarget(true);
 }
 
-// Stores the loot by the cargo rule; the icons show all of it whatever fitted.
-void loot(const std::string& title, const std::string& detail, int index) {
-  popupHeading(title, detail);
-  popupIcons(index, transient->lootNum, 80);
-  stowGoods(index, transient->lootNum);
-  if (savedData.tonsUsed >= savedData.cargoSpace) popupCargoFull();
-}
-
-void mobCarDestroyed() {
-  if (rt.soundOn) E().audio.play("audio/victory.mp3", {.onComplete = [](bool) { bgmReturn(); }});
-  endAttack();
-  setUnderAttack(false);
-  setBattleMusicOn(false);
-  setTravel(true);
-  ++savedData.statCarsDestroyed;
-  applyFightUnlock();
-  loot("Mob Car DESTROYED!", "You looted " + std::to_string(transient->lootNum) + " Speed", 6);
-  outlined(stationText(layers.topGroup, "Great Work!", sl::pictureX, sl::pictureY + 76, 30,
-                       rgb(70, 180, 70)));
-  stationText(layers.topGroup, "Restore Health in a City", sl::pictureX, sl::pictureY + 112, 20,
-              rgb(0, 0, 0));
-}
-
-void junkieRobbed() {
-  const std::string n = std::to_string(transient->lootNum);
-  if (savedData.upgradeLevels[2] < 3)
-    loot("Junkie Robbed!", "You found " + n + " MACHETE(S)", 4);
-  else
-    loot("Junkie Robbed!", "You found " + n + " RIFLES", 2);
-  popupButton("Find New Target");
+// Measured from the target's home, not from where it is: the jolts of quick taps overlap, and
+// each measured from the last would walk the target out of the picture.
+void joltTarget() {
+  const eng::Obj target = stationClicker();
+  E().tweens.to(target, {.x = kHomeX + randomOffset(1, 10), .y = kHomeY + randomOffset(1, 10)}, 50);
+  E().tweens.to(target, {.x = kHomeX - randomOffset(1, 10), .y = kHomeY - randomOffset(1, 10)}, 50,
+                50);
+  E().tweens.to(target, {.x = kHomeX, .y = kHomeY}, 50, 100, [target] { attackEffect(target); });
 }
 
 // A bullet's landing: does nothing after a close (cleanUp) or when the bullet is no longer in
@@ -165,14 +193,26 @@ void bulletLanded(const eng::Obj& bullet) {
   if (rt.cleanUp || landed == flying.end()) return;
   flying.erase(landed);
   bullet->removeSelf();
-  if (actionSwitch() == "weapon") joltTarget();
+  if (actionSwitch() == stationName(Station::Weapons)) joltTarget();
+}
+
+void attackTap(const eng::TouchEvent& event) {
+  playSound("audio/gun.mp3");
+  const float gunX = guns().gunSwitch ? kLeftGunX : kRightGunX;
+  auto bullet = E().newImage(layers.activityGroup, "images/shot.png", gunX, kGunY);
+  guns().gunSwitch = !guns().gunSwitch;
+  // Held by its head, so the shot leaves the muzzle and lands on the touch with its trail behind.
+  bullet->anchorX = kShotHeadX;
+  bullet->rotation = degrees(std::atan2(event.y - kGunY, event.x - gunX));
+  lists.bulletsInFlight.push_back(bullet);
+  E().tweens.to(bullet, {.x = event.x, .y = event.y}, 400, 0, [bullet] { bulletLanded(bullet); });
 }
 
 }  // namespace
 
 void applyWeaponsLevel() {
   constexpr double byLevel[] = {2, 4, 8, 8};
-  transient->gunStrength = byLevel[std::clamp(savedData.upgradeLevels[2], 0, 3)];
+  guns().gunStrength = byLevel[std::clamp(savedData.upgradeLevels[2], 0, 3)];
 }
 
 void weaponsScreen() {
@@ -194,63 +234,25 @@ void weaponsScreen() {
   s.noCrewHint = "A weapons officer robs junkies";
   s.clicker = rt.underAttack ? "images/enemy.png" : "images/t1.png";
   s.clickerShown = true;
-  s.tapType = "attackTouch";
+  s.station = Station::Weapons;
+  s.tap = attackTap;
   buildWorkStation(s);
-  targetHealthBar = meterBox("Target Health", rgb(255, 0, 0),
-                             static_cast<float>(rt.targetHealth / targetHealthOrigin) * kFullBar);
+  guns().healthBar = meterBox("Target Health", rgb(255, 0, 0),
+                              static_cast<float>(rt.targetHealth / targetHealthOrigin) * kFullBar);
 }
 
-void attackTap(const eng::TouchEvent& event) {
-  playSound("audio/gun.mp3");
-  const float gunX = transient->gunSwitch ? kLeftGunX : kRightGunX;
-  auto bullet = E().newImage(layers.activityGroup, "images/shot.png", gunX, kGunY);
-  transient->gunSwitch = !transient->gunSwitch;
-  // Held by its head, so the shot leaves the muzzle and lands on the touch with its trail behind.
-  bullet->anchorX = kShotHeadX;
-  bullet->rotation = degrees(std::atan2(event.y - kGunY, event.x - gunX));
-  lists.bulletsInFlight.push_back(bullet);
-  E().tweens.to(bullet, {.x = event.x, .y = event.y}, 400, 0, [bullet] { bulletLanded(bullet); });
-}
-
-// Measured from the target's home, not from where it is: the jolts of quick taps overlap, and
-// each measured from the last would walk the target out of the picture.
-void joltTarget() {
-  const eng::Obj target = clickerImage;
-  E().tweens.to(target, {.x = kHomeX + randomOffset(1, 10), .y = kHomeY + randomOffset(1, 10)}, 50);
-  E().tweens.to(target, {.x = kHomeX - randomOffset(1, 10), .y = kHomeY - randomOffset(1, 10)}, 50,
-                50);
-  E().tweens.to(target, {.x = kHomeX, .y = kHomeY}, 50, 100, [target] { attackEffect(target); });
-}
-
-void weaponsPopup() {
-  playSound("audio/item.mp3");
-  transient->lootNum = static_cast<int>(E().random.random(1, 5));
-  if (rt.underAttack)
-    mobCarDestroyed();
-  else
-    junkieRobbed();
-}
-
-void weaponsRestart() {
-  setDestroyedTarget(false);
-  setTargetHealth(targetHealthOrigin);
-  clickerImage->alpha = 1;
-  targetHealthBar->width = kFullBar;
-}
-
-void targetBecomesJunkieVan() {
-  if (auto area = clickerImage->touchbox.lock()) area->removeSelf();
-  clickerImage->removeSelf();
-  placeClicker("images/t1.png", true, "attackTouch");
-  win2Description->setText("Junkie Van");
-}
-
-int lootNum() {
-  return transient->lootNum;
+void underFire() {
+  if (!enemyFire() || !weaponsScreenOpen()) return;
+  // The mob car leaves; a junkie van takes its place.
+  const eng::Obj clicker = stationClicker();
+  if (auto area = clicker->touchbox.lock()) area->removeSelf();
+  clicker->removeSelf();
+  placeClicker("images/t1.png", true, Station::Weapons, attackTap);
+  showStationValue("Junkie Van");
 }
 
 double gunStrength() {
-  return transient->gunStrength;
+  return guns().gunStrength;
 }
 
 }  // namespace game
