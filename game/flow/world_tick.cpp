@@ -112,9 +112,7 @@ void citiesAndMountains() {
   });
 }
 
-}  // namespace
-
-void updateFrame() {
+void worldStep() {
   crewPositionSync();
   save(E().files);
   checkSaveWrites(true);
@@ -136,6 +134,13 @@ void updateFrame() {
   marketEventStep();
   attackTrigger();
   arrivalTest();
+}
+
+}  // namespace
+
+void updateFrame() {
+  worldStep();
+  fightStep();  // after every draw of the world's, as the tweens it follows end after them
 }
 
 void registerWorldTick() {

@@ -17,6 +17,10 @@ void applyWeaponsLevel();
 // weapons screen open, it leaves and a junkie van takes its place.
 void underFire();
 
+// World tick, last on every frame, paused or not: what the fight on the open weapons screen has
+// due now (bullets landing, hits, a destroyed target's loot), on the frames their tweens end.
+void fightStep();
+
 // The damage of one hit.
 double gunStrength();
 
