@@ -284,13 +284,41 @@ TEST_F(WeaponsTest, AnAttackEndedWhileTheScreenIsOpenTurnsTheKillIntoARobbedVan)
   EXPECT_TRUE(showsText("Find New Target"));
 }
 
+// Each rule falls on the frame its tween ends in, counted from the frame the tap began: the
+// bullet lands 400 ms on, its hit follows 150 ms of jolt later, and a destroyed target's loot
+// shows once the explosion has flown 400 ms. The whole-game replay depends on these frames.
+TEST_F(WeaponsTest, EachRuleFallsOnTheFrameItsTweenEnds) {
+  savedData.upgradeLevels[2] = 2;  // 13 hits of 8 destroy the van
+  openWeapons();
+  fire(12);
+  settleHits();
+  const int hits = count("audio/hit.mp3");
+  fire(1);  // began one frame ago
+  runFrames(22);
+  EXPECT_EQ(lists.bulletsInFlight.size(), 1u);
+  runFrames(1);
+  EXPECT_TRUE(lists.bulletsInFlight.empty()) << "landed 24 frames after the tap";
+  runFrames(8);
+  EXPECT_FALSE(rt.destroyedTarget);
+  runFrames(1);
+  EXPECT_TRUE(rt.destroyedTarget) << "hit 9 frames after landing";
+  EXPECT_EQ(count("audio/hit.mp3"), hits);
+  runFrames(23);
+  EXPECT_FALSE(game::stationPopupOpen());
+  EXPECT_EQ(lists.debrisArray.size(), 200u);
+  runFrames(1);
+  EXPECT_TRUE(game::stationPopupOpen()) << "the loot 24 frames after the hit";
+  EXPECT_TRUE(lists.debrisArray.empty());
+  EXPECT_TRUE(showsText("Junkie Robbed!"));
+}
+
 // A bullet or a hit that belongs to a closed screen touches nothing on the next one.
 TEST_F(WeaponsTest, ShotsOfAClosedScreenLandOnNothing) {
   openWeapons();
   fire(1);
   closeStation();
   openWeapons();
-  fire(1);  // a fresh tap clears cleanUp: the first bullet is still in the air
+  fire(1);  // the first bullet is still in the air
   runMs(400 - 4 * 1000.0 / 60);
   EXPECT_EQ(lists.bulletsInFlight.size(), 1u) << "the old bullet took nothing from the list";
   EXPECT_DOUBLE_EQ(rt.targetHealth, 100);

@@ -1,4 +1,4 @@
-// The station screens' common frame: opening, panels, the clicker dispatch, closing.
+// The station screens' common frame: opening, panels, the clicker, the result popup, closing.
 #pragma once
 
 #include <string>
