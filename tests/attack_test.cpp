@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/audio_channels.hpp"
+#include "game/core/goods.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
@@ -16,11 +17,14 @@
 #include "game/stations/attack.hpp"
 #include "game/stations/station_frame.hpp"
 #include "tests/harness.hpp"
+#include "tests/station_probe.hpp"
 
 namespace {
 
 using game::Channel;
 using game::channelNumber;
+using game::Good;
+using game::goodsSlot;
 using game::hud;
 using game::layers;
 using game::savedGame;
@@ -82,9 +86,8 @@ TEST_P(AttackStartTest, AnAttackStopsTheRvAndSwitchesToBattleMusic) {
   EXPECT_EQ(playing(Channel::Driving), "");
   EXPECT_EQ(playing(Channel::Battle), "audio/battleMusic.mp3");
   const auto& played = mixer().played();
-  const auto battle = std::find_if(played.rbegin(), played.rend(), [](const auto& p) {
-    return p.channel == channelNumber(Channel::Battle);
-  });
+  const auto battle =
+      std::find_if(played.rbegin(), played.rend(), [](const auto& p) { return p.channel == 32; });
   ASSERT_NE(battle, played.rend());
   EXPECT_EQ(battle->loops, -1) << "the battle music loops without end";
   EXPECT_FLOAT_EQ(mixer().volume(channelNumber(Channel::Battle)), soundOn ? 1 : 0);
@@ -133,7 +136,7 @@ TEST_F(AttackTest, NoAttackStartsUnlessEveryConditionHolds) {
     EXPECT_EQ(count("audio/aar.mp3"), aars);
     EXPECT_EQ(playing(Channel::Battle), "");
     game::attackEnds();
-    if (game::targetHealthBar) {
+    if (game::weaponsScreenOpen()) {
       ASSERT_TRUE(tapName("activityBack"));
     }
   }
@@ -161,7 +164,7 @@ TEST_F(AttackTest, NoAttackStartsWhileThePausedOrParkedWorldStandsStill) {
 
 TEST_F(AttackTest, FromFullHealthTheTwentiethShotIsTheDefeat) {
   savedGame().money = 123456;
-  savedGame().goodsHave[1] = 7;
+  savedGame().goodsHave[goodsSlot(Good::Rifle)] = 7;
   savedGame().tonsUsed = 7;
   const double debt = savedGame().debtMoney;
   savedGame().upgradeLevels = {1, 2, 3, 1};
@@ -244,16 +247,16 @@ TEST_F(AttackTest, EnemyFireGoesOnBehindPausingScreensAndPopups) {
 TEST_F(AttackTest, AShotOnTheWeaponsScreenFlashesAndShakesTheRv) {
   startAttack();
   ASSERT_TRUE(tapName("weaponStation"));
-  ASSERT_TRUE(runUntil([] { return game::enemyShot != nullptr; }));
-  const eng::Obj shot = game::enemyShot;
+  ASSERT_TRUE(runUntil([] { return test::stationPart("enemyShot") != nullptr; }));
+  const eng::Obj shot = test::stationPart("enemyShot");
   EXPECT_EQ(shot->parent(), layers().activityGroup.get());
-  EXPECT_FLOAT_EQ(shot->x, game::clickerImage->x);
-  EXPECT_FLOAT_EQ(shot->y, game::clickerImage->y);
+  EXPECT_FLOAT_EQ(shot->x, test::stationPart("clicker")->x);
+  EXPECT_FLOAT_EQ(shot->y, test::stationPart("clicker")->y);
   const int hits = count("audio/shipHit.mp3");
   const double health = savedGame().rvHealth;
   runMs(120);
   EXPECT_TRUE(shot->removed());
-  EXPECT_EQ(game::enemyShot, nullptr);
+  EXPECT_EQ(test::stationPart("enemyShot"), nullptr);
   runMs(300);
   EXPECT_EQ(count("audio/shipHit.mp3"), hits + 1);
   EXPECT_FLOAT_EQ(hud().btmHealthBar->width, static_cast<float>(health * 2));
@@ -262,7 +265,7 @@ TEST_F(AttackTest, AShotOnTheWeaponsScreenFlashesAndShakesTheRv) {
 TEST_F(AttackTest, ClosingTheWeaponsScreenMidFlashLeavesTheFireGoing) {
   startAttack();
   ASSERT_TRUE(tapName("weaponStation"));
-  ASSERT_TRUE(runUntil([] { return game::enemyShot != nullptr; }));
+  ASSERT_TRUE(runUntil([] { return test::stationPart("enemyShot") != nullptr; }));
   ASSERT_TRUE(tapName("activityBack"));
   EXPECT_TRUE(healthFalls());
 }
@@ -270,7 +273,7 @@ TEST_F(AttackTest, ClosingTheWeaponsScreenMidFlashLeavesTheFireGoing) {
 TEST_F(AttackTest, QuittingMidFlashLeavesTheNextGamesFireGoing) {
   startAttack();
   ASSERT_TRUE(tapName("weaponStation"));
-  ASSERT_TRUE(runUntil([] { return game::enemyShot != nullptr; }));
+  ASSERT_TRUE(runUntil([] { return test::stationPart("enemyShot") != nullptr; }));
   restartGame();  // the flash's completion never comes
   ASSERT_TRUE(tapText("CONTINUE GAME"));
   startAttack();
@@ -285,7 +288,7 @@ TEST_F(AttackTest, ADefeatOnTheWeaponsScreenLeavesAJunkieVanThatOneTapShootsOnce
   const double targetHealth = game::targetHealth();
   savedGame().rvHealth = 5;
   ASSERT_TRUE(runUntil([] { return !game::underAttack(); }));
-  EXPECT_EQ(game::clickerImage->file(), "images/t1.png");
+  EXPECT_EQ(test::stationPart("clicker")->file(), "images/t1.png");
   EXPECT_TRUE(showsText("Junkie Van"));
   EXPECT_FALSE(showsText("Mob Car"));
   EXPECT_DOUBLE_EQ(game::targetHealth(), targetHealth);

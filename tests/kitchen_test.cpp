@@ -11,6 +11,7 @@
 #include "game/stations/kitchen.hpp"
 #include "game/stations/station_frame.hpp"
 #include "tests/harness.hpp"
+#include "tests/station_probe.hpp"
 
 namespace {
 
@@ -27,7 +28,7 @@ class KitchenTest : public test::PlayTest {
   void tapKitchen() { ASSERT_TRUE(tapName("cookTouch")); }
   void setFreeRoom(int free) { savedGame().tonsUsed = savedGame().cargoSpace - free; }
 
-  std::string label() { return game::win2Description->text(); }
+  std::string label() { return test::stationPart("stationValue")->text(); }
 
   const eng::SeenObject* tapArea() {
     seen_ = objects();
@@ -104,7 +105,7 @@ TEST_F(KitchenTest, AStoredSkidIsReportedAndCargoFullShowsExactlyWhenTheHoldEnds
     EXPECT_EQ(savedGame().goodsHave[goodsSlot(Good::Food)], food + c.stored);
     EXPECT_EQ(savedGame().cargoSpace - savedGame().tonsUsed, c.freeRoom - c.stored);
     const bool reported = c.stored > 0;
-    EXPECT_EQ(game::aPopupFg != nullptr, reported);
+    EXPECT_EQ(game::stationPopupOpen(), reported);
     EXPECT_EQ(showsText("FOOD SKID COMPLETE"), reported);
     EXPECT_EQ(showsText("Cook More"), reported);
     EXPECT_EQ(count("audio/buy.mp3"), buys + (reported ? 1 : 0));
@@ -122,7 +123,7 @@ TEST_F(KitchenTest, AFullHoldStillCountsMealsAndStoresTheSkidOnceThereIsRoom) {
   for (int i = 0; i < 3; ++i) tapKitchen();
   EXPECT_EQ(savedGame().statMealsMade, 3);
   EXPECT_EQ(count("audio/bubble.mp3"), 3);
-  EXPECT_EQ(game::aPopupFg, nullptr);
+  EXPECT_FALSE(game::stationPopupOpen());
   EXPECT_EQ(savedGame().foodPallet, 100);
 
   setFreeRoom(10);
@@ -136,10 +137,10 @@ TEST_F(KitchenTest, AFullyUpgradedKitchenMakesMedkitsFromTheVeryNextTap) {
   savedGame().foodPallet = 99;
   openKitchen();
   tapKitchen();
-  EXPECT_EQ(game::win2Text->text(), "FOOD SKID:");
+  EXPECT_EQ(test::stationPart("stationLabel")->text(), "FOOD SKID:");
   savedGame().upgradeLevel(UpgradeTrack::Kitchen) = 3;
   tapKitchen();
-  EXPECT_EQ(game::win2Text->text(), "MEDKIT SKID:");
+  EXPECT_EQ(test::stationPart("stationLabel")->text(), "MEDKIT SKID:");
   EXPECT_EQ(savedGame().goodsHave[goodsSlot(Good::Medkit)], 1);
   EXPECT_EQ(savedGame().goodsHave[goodsSlot(Good::Food)], 0);
   EXPECT_TRUE(showsText("MEDKIT SKID COMPLETE"));
@@ -164,16 +165,16 @@ TEST_F(KitchenTest, CookMoreGivesANarrowerTapAreaAndTheKitchenCooksOn) {
 
   ASSERT_TRUE(tapText("Cook More"));
   EXPECT_EQ(soundsPlayed().back(), "audio/select.mp3");
-  EXPECT_EQ(game::aPopupFg, nullptr);
+  EXPECT_FALSE(game::stationPopupOpen());
   EXPECT_FALSE(showsText("MEDKIT SKID COMPLETE"));
   EXPECT_TRUE(showsText("KITCHEN"));
-  EXPECT_EQ(game::clickerImage->file(), "images/cBox.png");
-  EXPECT_EQ(game::clickerImage->alpha, 0);
+  EXPECT_EQ(test::stationPart("clicker")->file(), "images/cBox.png");
+  EXPECT_EQ(test::stationPart("clicker")->alpha, 0);
   const eng::SeenObject* area = tapArea();
   ASSERT_NE(area, nullptr);
-  EXPECT_FLOAT_EQ(area->w, game::clickerImage->width);
+  EXPECT_FLOAT_EQ(area->w, test::stationPart("clicker")->width);
   EXPECT_FLOAT_EQ(openedWidth, 1.8f * area->w);
-  EXPECT_EQ(game::clickerImage->touchbox.lock(), area->node);
+  EXPECT_EQ(test::stationPart("clicker")->touchbox.lock(), area->node);
   EXPECT_EQ(std::count_if(seen_.begin(), seen_.end(),
                           [](const auto& o) { return o.node->myType == "cookTouch"; }),
             1);

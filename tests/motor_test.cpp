@@ -10,6 +10,7 @@
 #include "game/stations/motor.hpp"
 #include "game/stations/station_frame.hpp"
 #include "tests/harness.hpp"
+#include "tests/station_probe.hpp"
 
 namespace {
 
@@ -109,12 +110,12 @@ class EngineStationTest : public test::PlayTest {
   void openEngine() {
     layers().bGroup->x = -500;  // the engine spot lies right of the screen at the start
     ASSERT_TRUE(tapName("engineStation"));
-    ASSERT_NE(game::speedBoostBar, nullptr);
+    ASSERT_TRUE(game::engineScreenOpen());
   }
 
   void tapEngine() { ASSERT_TRUE(tapName("moveTouch")); }
 
-  std::string label() { return game::win2Description->text(); }
+  std::string label() { return test::stationPart("stationValue")->text(); }
 
   long count(const std::string& sound) {
     const auto played = soundsPlayed();
@@ -137,7 +138,7 @@ TEST_F(EngineStationTest, TappingClimbsTheElevenLevelsWithTheirSoundsAndTexts) {
     EXPECT_EQ(savedGame().boostLevel, level + 1);
     EXPECT_EQ(savedGame().boost, 10);
     EXPECT_EQ(label(), std::to_string(level * 10) + "%");
-    EXPECT_FLOAT_EQ(game::speedBoostBar->width, 22);
+    EXPECT_FLOAT_EQ(test::stationPart("meterBar")->width, 22);
   }
   EXPECT_EQ(tapsPerLevel, std::vector<int>({25, 23, 23, 23, 23, 23, 23, 23, 23, 23}));
   EXPECT_EQ(savedGame().statEngineBoosts, 10);
@@ -168,7 +169,8 @@ TEST_F(EngineStationTest, TheOpenScreenFollowsTheDrainAndTheDrop) {
   const double before = savedGame().boost;
   runFrames(10);
   EXPECT_NEAR(savedGame().boost, before - 0.5, 1e-9);
-  EXPECT_FLOAT_EQ(game::speedBoostBar->width, static_cast<float>(savedGame().boost / 100 * 220));
+  EXPECT_FLOAT_EQ(test::stationPart("meterBar")->width,
+                  static_cast<float>(savedGame().boost / 100 * 220));
   EXPECT_EQ(label(), "20%");
 
   savedGame().boost = 0.03;
@@ -176,19 +178,19 @@ TEST_F(EngineStationTest, TheOpenScreenFollowsTheDrainAndTheDrop) {
   EXPECT_EQ(savedGame().boostLevel, 2);
   EXPECT_EQ(savedGame().boost, 99);
   EXPECT_EQ(label(), "10%");
-  EXPECT_FLOAT_EQ(game::speedBoostBar->width, 217.8f);
+  EXPECT_FLOAT_EQ(test::stationPart("meterBar")->width, 217.8f);
   EXPECT_EQ(soundsPlayed().back(), "audio/boostDown.mp3");
 }
 
 TEST_F(EngineStationTest, WithTheScreenClosedTheLevelDropsSilentlyAndOtherLabelsStay) {
   ASSERT_TRUE(tapName("cookStation"));  // its label is the same window's
-  const std::string kitchenLabel = game::win2Description->text();
+  const std::string kitchenLabel = test::stationPart("stationValue")->text();
   savedGame().boostLevel = 3;
   savedGame().boost = 0.03;
   runFrames(1);
   EXPECT_EQ(savedGame().boostLevel, 2);
   EXPECT_EQ(savedGame().boost, 99);
-  EXPECT_EQ(game::win2Description->text(), kitchenLabel);
+  EXPECT_EQ(test::stationPart("stationValue")->text(), kitchenLabel);
   EXPECT_EQ(count("audio/boostDown.mp3"), 0);
 }
 

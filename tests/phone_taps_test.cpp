@@ -20,6 +20,7 @@
 #include "game/stations/station_frame.hpp"
 #include "game/trade/store.hpp"
 #include "tests/harness.hpp"
+#include "tests/station_probe.hpp"
 
 namespace {
 
@@ -122,8 +123,8 @@ TEST_F(PhoneTapsTest, ATapOnASignsBoxArrowOrLabelOpensWhatItsSpotOpens) {
       {"radio", "Trade", [this] { return storeOpen(); }, "storeBack"},
       {"cookStation", "Cook",
        [this] { return game::actionSwitch() == "cook" && touchable("cookTouch"); }, "activityBack"},
-      {"weaponStation", "Attack", [] { return game::targetHealthBar != nullptr; }, "activityBack"},
-      {"engineStation", "Engine", [] { return game::speedBoostBar != nullptr; }, "activityBack"},
+      {"weaponStation", "Attack", [] { return game::weaponsScreenOpen(); }, "activityBack"},
+      {"engineStation", "Engine", [] { return game::engineScreenOpen(); }, "activityBack"},
   };
   for (const Sign& sign : signs) {
     SCOPED_TRACE(sign.label);
@@ -192,10 +193,10 @@ TEST_P(FightBackTest, OpensTheWeaponsScreenOnTheMobCarWithNothingLeftOpenWhileTh
   startAttack();
   ASSERT_TRUE(tapName("fightBack"));
 
-  EXPECT_TRUE(game::targetHealthBar);
+  EXPECT_TRUE(game::weaponsScreenOpen());
   EXPECT_EQ(game::actionSwitch(), "weapon");
-  ASSERT_TRUE(game::clickerImage);
-  EXPECT_EQ(game::clickerImage->file(), "images/enemy.png");
+  ASSERT_TRUE(test::stationPart("clicker"));
+  EXPECT_EQ(test::stationPart("clicker")->file(), "images/enemy.png");
   EXPECT_TRUE(touchable("attackTouch"));
   EXPECT_FALSE(touchable("cookTouch"));
   EXPECT_FALSE(touchable("moveTouch"));
@@ -212,7 +213,7 @@ TEST_P(FightBackTest, OpensTheWeaponsScreenOnTheMobCarWithNothingLeftOpenWhileTh
   const double health = savedGame().rvHealth;
   for (int i = 0; i < 3000 && savedGame().rvHealth == health; ++i) runFrames(1);
   EXPECT_LT(savedGame().rvHealth, health) << "the mob car keeps firing";
-  EXPECT_TRUE(game::targetHealthBar);
+  EXPECT_TRUE(game::weaponsScreenOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -234,7 +235,7 @@ TEST_F(PhoneTapsTest, EnterPressesTheWayToTheGuns) {
   engine().pushKey("return", true);
   engine().pushKey("return", false);
   runFrames(3);
-  EXPECT_TRUE(game::targetHealthBar);
+  EXPECT_TRUE(game::weaponsScreenOpen());
   EXPECT_FALSE(game::notificationOpen());
 }
 

@@ -10,6 +10,7 @@
 #include "game/core/tables.hpp"
 #include "game/stations/station_frame.hpp"
 #include "tests/harness.hpp"
+#include "tests/station_probe.hpp"
 
 namespace {
 
@@ -68,17 +69,17 @@ TEST_F(StationFrameTest, WorkStationsOpenWithTheirTextsAndTheBackButtonClosesThe
     EXPECT_EQ(game::actionSwitch(), c.actionSwitch);
     EXPECT_FALSE(game::worldPaused()) << "work stations leave the world running";
     for (const auto& text : c.texts) EXPECT_TRUE(showsText(text)) << text;
-    EXPECT_EQ(game::targetHealthBar != nullptr, c.actionSwitch == "weapon");
-    EXPECT_EQ(game::speedBoostBar != nullptr, c.actionSwitch == "move");
+    EXPECT_EQ(game::weaponsScreenOpen(), c.actionSwitch == "weapon");
+    EXPECT_EQ(game::engineScreenOpen(), c.actionSwitch == "move");
 
     ASSERT_TRUE(tapName("activityBack"));
     EXPECT_EQ(soundsPlayed().back(), "audio/menuClose.mp3");
     for (const auto& text : c.texts) EXPECT_FALSE(showsText(text)) << text;
     EXPECT_TRUE(stationClosed());
     EXPECT_TRUE(game::stationCleaningUp());
-    EXPECT_EQ(game::targetHealthBar, nullptr);
-    EXPECT_EQ(game::speedBoostBar, nullptr);
-    EXPECT_EQ(game::aPopupFg, nullptr);
+    EXPECT_FALSE(game::weaponsScreenOpen());
+    EXPECT_FALSE(game::engineScreenOpen());
+    EXPECT_FALSE(game::stationPopupOpen());
     EXPECT_EQ(game::actionSwitch(), c.actionSwitch) << "closing keeps the last station";
   }
 }
@@ -88,18 +89,19 @@ TEST_F(StationFrameTest, MetersShowTheCurrentValuesWhenOpened) {
   savedGame().boostLevel = 4;
   ASSERT_TRUE(tapName("engineStation"));
   EXPECT_TRUE(showsText("30%"));
-  EXPECT_NEAR(game::speedBoostBar->width, 110, 1) << "the meter drains a little each frame";
+  EXPECT_NEAR(test::stationPart("meterBar")->width, 110, 1)
+      << "the meter drains a little each frame";
   ASSERT_TRUE(tapName("activityBack"));
 
   game::freshTarget(100);
   ASSERT_TRUE(tapName("weaponStation"));
-  EXPECT_FLOAT_EQ(game::targetHealthBar->width, 220);
+  EXPECT_FLOAT_EQ(test::stationPart("meterBar")->width, 220);
   ASSERT_TRUE(tapName("activityBack"));
 
   game::attackBegins();  // the target is chosen when the screen opens
   ASSERT_TRUE(tapName("weaponStation"));
   EXPECT_TRUE(showsText("Mob Car"));
-  EXPECT_EQ(game::clickerImage->file(), "images/enemy.png");
+  EXPECT_EQ(test::stationPart("clicker")->file(), "images/enemy.png");
 }
 
 TEST_F(StationFrameTest, CrewStripsNameTheStationsCrewAndTheirSkill) {
@@ -135,7 +137,7 @@ TEST_F(StationFrameTest, FullyUpgradedKitchenShowsMedkitsAndItsLastLevel) {
   EXPECT_TRUE(showsText("MEDKIT SKID:"));
   EXPECT_TRUE(showsText("43%"));
   EXPECT_TRUE(showsText(tables().kWindowDescription[3]));
-  EXPECT_EQ(game::clickerImage->file(), "images/cBox2.png");
+  EXPECT_EQ(test::stationPart("clicker")->file(), "images/cBox2.png");
 }
 
 TEST_F(StationFrameTest, TapAreasTakeTheirTypeAndOnlyTouchDownCountsAsATap) {
@@ -152,10 +154,10 @@ TEST_F(StationFrameTest, TapAreasTakeTheirTypeAndOnlyTouchDownCountsAsATap) {
     const eng::SeenObject* area = touchable(c.tapType);
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->node->myType, c.tapType);
-    EXPECT_EQ(game::clickerImage->touchbox.lock(), area->node);
-    EXPECT_FLOAT_EQ(area->w, game::clickerImage->width * c.widthFactor);
-    EXPECT_FLOAT_EQ(area->h, game::clickerImage->height);
-    EXPECT_EQ(game::clickerImage->alpha, c.tapType == std::string("attackTouch") ? 1 : 0);
+    EXPECT_EQ(test::stationPart("clicker")->touchbox.lock(), area->node);
+    EXPECT_FLOAT_EQ(area->w, test::stationPart("clicker")->width * c.widthFactor);
+    EXPECT_FLOAT_EQ(area->h, test::stationPart("clicker")->height);
+    EXPECT_EQ(test::stationPart("clicker")->alpha, c.tapType == std::string("attackTouch") ? 1 : 0);
 
     // A finger pressed, dragged and lifted: only its touch-down is a tap.
     touch(eng::TouchPhase::Began, 7, area->x, area->y);
@@ -219,7 +221,7 @@ TEST_F(StationFrameTest, LeavingForTheMainMenuDiscardsTheOpenStation) {
   ASSERT_TRUE(tapName("settings"));
   ASSERT_TRUE(tapText("Exit to Main Menu"));
   EXPECT_TRUE(showsText("NEW GAME"));
-  EXPECT_EQ(game::targetHealthBar, nullptr);
+  EXPECT_FALSE(game::weaponsScreenOpen());
   EXPECT_TRUE(stationClosed());
 }
 

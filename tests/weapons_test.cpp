@@ -16,13 +16,13 @@
 #include "game/stations/station_frame.hpp"
 #include "game/stations/weapons.hpp"
 #include "tests/harness.hpp"
+#include "tests/station_probe.hpp"
 
 namespace {
 
 using game::Channel;
 using game::channelNumber;
 using game::Good;
-using game::goodsIndex;
 using game::goodsSlot;
 using game::hud;
 using game::layers;
@@ -48,6 +48,13 @@ class WeaponsTest : public test::PlayTest {
   int count(const std::string& sound) {
     const auto all = soundsPlayed();
     return static_cast<int>(std::count(all.begin(), all.end(), sound));
+  }
+  // The loot the result popup reports ("You found 3 ...", "You looted 3 Speed"), or -1.
+  int lootShown() {
+    for (const std::string& text : texts())
+      for (const std::string prefix : {"You found ", "You looted "})
+        if (text.starts_with(prefix)) return std::stoi(text.substr(prefix.size()));
+    return -1;
   }
   int iconsShown(const std::string& file) {
     return static_cast<int>(
@@ -88,14 +95,14 @@ TEST_F(WeaponsTest, TheTargetFallsToTheHitItsWeaponsLevelNeedsAndTheBarNeverShow
     EXPECT_EQ(count("audio/hit.mp3") - hitsBefore, c.destroyingHit - 1);
     EXPECT_DOUBLE_EQ(game::targetHealth(), c.lastHealth);
     const float lastBar = static_cast<float>(c.lastHealth / 100 * 220);
-    EXPECT_FLOAT_EQ(game::targetHealthBar->width, lastBar);
+    EXPECT_FLOAT_EQ(test::stationPart("meterBar")->width, lastBar);
     EXPECT_FALSE(game::targetDestroyed());
 
     fire(1);
     settleHits();
     EXPECT_TRUE(game::targetDestroyed());
     EXPECT_DOUBLE_EQ(game::targetHealth(), c.lastHealth) << "the destroying hit takes nothing";
-    EXPECT_FLOAT_EQ(game::targetHealthBar->width, lastBar);
+    EXPECT_FLOAT_EQ(test::stationPart("meterBar")->width, lastBar);
     EXPECT_EQ(soundsPlayed().back(), "audio/explosionSmall.mp3");
     EXPECT_EQ(lists().debrisArray.size(), 200u);
     EXPECT_EQ(lists().debrisArray2.size(), 100u);
@@ -110,7 +117,7 @@ TEST_F(WeaponsTest, TheTargetFallsToTheHitItsWeaponsLevelNeedsAndTheBarNeverShow
     EXPECT_TRUE(lists().debrisArray.empty());
     EXPECT_TRUE(lists().debrisArray2.empty());
     EXPECT_TRUE(showsText("Junkie Robbed!"));
-    EXPECT_TRUE(showsText("You found " + std::to_string(game::lootNum()) + " " + c.loot));
+    EXPECT_TRUE(showsText("You found " + std::to_string(lootShown()) + " " + c.loot));
     closeStation();
   }
 }
@@ -118,7 +125,7 @@ TEST_F(WeaponsTest, TheTargetFallsToTheHitItsWeaponsLevelNeedsAndTheBarNeverShow
 TEST_F(WeaponsTest, GunsFireInTurnFromTheRightFirstAlsoAcrossReopening) {
   openWeapons();
   auto shoot = [&] {
-    const eng::Obj area = game::clickerImage->touchbox.lock();
+    const eng::Obj area = test::stationPart("clicker")->touchbox.lock();
     touch(eng::TouchPhase::Began, 3, area->x, area->y);
     runFrames(1);
     touch(eng::TouchPhase::Ended, 3, area->x, area->y);
@@ -147,8 +154,8 @@ TEST_F(WeaponsTest, ARobbedVanStoresItsLootAndFindNewTargetBringsAFreshVan) {
     const int machetesBefore = savedGame().goodsHave[goodsSlot(Good::Machete)];
     fire(13);
     settleKill();
-    ASSERT_NE(game::aPopupFg, nullptr);
-    const int n = game::lootNum();
+    ASSERT_TRUE(game::stationPopupOpen());
+    const int n = lootShown();
     EXPECT_GE(n, 1);
     EXPECT_LE(n, 5);
     EXPECT_EQ(count("audio/item.mp3"), round);
@@ -160,19 +167,19 @@ TEST_F(WeaponsTest, ARobbedVanStoresItsLootAndFindNewTargetBringsAFreshVan) {
 
     // The popup swallows taps beside its button, also over the target.
     fire(1);
-    tapAt(game::aPopupFg->x - 240, game::aPopupFg->y - 130);
+    tapAt(game::stationLayout::pictureX - 240, game::stationLayout::pictureY - 130);
     settleHits();
     EXPECT_TRUE(showsText("Junkie Robbed!"));
     EXPECT_TRUE(lists().bulletsInFlight.empty());
 
     ASSERT_TRUE(tapText("Find New Target"));
     EXPECT_EQ(soundsPlayed().back(), "audio/select.mp3");
-    EXPECT_EQ(game::aPopupFg, nullptr);
+    EXPECT_FALSE(game::stationPopupOpen());
     EXPECT_TRUE(layers().topGroup->children().empty());
     EXPECT_FALSE(game::targetDestroyed());
     EXPECT_DOUBLE_EQ(game::targetHealth(), 100);
-    EXPECT_FLOAT_EQ(game::targetHealthBar->width, 220);
-    EXPECT_FLOAT_EQ(game::clickerImage->alpha, 1);
+    EXPECT_FLOAT_EQ(test::stationPart("meterBar")->width, 220);
+    EXPECT_FLOAT_EQ(test::stationPart("clicker")->alpha, 1);
     EXPECT_TRUE(showsText("Junkie Van"));
   }
 }
@@ -206,15 +213,18 @@ TEST_F(WeaponsTest, LootIsStoredByTheCargoRuleAndCargoFullShowsExactlyWhenTheHol
     savedGame().goodsHave = {};
     savedGame().tonsUsed = savedGame().cargoSpace - c.freeRoom;
     openWeapons();
+    game::pauseWorld();  // from the explosion on, the loot is the only draw
+    fire(c.weaponsLevel < 3 ? 50 : 13);
+    settleHits();
     engine().random.reseed(seedForLoot(c.loot));
-    game::activityPopup();
-    ASSERT_EQ(game::lootNum(), c.loot);
-    const Good found = c.weaponsLevel < 3 ? Good::Machete : Good::Rifle;
-    EXPECT_EQ(savedGame().goodsHave[goodsSlot(found)], c.stored);
+    runMs(400);
+    ASSERT_EQ(lootShown(), c.loot);
+    const int index = c.weaponsLevel < 3 ? 4 : 2;
+    EXPECT_EQ(savedGame().goodsHave[static_cast<std::size_t>(index - 1)], c.stored);
     EXPECT_EQ(savedGame().tonsUsed, savedGame().cargoSpace - c.freeRoom + c.stored);
     EXPECT_EQ(hud().cargoText->text(), std::to_string(savedGame().tonsUsed) + "/100");
     EXPECT_EQ(showsText("Cargo Full!"), c.cargoFull);
-    EXPECT_EQ(iconsShown("images/i-" + std::to_string(goodsIndex(found)) + ".png"), c.loot)
+    EXPECT_EQ(iconsShown("images/i-" + std::to_string(index) + ".png"), c.loot)
         << "the icons show all the loot";
     closeStation();
   }
@@ -229,8 +239,8 @@ TEST_F(WeaponsTest, ADestroyedMobCarEndsTheAttackAndTheTripGoesOnEvenWithAFullHo
   fire(13);
   settleKill();
   EXPECT_TRUE(showsText("Mob Car DESTROYED!"));
-  EXPECT_TRUE(showsText("You looted " + std::to_string(game::lootNum()) + " Speed"));
-  EXPECT_EQ(iconsShown("images/i-6.png"), game::lootNum());
+  EXPECT_TRUE(showsText("You looted " + std::to_string(lootShown()) + " Speed"));
+  EXPECT_EQ(iconsShown("images/i-6.png"), lootShown());
   EXPECT_TRUE(showsText("Cargo Full!"));
   EXPECT_EQ(savedGame().goodsHave[goodsSlot(Good::Beretta)], 0);
   EXPECT_TRUE(showsText("Great Work!"));
@@ -272,14 +282,42 @@ TEST_F(WeaponsTest, AnAttackEndedWhileTheScreenIsOpenTurnsTheKillIntoARobbedVan)
   ASSERT_FALSE(game::underAttack()) << "the arrival ended the attack";
   ASSERT_TRUE(tapName("notificationBack"));
   EXPECT_TRUE(showsText("Mob Car"));
-  EXPECT_EQ(game::clickerImage->file(), "images/enemy.png");
+  EXPECT_EQ(test::stationPart("clicker")->file(), "images/enemy.png");
 
   fire(13);
   settleKill();
   EXPECT_TRUE(showsText("Junkie Robbed!"));
-  EXPECT_EQ(savedGame().goodsHave[goodsSlot(Good::Machete)], game::lootNum());
+  EXPECT_EQ(savedGame().goodsHave[goodsSlot(Good::Machete)], lootShown());
   EXPECT_EQ(savedGame().statCarsDestroyed, 0);
   EXPECT_TRUE(showsText("Find New Target"));
+}
+
+// Each rule falls on the frame its tween ends in, counted from the frame the tap began: the
+// bullet lands 400 ms on, its hit follows 150 ms of jolt later, and a destroyed target's loot
+// shows once the explosion has flown 400 ms. The whole-game replay depends on these frames.
+TEST_F(WeaponsTest, EachRuleFallsOnTheFrameItsTweenEnds) {
+  savedGame().upgradeLevel(UpgradeTrack::Weapons) = 2;  // 13 hits of 8 destroy the van
+  openWeapons();
+  fire(12);
+  settleHits();
+  const int hits = count("audio/hit.mp3");
+  fire(1);  // began one frame ago
+  runFrames(22);
+  EXPECT_EQ(lists().bulletsInFlight.size(), 1u);
+  runFrames(1);
+  EXPECT_TRUE(lists().bulletsInFlight.empty()) << "landed 24 frames after the tap";
+  runFrames(8);
+  EXPECT_FALSE(game::targetDestroyed());
+  runFrames(1);
+  EXPECT_TRUE(game::targetDestroyed()) << "hit 9 frames after landing";
+  EXPECT_EQ(count("audio/hit.mp3"), hits);
+  runFrames(23);
+  EXPECT_FALSE(game::stationPopupOpen());
+  EXPECT_EQ(lists().debrisArray.size(), 200u);
+  runFrames(1);
+  EXPECT_TRUE(game::stationPopupOpen()) << "the loot 24 frames after the hit";
+  EXPECT_TRUE(lists().debrisArray.empty());
+  EXPECT_TRUE(showsText("Junkie Robbed!"));
 }
 
 // A bullet or a hit that belongs to a closed screen touches nothing on the next one.
@@ -288,7 +326,7 @@ TEST_F(WeaponsTest, ShotsOfAClosedScreenLandOnNothing) {
   fire(1);
   closeStation();
   openWeapons();
-  fire(1);  // a fresh tap clears cleanUp: the first bullet is still in the air
+  fire(1);  // the first bullet is still in the air
   runMs(400 - 4 * 1000.0 / 60);
   EXPECT_EQ(lists().bulletsInFlight.size(), 1u) << "the old bullet took nothing from the list";
   EXPECT_DOUBLE_EQ(game::targetHealth(), 100);
@@ -316,14 +354,14 @@ TEST_F(WeaponsTest, ClosingDuringTheExplosionLosesTheKillAndShowsNoPopup) {
   EXPECT_TRUE(lists().debrisArray.empty());
   EXPECT_TRUE(lists().debrisArray2.empty());
   runMs(600);
-  EXPECT_EQ(game::aPopupFg, nullptr);
+  EXPECT_FALSE(game::stationPopupOpen());
   EXPECT_TRUE(layers().topGroup->children().empty());
   EXPECT_EQ(savedGame().tonsUsed, 0);
   EXPECT_EQ(count("audio/item.mp3"), 0);
 
   openWeapons();
-  EXPECT_FLOAT_EQ(game::targetHealthBar->width, 220);
-  EXPECT_FLOAT_EQ(game::clickerImage->alpha, 1);
+  EXPECT_FLOAT_EQ(test::stationPart("meterBar")->width, 220);
+  EXPECT_FLOAT_EQ(test::stationPart("clicker")->alpha, 1);
 }
 
 struct ContinuedCase {
@@ -370,7 +408,7 @@ namespace {
 // Quick taps overlap their jolts; the target shakes about its home and never wanders off.
 TEST_F(WeaponsTest, QuickTapsShakeTheTargetAboutItsHomeAndNoFurther) {
   openWeapons();
-  const eng::Obj target = game::clickerImage;
+  const eng::Obj target = test::stationPart("clicker");
   const float homeX = target->x, homeY = target->y;
   float furthest = 0;
   for (int i = 0; i < 40; ++i) {

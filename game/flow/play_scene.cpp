@@ -17,7 +17,10 @@
 #include "game/crew/hiring.hpp"
 #include "game/crew/upgrades.hpp"
 #include "game/flow/settings.hpp"
+#include "game/flow/travel.hpp"
 #include "game/flow/world_tick.hpp"
+#include "game/stations/kitchen.hpp"
+#include "game/stations/motor.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/stations/weapons.hpp"
 #include "game/trade/debt.hpp"
@@ -268,14 +271,18 @@ void rvInterior() {
   // The picture's floor lies 405 pixels down; it stands on the floor line.
   hud().rvInterior = E().newImage(rv, kInterior, screenHalfW + 200, floorY - 405 + 425.0f / 2);
   eng::Obj sign[3];
-  hotSpot("nav", -330, 150, 170, "Travel", "travel", activityTouch);
+  hotSpot("nav", -330, 150, 170, "Travel", stationName(Station::Travel),
+          stationSpot(Station::Travel, travelScreen));
   hotSpot("radio", -74, 120, 250, "Trade", "", radioTouch, sign);
   hud().radioBg = sign[0];
   hud().radioArrow = sign[1];
   hud().radioIndicator = sign[2];
-  hotSpot("cookStation", 320, 300, 170, "Cook", "cook", activityTouch);
-  hotSpot("weaponStation", 905, 260, 170, "Attack", "weapon", activityTouch);
-  hotSpot("engineStation", 1280, 260, 170, "Engine", "move", activityTouch);
+  hotSpot("cookStation", 320, 300, 170, "Cook", stationName(Station::Kitchen),
+          stationSpot(Station::Kitchen, kitchenScreen));
+  hotSpot("weaponStation", 905, 260, 170, "Attack", stationName(Station::Weapons),
+          stationSpot(Station::Weapons, weaponsScreen));
+  hotSpot("engineStation", 1280, 260, 170, "Engine", stationName(Station::Engine),
+          stationSpot(Station::Engine, engineScreen));
 }
 
 void newGame() {

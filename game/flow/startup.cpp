@@ -21,8 +21,6 @@
 #include "game/flow/travel.hpp"
 #include "game/flow/world_tick.hpp"
 #include "game/stations/attack.hpp"
-#include "game/stations/kitchen.hpp"
-#include "game/stations/motor.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/stations/weapons.hpp"
 #include "game/trade/prices.hpp"
@@ -55,29 +53,9 @@ void fightBack() {
   dismissNotifications();
   closeStore();
   closeCharacterScreen();
-  if (targetHealthBar) return;  // already at the guns
+  if (weaponsScreenOpen()) return;  // already at the guns
   discardStationScreen();
-  openStationScreen("weapon");
-}
-
-// What each RV spot opens, and how the attacks reach the weapons screen.
-void registerStations() {
-  registerStationScreen("travel", {.build = travelScreen, .work = false});
-  registerStationScreen("cook", {.build = kitchenScreen,
-                                 .tapType = "cookTouch",
-                                 .tap = [](const eng::TouchEvent&) { cookTap(); },
-                                 .popup = kitchenPopup,
-                                 .restart = kitchenRestart});
-  registerStationScreen("weapon", {.build = weaponsScreen,
-                                   .tapType = "attackTouch",
-                                   .tap = attackTap,
-                                   .popup = weaponsPopup,
-                                   .restart = weaponsRestart});
-  registerStationScreen("move", {.build = engineScreen,
-                                 .tapType = "moveTouch",
-                                 .tap = [](const eng::TouchEvent&) { moveEffect(); }});
-  setDefeatReaction(targetBecomesJunkieVan);
-  setFightAction(fightBack);
+  openStationScreen(Station::Weapons, weaponsScreen);
 }
 
 }  // namespace
@@ -119,13 +97,9 @@ bool startUp(eng::Engine& engine) {
   engine.setFingertip(72);
   loadPreferences(engine.files);
 
-  registerStations();
+  setFightAction(fightBack);
   registerCharacterScreen();
   resetValues();
-  // No station screen is open at the start (an earlier engine in the same process may have
-  // left its handles behind).
-  aPopupFg = targetHealthBar = speedBoostBar = nullptr;
-  resetAttackEffects();
   resetSaveNotices();
   save(engine.files);
   checkSaveWrites(false);

@@ -241,8 +241,6 @@ void arrivalTest() {
   showTradeSign(true);
   savedGame().rvHealth = 100;
   endAttack();
-  attackEnds();
-  battleMusicEnds();
   E().tweens.to(hud().btmHealthBar, {.width = 200}, 300);
   newValues();
   // A player who has made a trip has a game worth keeping: the storage is asked to keep it.

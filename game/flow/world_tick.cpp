@@ -14,6 +14,7 @@
 #include "game/flow/tutorial.hpp"
 #include "game/stations/attack.hpp"
 #include "game/stations/motor.hpp"
+#include "game/stations/weapons.hpp"
 #include "game/trade/debt.hpp"
 #include "game/trade/market_events.hpp"
 
@@ -118,14 +119,12 @@ void citiesAndMountains() {
   });
 }
 
-}  // namespace
-
-void updateFrame() {
+void worldStep() {
   crewPositionSync();
   save(E().files);
   checkSaveWrites(true);
   newsPortraitBob();
-  if (underAttack()) enemyFire();
+  if (underAttack()) underFire();
   if (underAttack() && !tutorialShowing()) walking(0.25f);  // a defeat just now ends the attack
   if (worldPaused()) return;
   debtInterest();
@@ -142,6 +141,13 @@ void updateFrame() {
   marketEventStep();
   attackTrigger();
   arrivalTest();
+}
+
+}  // namespace
+
+void updateFrame() {
+  worldStep();
+  fightStep();  // after every draw of the world's, as the tweens it follows end after them
 }
 
 void registerWorldTick() {

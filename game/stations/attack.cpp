@@ -9,6 +9,7 @@
 #include "game/core/audio_channels.hpp"
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
@@ -16,19 +17,39 @@
 
 namespace game {
 
-eng::Obj enemyShot;
-
 namespace {
+
+struct MobCarFire {
+  eng::Obj shot;  // the shot flash while it shows on the weapons screen
+};
+MobCarFire& fire() {
+  return thisGame<MobCarFire>();
+}
+
+// Kept through the games of a run: a shake's last tween may end after the title has come back.
+struct Shake {
+  float rvRestY = 0;
+  int running = 0;  // overlapping shakes all come back to the picture's rest, not to mid-shake
+};
+Shake& shake() {
+  return thisRun<Shake>();
+}
+
+struct Fight {
+  std::function<void()> action;
+};
+Fight& fight() {
+  return thisRun<Fight>();
+}
 
 constexpr long long kAttackInterval = 3400;  // travel frames after an attack ends
 constexpr double kLastStretch = 0.15;        // days before the destination without attacks
 constexpr double kMobCarHit = 5;             // the health a mob car's hit takes
 constexpr eng::Color kRed{1, 0, 0, 1};
 
-std::function<void()> defeatReaction, fightAction;
-
 bool shotShowing() {
-  return enemyShot && !enemyShot->removed();
+  const eng::Obj& shot = fire().shot;
+  return shot && !shot->removed();
 }
 
 // Beside the mob car, a way straight to the guns.
@@ -40,7 +61,7 @@ void fightButton(const eng::Obj& group) {
   button->strokeWidth = 3;
   button->name = "fightBack";
   button->setTouch(onTouchEnd([] {
-    if (fightAction) fightAction();
+    if (fight().action) fight().action();
   }));
   outlined(stationText(group, "FIGHT BACK", x, y, 26, kWhite));
 }
@@ -77,33 +98,32 @@ void startAttack() {
                   "DEFEND YOURSELF OR RUSH TO HIDE IN A CITY FOR PROTECTION! GOOD LUCK!", true));
 }
 
-// Overlapping shakes must all come back to the picture's rest, not to a point mid-shake.
-float rvRestY = 0;
-int shakesRunning = 0;
-
 void shakeRv() {
   const eng::Obj picture = hud().rvInterior;
   if (!picture || picture->removed()) return;
-  if (shakesRunning++ == 0) rvRestY = picture->y;
+  Shake& s = shake();
+  if (s.running++ == 0) s.rvRestY = picture->y;
   // The picture rests 10 below the centre line; it drops to 109 below and jumps to 100 above.
-  E().tweens.to(picture, {.y = rvRestY + 99}, 100, 200, [] { playSound("audio/shipHit.mp3"); });
-  E().tweens.to(picture, {.y = rvRestY - 110}, 100, 300);
-  E().tweens.to(picture, {.y = rvRestY}, 100, 400, [] { --shakesRunning; });
+  E().tweens.to(picture, {.y = s.rvRestY + 99}, 100, 200, [] { playSound("audio/shipHit.mp3"); });
+  E().tweens.to(picture, {.y = s.rvRestY - 110}, 100, 300);
+  E().tweens.to(picture, {.y = s.rvRestY}, 100, 400, [] { --shake().running; });
 }
 
 void showShot() {
-  const eng::Obj shot = E().newCircle(layers().activityGroup, clickerImage->x, clickerImage->y, 3);
+  const eng::Obj& clicker = stationClicker();
+  const eng::Obj shot = E().newCircle(layers().activityGroup, clicker->x, clicker->y, 3);
   shot->fillColor = kRed;
-  enemyShot = shot;
+  shot->name = "enemyShot";
+  fire().shot = shot;
   E().tweens.to(shot, {.xScale = 70, .yScale = 70}, 100, 0, [shot] {
     shot->removeSelf();
-    if (enemyShot == shot) enemyShot = nullptr;
+    if (fire().shot == shot) fire().shot = nullptr;
   });
 }
 
 void enemyHit() {
   savedGame().rvHealth -= kMobCarHit;
-  if (targetHealthBar) showShot();
+  if (weaponsScreenOpen()) showShot();
   E().tweens.to(hud().btmHealthBar, {.width = static_cast<float>(savedGame().rvHealth / 100 * 200)},
                 300);
   shakeRv();
@@ -111,8 +131,6 @@ void enemyHit() {
 
 void defeat() {
   endAttack();
-  attackEnds();
-  battleMusicEnds();
   savedGame().money = 0;
   refreshMoneyText();
   savedGame().tonsUsed = 0;
@@ -133,43 +151,38 @@ void defeat() {
     E().audio.setVolume(channelNumber(Channel::Music), 0);
     E().audio.play("audio/defeat.mp3", {.onComplete = [](bool) { bgmReturn(); }});
   }
-  if (targetHealthBar && defeatReaction) defeatReaction();
 }
 
 }  // namespace
 
 void endAttack() {
-  if (!underAttack()) return;
-  E().audio.stop(channelNumber(Channel::Battle));
-  savedGame().statLastAttack = 0;
+  if (underAttack()) {
+    E().audio.stop(channelNumber(Channel::Battle));
+    savedGame().statLastAttack = 0;
+  }
+  attackEnds();
+  battleMusicEnds();
 }
 
-void enemyFire() {
-  if (E().random.random(1, 100) != 1 || shotShowing()) return;
-  if (savedGame().rvHealth - kMobCarHit > 0)
+bool enemyFire() {
+  if (E().random.random(1, 100) != 1 || shotShowing()) return false;
+  if (savedGame().rvHealth - kMobCarHit > 0) {
     enemyHit();
-  else
-    defeat();
+    return false;
+  }
+  defeat();
+  return true;
 }
 
 void attackTrigger() {
   if (underAttack() || savedGame().statLastAttack < kAttackInterval ||
-      tripDaysLeft() <= kLastStretch || targetHealthBar)
+      tripDaysLeft() <= kLastStretch || weaponsScreenOpen())
     return;
   if (E().random.random(1, 2200) == 1) startAttack();
 }
 
-void setDefeatReaction(std::function<void()> reaction) {
-  defeatReaction = std::move(reaction);
-}
-
 void setFightAction(std::function<void()> action) {
-  fightAction = std::move(action);
-}
-
-void resetAttackEffects() {
-  enemyShot = nullptr;
-  shakesRunning = 0;
+  fight().action = std::move(action);
 }
 
 }  // namespace game

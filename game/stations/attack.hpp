@@ -3,29 +3,19 @@
 
 #include <functional>
 
-#include "engine/display.hpp"
-
 namespace game {
-
-// The enemy's shot flash while it shows on the weapons screen; no new shot fires while it
-// shows. A flash whose screen has closed no longer counts, so a close never stops the fire.
-extern eng::Obj enemyShot;
-
-// What a defeat does to the weapons screen when it is open (the flow makes its mob car leave).
-void setDefeatReaction(std::function<void()> reaction);
 
 // What the "Defend" popup's fight button does (the flow takes the player to the weapons screen).
 void setFightAction(std::function<void()> action);
 
-// A fresh start: no shot showing and no shake under way.
-void resetAttackEffects();
-
-// Ends a running attack's effects: the battle music stops and the attack counter restarts.
-// Does nothing when no attack is under way; callers clear underAttack and battleMusicOn after.
+// Ends a running attack: the battle music stops, the attack counter restarts, and neither the
+// attack nor its music is under way any more (already so when none was).
 void endAttack();
 
-// World tick, while an attack runs, paused or not: the mob car's fire and the defeat.
-void enemyFire();
+// While an attack runs, paused or not: the mob car's fire and the defeat; true when the mob car
+// has just won. Its shot flashes on the open weapons screen, and no new shot fires while one
+// shows; a flash whose screen has closed no longer counts, so a close never stops the fire.
+bool enemyFire();
 // World tick, on every driving unpaused frame after the market events: may start an attack.
 void attackTrigger();
 

@@ -32,7 +32,7 @@ std::string skidLabel() {
 }
 
 void showPallet() {
-  win2Description->setText(percentText(roundHalfUp(savedGame().foodPallet)));
+  showStationValue(percentText(roundHalfUp(savedGame().foodPallet)));
 }
 
 // Puffs of steam that spread and thin out as they drift.
@@ -46,6 +46,22 @@ void cookBubbles() {
         return puff;
       },
       {.alpha = 0, .xScale = 1.6f, .yScale = 1.6f});
+}
+
+// The frame has already made topGroup again, taking the old clicker with it; its tap area lives
+// in activityGroup and must go by hand.
+void kitchenRestart() {
+  if (auto area = stationClicker()->touchbox.lock()) area->removeSelf();
+  placeClicker("images/cBox.png", false, Station::Kitchen, cookTap);
+}
+
+void kitchenPopup() {
+  playSound("audio/buy.mp3");
+  const std::string& product = productName();
+  popupHeading(product + " SKID COMPLETE", "You made 1 " + product + " SKID to Sell");
+  popupIcons(kitchenProduct(kitchenLevel()), 1, 0);
+  if (savedGame().tonsUsed >= savedGame().cargoSpace) popupCargoFull();
+  popupButton("Cook More", kitchenRestart);
 }
 
 }  // namespace
@@ -62,8 +78,9 @@ Good kitchenProduct(int level) {
 void flyDebris(const std::function<eng::Obj(const eng::Obj& group, float x, float y)>& makePiece,
                const eng::TweenTo& landing) {
   auto& rnd = E().random;
+  const eng::Obj& clicker = stationClicker();
   for (int i = 0; i < 10; ++i) {
-    eng::Obj piece = makePiece(layers().activityGroup, clickerImage->x, clickerImage->y);
+    eng::Obj piece = makePiece(layers().activityGroup, clicker->x, clicker->y);
     piece->alpha = static_cast<float>(rnd.random(1, 8)) / 10;
     const auto ms = static_cast<double>(rnd.random(1000, 1500));
     const auto x = static_cast<float>(rnd.random(sl::dividerX + 30, sl::pictureRight - 30));
@@ -105,15 +122,16 @@ void kitchenScreen() {
   s.noCrewTitle = "NO COOK";
   s.noCrewHint = "A cook makes food to sell";
   s.clicker = kitchenLevel() >= 3 ? "images/cBox2.png" : "images/cBox.png";
-  s.tapType = "cookTouch";
+  s.station = Station::Kitchen;
+  s.tap = cookTap;
   s.tapWidthFactor = 1.8f;
   buildWorkStation(s);
 }
 
 // Whatever reaches the hold is a finished skid: it is reported, and the next one starts at 0.
 // A hold without room leaves the skid ready for a later tap.
-void cookTap() {
-  win2Text->setText(skidLabel());
+void cookTap(const eng::TouchEvent&) {
+  showStationLabel(skidLabel());
   if (const auto filled = fillSkid(savedGame().foodPallet, savedGame().mealStrength)) {
     savedGame().foodPallet = *filled;
     showPallet();
@@ -121,28 +139,12 @@ void cookTap() {
                        static_cast<int>(savedGame().mealPreperationNum)) > 0) {
     savedGame().foodPallet = 0;
     showPallet();
-    if (!aPopupFg) activityPopup();
+    if (!stationPopupOpen()) openStationPopup(kitchenPopup);
   }
   ++savedGame().statMealsMade;
   applyCookUnlock();
   playSound("audio/bubble.mp3");
   cookBubbles();
-}
-
-void kitchenPopup() {
-  playSound("audio/buy.mp3");
-  const std::string& product = productName();
-  popupHeading(product + " SKID COMPLETE", "You made 1 " + product + " SKID to Sell");
-  popupIcons(kitchenProduct(kitchenLevel()), 1, 0);
-  if (savedGame().tonsUsed >= savedGame().cargoSpace) popupCargoFull();
-  popupButton("Cook More");
-}
-
-// The frame has already made topGroup again, taking the old clicker with it; its tap area lives
-// in activityGroup and must go by hand.
-void kitchenRestart() {
-  if (auto area = clickerImage->touchbox.lock()) area->removeSelf();
-  placeClicker("images/cBox.png", false, "cookTouch");
 }
 
 }  // namespace game

@@ -15,12 +15,7 @@ void kitchenScreen();
 
 // One tap on the kitchen's clicker: fills the skid, or stores a ready one in the hold and
 // reports it in the result popup; always counts a meal and sends up steam.
-void cookTap();
-
-// The result popup's content for a stored skid, drawn into topGroup over aPopupFg.
-void kitchenPopup();
-// "Cook More": a fresh clicker with a tap area of the image's own size; the pallet stays at 0.
-void kitchenRestart();
+void cookTap(const eng::TouchEvent& event);
 
 // A skid below 100 % fills by strength: returns the new progress. A ready skid (100 % or more)
 // fills no further: returns nothing, and the tap stores it instead.

@@ -6,6 +6,7 @@
 
 #include "game/core/helpers.hpp"
 #include "game/core/palette.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
@@ -16,17 +17,24 @@ namespace game {
 
 namespace {
 
+struct Meter {
+  eng::Obj bar;  // the engine screen's, while it is open
+};
+Meter& meter() {
+  return thisGame<Meter>();
+}
+
 constexpr double kOverchargeBonus = 1.2;
 // The charge that each boost level starts at.
 constexpr std::array<double, 11> kBoostLevels{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
 
 // The meter's bar always follows the charge, also right after a level-up.
 void showMeter() {
-  speedBoostBar->width = static_cast<float>(savedGame().boost / 100 * 220);
+  meter().bar->width = static_cast<float>(savedGame().boost / 100 * 220);
 }
 
 void showLevel() {
-  win2Description->setText(percentText(boostPercent()));
+  showStationValue(percentText(boostPercent()));
 }
 
 void bubbles() {
@@ -96,12 +104,13 @@ void engineScreen() {
   s.noCrewTitle = "NO ENGINEER";
   s.noCrewHint = "ENGINEER BOOSTS SPEED";
   s.clicker = "images/cover1.png";
-  s.tapType = "moveTouch";
+  s.station = Station::Engine;
+  s.tap = moveEffect;
   buildWorkStation(s);
-  speedBoostBar = meterBox("To Next Boost", rgb(70, 180, 70), savedGame().boost / 100 * 220);
+  meter().bar = meterBox("To Next Boost", rgb(70, 180, 70), savedGame().boost / 100 * 220);
 }
 
-void moveEffect() {
+void moveEffect(const eng::TouchEvent&) {
   playSound("audio/switch.mp3");
   bubbles();
   switch (chargeBoost(savedGame().boost, savedGame().boostLevel, savedGame().boostStrength)) {
@@ -118,7 +127,7 @@ void moveEffect() {
     case Charge::Overcharged:
       playSound("audio/engineCharge.mp3");
       if (overcharged(savedGame().boost, savedGame().boostLevel)) {
-        win2Description->setText("120%");
+        showStationValue("120%");
         overcharge(kOverchargeBonus);
       }
       break;
@@ -132,7 +141,7 @@ void moveEffect() {
 void boostDecay() {
   const Decay decay = decayBoost(savedGame().boost, savedGame().boostLevel,
                                  savedGame().minimumBoostLevel, boostDegrade());
-  if (!speedBoostBar || decay == Decay::Empty) return;
+  if (!engineScreenOpen() || decay == Decay::Empty) return;
   showMeter();
   if (decay == Decay::Dropped) {
     showLevel();

@@ -1,6 +1,8 @@
 // Engine station: its screen, its tap and the boost's decay.
 #pragma once
 
+#include "engine/display.hpp"
+
 namespace game {
 
 // The boost percent of the current boost level, 0 to 100: what travel and the screen read.
@@ -10,7 +12,7 @@ double boostPercent();
 void engineScreen();
 
 // One tap on the engine's clicker: charges the meter, levels up or overcharges, with sparks.
-void moveEffect();
+void moveEffect(const eng::TouchEvent& event);
 
 // World tick, on every unpaused frame: the charge drains and the level steps down to the floor;
 // the open engine screen follows.

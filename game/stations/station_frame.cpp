@@ -2,30 +2,41 @@
 #include "game/stations/station_frame.hpp"
 
 #include <algorithm>
-#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "game/core/helpers.hpp"
 #include "game/core/palette.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/runtime.hpp"
 
 namespace game {
 
 namespace {
 
-struct OpenStation {
-  std::string actionSwitch;  // "cook", "weapon", "move" or "" for none
+struct Frame {
+  std::optional<Station> open;      // the screen open now
+  std::optional<Station> lastWork;  // the work station open, or the last one open
+  bool popupOpen = false;
+  StationAction restart = nullptr;  // what the popup's button starts again
+  eng::Obj panel;                   // recoloured by the work stations
+  eng::Obj clicker, label, value;
 };
-Transient<OpenStation> transient;
+Frame& frame() {
+  return thisGame<Frame>();
+}
 
-}  // namespace
+struct Names {
+  const char* spot;
+  const char* tap;
+};
+constexpr Names kNames[] = {
+    {"travel", ""}, {"cook", "cookTouch"}, {"weapon", "attackTouch"}, {"move", "moveTouch"}};
 
-eng::Obj clickerImage, win2Text, win2Description, win2Description2;
-eng::Obj targetHealthBar, speedBoostBar;
-eng::Obj aPopupFg;
-
-namespace {
+const Names& names(Station station) {
+  return kNames[static_cast<int>(station)];
+}
 
 namespace sl = stationLayout;
 
@@ -33,20 +44,6 @@ constexpr float kColumnX = 230;  // the left column's centre
 constexpr float kWindowW = 280;
 constexpr float kWindow1Y = 305, kWindow1H = 110;
 constexpr float kWindow2Y = 442, kWindow2H = 140;
-
-eng::Obj framePanel;  // the open frame's panel, recoloured by the work stations
-
-std::map<std::string, StationScreen>& screens() {
-  static std::map<std::string, StationScreen> table;
-  return table;
-}
-
-void openFrame() {
-  playSound("audio/menuOpen.mp3");
-  const eng::Obj& g = layers().activityGroup;
-  framePanel = screenFrame(g, "activityBack", activityBackBtnFunction);
-  bringToFront({&layers().activityGroup});
-}
 
 void window(float y, float height) {
   auto box = E().newRect(layers().activityGroup, kColumnX, y, kWindowW, height);
@@ -87,17 +84,29 @@ void StationSlots::staffedBy(const CrewRecord* member, const char* prefix,
   crewLevel = tableEntry(levels, member->*skill - 1);
 }
 
-bool activityTouch(const eng::TouchEvent& event) {
-  if (event.phase == eng::TouchPhase::Ended) openStationScreen(event.target->myType);
-  return true;
+const char* stationName(Station station) {
+  return names(station).spot;
 }
 
-void openStationScreen(const std::string& spotType) {
-  const auto screen = screens().find(spotType);
-  openFrame();
-  if (screen == screens().end()) return;
-  if (screen->second.work) transient->actionSwitch = spotType;
-  screen->second.build();
+const char* stationTapName(Station station) {
+  return names(station).tap;
+}
+
+eng::TouchListener stationSpot(Station station, StationAction build) {
+  return [station, build](const eng::TouchEvent& event) {
+    if (event.phase == eng::TouchPhase::Ended) openStationScreen(station, build);
+    return true;
+  };
+}
+
+void openStationScreen(Station station, StationAction build) {
+  playSound("audio/menuOpen.mp3");
+  Frame& f = frame();
+  f.panel = screenFrame(layers().activityGroup, "activityBack", activityBackBtnFunction);
+  bringToFront({&layers().activityGroup});
+  f.open = station;
+  if (station != Station::Travel) f.lastWork = station;
+  build();
 }
 
 bool activityBackBtnFunction(const eng::TouchEvent& event) {
@@ -107,21 +116,23 @@ bool activityBackBtnFunction(const eng::TouchEvent& event) {
   return true;
 }
 
-bool clickerTouch(const eng::TouchEvent& event) {
-  if (event.phase != eng::TouchPhase::Began) return true;
-  stationCleanUpEnds();
-  const std::string& type = event.target->myType;
-  for (const auto& [spot, screen] : screens())
-    if (screen.tap && screen.tapType == type) screen.tap(event);
-  return true;
+bool weaponsScreenOpen() {
+  return frame().open == Station::Weapons;
+}
+
+bool engineScreenOpen() {
+  return frame().open == Station::Engine;
+}
+
+bool stationPopupOpen() {
+  return frame().popupOpen;
 }
 
 void discardStationScreen() {
   for (eng::Obj* layer : {&layers().activityGroup, &layers().travelGroup, &layers().topGroup})
     if (*layer) (*layer)->removeSelf();
   stationCleanUpBegins();
-  targetHealthBar = nullptr;
-  speedBoostBar = nullptr;
+  frame().open.reset();
   freshTarget(targetHealthOrigin);
   for (auto* pieces : {&lists().bulletsInFlight, &lists().debrisArray, &lists().debrisArray2}) {
     for (const eng::Obj& piece : *pieces) piece->removeSelf();
@@ -131,7 +142,7 @@ void discardStationScreen() {
   recreateLayer(layers().travelGroup, "travelGroup");
   recreateLayer(layers().activityGroup, "activityGroup");
   recreateLayer(layers().topGroup, "topGroup");
-  aPopupFg = nullptr;
+  frame().popupOpen = false;
 }
 
 namespace {
@@ -141,15 +152,26 @@ constexpr float titleY = sl::pictureY - 90, detailY = titleY + 30;
 constexpr float iconsY = sl::pictureY - 8, cargoFullY = sl::pictureY + 46;
 constexpr float buttonY = sl::pictureY + 102;
 }  // namespace popupLayout
+
+// A plain function, not a closure: it removes its own button while it runs.
+bool newTarget(const eng::TouchEvent& event) {
+  if (event.phase != eng::TouchPhase::Ended) return true;
+  playSound("audio/select.mp3");
+  recreateLayer(layers().topGroup, "topGroup");
+  Frame& f = frame();
+  f.popupOpen = false;
+  f.restart();
+  return true;
+}
 }  // namespace
 
-void activityPopup() {
-  const auto screen = screens().find(transient->actionSwitch);
-  if (screen == screens().end() || !screen->second.popup) return;
-  aPopupFg = E().newRect(layers().topGroup, sl::pictureX, sl::pictureY, sl::pictureW, sl::pictureH);
-  aPopupFg->setTouch(blankFunction);
+void openStationPopup(StationAction content) {
+  frame().popupOpen = true;
+  auto panel =
+      E().newRect(layers().topGroup, sl::pictureX, sl::pictureY, sl::pictureW, sl::pictureH);
+  panel->setTouch(blankFunction);
   bringToFront({&layers().topGroup});
-  screen->second.popup();
+  content();
 }
 
 void popupHeading(const std::string& title, const std::string& detail) {
@@ -172,32 +194,20 @@ void popupCargoFull() {
               rgb(255, 0, 0));
 }
 
-void popupButton(const std::string& caption) {
+void popupButton(const std::string& caption, StationAction restart) {
   auto button =
       E().newRoundedRect(layers().topGroup, sl::pictureX, popupLayout::buttonY, 400, 60, 12);
   button->fillColor = kButtonGreen;
   button->name = "newTarget";
+  frame().restart = restart;
   button->setTouch(newTarget);
   outlined(stationText(layers().topGroup, caption, button->x, button->y, 30, kWhite));
 }
 
-bool newTarget(const eng::TouchEvent& event) {
-  if (event.phase != eng::TouchPhase::Ended) return true;
-  playSound("audio/select.mp3");
-  recreateLayer(layers().topGroup, "topGroup");
-  aPopupFg = nullptr;
-  const auto screen = screens().find(transient->actionSwitch);
-  if (screen != screens().end() && screen->second.restart) screen->second.restart();
-  return true;
-}
-
-void registerStationScreen(const std::string& spotType, StationScreen screen) {
-  screens()[spotType] = std::move(screen);
-}
-
 void buildWorkStation(const StationSlots& s) {
   const eng::Obj& g = layers().activityGroup;
-  framePanel->fillColor = s.panelColor;
+  Frame& f = frame();
+  f.panel->fillColor = s.panelColor;
 
   auto description =
       stationText(g, s.description, kColumnX - 150, 152, 30, kBlack, accentFont, eng::Align::Left);
@@ -213,12 +223,12 @@ void buildWorkStation(const StationSlots& s) {
 
   window(kWindow2Y, kWindow2H);
   constexpr float window2Top = kWindow2Y - kWindow2H / 2;
-  win2Text = stationText(g, s.win2Label, kColumnX, window2Top + 24, s.win2LabelSize, kBlack);
-  win2Description = outlined(stationText(g, s.win2Value, kColumnX, window2Top + 72, s.win2ValueSize,
-                                         rgb(70, 180, 70), s.win2ValueFont));
-  win2Description2 = nullptr;
-  if (!s.win2Caption.empty())
-    win2Description2 = stationText(g, s.win2Caption, kColumnX, window2Top + 116, 30, kBlack);
+  f.label = stationText(g, s.win2Label, kColumnX, window2Top + 24, s.win2LabelSize, kBlack);
+  f.value = outlined(stationText(g, s.win2Value, kColumnX, window2Top + 72, s.win2ValueSize,
+                                 rgb(70, 180, 70), s.win2ValueFont));
+  f.label->name = "stationLabel";
+  f.value->name = "stationValue";
+  if (!s.win2Caption.empty()) stationText(g, s.win2Caption, kColumnX, window2Top + 116, 30, kBlack);
 
   auto divider = E().newRect(g, sl::dividerX, bandY, 4, 360);
   divider->fillColor = kBlack;
@@ -229,22 +239,29 @@ void buildWorkStation(const StationSlots& s) {
   outlined(stationText(g, s.caption, sl::pictureRight, sl::pictureY - sl::pictureH / 2 - 10, 17,
                        s.captionColor, nullptr, eng::Align::Right));
   crewStrip(s);
-  placeClicker(s.clicker, s.clickerShown, s.tapType, s.tapWidthFactor);
+  placeClicker(s.clicker, s.clickerShown, s.station, s.tap, s.tapWidthFactor);
 }
 
-void placeClicker(const std::string& file, bool shown, const std::string& tapType,
+void placeClicker(const std::string& file, bool shown, Station station, StationTap tap,
                   float widthFactor) {
   const float x = sl::pictureX, y = sl::pictureY + 10;
-  clickerImage = E().newImage(shown ? layers().activityGroup : layers().topGroup, file, x, y);
-  if (!shown) clickerImage->alpha = 0;
-  auto tapArea = E().newRect(layers().activityGroup, x, y, clickerImage->width * widthFactor,
-                             clickerImage->height);
+  eng::Obj& clicker = frame().clicker;
+  clicker = E().newImage(shown ? layers().activityGroup : layers().topGroup, file, x, y);
+  clicker->name = "clicker";
+  if (!shown) clicker->alpha = 0;
+  auto tapArea =
+      E().newRect(layers().activityGroup, x, y, clicker->width * widthFactor, clicker->height);
   tapArea->alpha = 0;
   tapArea->isHitTestable = true;
-  tapArea->myType = tapType;
-  tapArea->name = tapType;
-  tapArea->setTouch(clickerTouch);
-  clickerImage->touchbox = tapArea;
+  tapArea->myType = stationTapName(station);
+  tapArea->name = stationTapName(station);
+  tapArea->setTouch([tap](const eng::TouchEvent& event) {
+    if (event.phase != eng::TouchPhase::Began) return true;
+    stationCleanUpEnds();
+    tap(event);
+    return true;
+  });
+  clicker->touchbox = tapArea;
 }
 
 eng::Obj meterBox(const std::string& label, eng::Color barColor, float barWidth) {
@@ -256,11 +273,25 @@ eng::Obj meterBox(const std::string& label, eng::Color barColor, float barWidth)
   auto bar = E().newRect(g, boxX - 110, boxY + 16, barWidth, 20);
   bar->anchorX = 0;
   bar->fillColor = barColor;
+  bar->name = "meterBar";
   return bar;
 }
 
-const std::string& actionSwitch() {
-  return transient->actionSwitch;
+const eng::Obj& stationClicker() {
+  return frame().clicker;
+}
+
+void showStationLabel(const std::string& text) {
+  frame().label->setText(text);
+}
+
+void showStationValue(const std::string& text) {
+  frame().value->setText(text);
+}
+
+std::string actionSwitch() {
+  const std::optional<Station> last = frame().lastWork;
+  return last ? stationName(*last) : "";
 }
 
 }  // namespace game

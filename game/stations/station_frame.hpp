@@ -1,7 +1,6 @@
-// The station screens' common frame: opening, panels, the clicker dispatch, closing.
+// The station screens' common frame: opening, panels, the clicker, the result popup, closing.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,62 +11,58 @@
 
 namespace game {
 
-// What a screen opened from an RV spot lends the frame. A work station (the kitchen, weapons and
-// motor stations, not the travel screen) is named by its spot's type in actionSwitch while open.
-struct StationScreen {
-  std::function<void()> build{};  // lays its content into the open frame
-  bool work = true;
-  std::string tapType{};  // its tap area's myType; the tap runs on each touch began there
-  std::function<void(const eng::TouchEvent&)> tap{};
-  // The result popup's content over the picture, and what its button starts again; empty for
-  // a station without a result popup.
-  std::function<void()> popup{}, restart{};
-};
-// Makes the spots of that myType ("travel", "cook", "weapon", "move") open this screen.
-void registerStationScreen(const std::string& spotType, StationScreen screen);
+// The screens the RV's spots open. The work stations (all but the travel screen) have a clicker
+// and stay the last station named after their screen closes.
+enum class Station { Travel, Kitchen, Weapons, Engine };
+// What a screen, a popup or a restart lays out or does.
+using StationAction = void (*)();
+using StationTap = void (*)(const eng::TouchEvent&);
 
-// The four RV spots' handler: on touch end opens the screen registered for the spot's myType.
-bool activityTouch(const eng::TouchEvent& event);
-// Opens the screen registered for a spot's myType, as a tap on that spot does.
-void openStationScreen(const std::string& spotType);
+// What scripts and the scene see of a station: its spot's myType ("travel", "cook", "weapon",
+// "move"), and the name and myType of its tap area ("" for the travel screen).
+const char* stationName(Station station);
+const char* stationTapName(Station station);
+
+// An RV spot's handler: on touch end opens the station's screen and lays build's content into it.
+eng::TouchListener stationSpot(Station station, StationAction build);
+// Opens the station's screen as a tap on its spot does.
+void openStationScreen(Station station, StationAction build);
 // The screen's back button: on touch end closes whatever station screen is open.
 bool activityBackBtnFunction(const eng::TouchEvent& event);
-// Every tap area's handler: a began is one tap, dispatched by the tap area's myType.
-bool clickerTouch(const eng::TouchEvent& event);
 
-// The result popup over the open work station: a white panel (aPopupFg, in topGroup) over the
-// station's picture that swallows touches, then the popup content of the station named by
-// actionSwitch; nothing for a station without one. Callers call it only while aPopupFg is
-// null. Each station's content plays its own sound.
-void activityPopup();
+// Whether that screen is open now; none is after a close.
+bool weaponsScreenOpen();
+bool engineScreenOpen();
+// Whether the result popup shows over the open work station.
+bool stationPopupOpen();
+
+// The result popup over the open work station: a white panel (in topGroup) over the station's
+// picture that swallows touches, then content. Callers call it only while no popup is open.
+// Each station's content plays its own sound.
+void openStationPopup(StationAction content);
 
 // The parts a station's popup content lays out, top to bottom, into topGroup.
 void popupHeading(const std::string& title, const std::string& detail);
 // n half-size icons "images/i-<index>.png" in a row, `spacing` apart, centred on the popup.
 void popupIcons(Good good, int n, float spacing);
 void popupCargoFull();  // the red "Cargo Full!" under the icons
-// The green button; on touch end (newTarget) it plays the select sound, removes the popup with
-// topGroup, makes topGroup again empty with aPopupFg null, and then runs the station's restart,
-// which may put a new clicker into the new topGroup.
-void popupButton(const std::string& caption);
-bool newTarget(const eng::TouchEvent& event);
+// The green button "newTarget"; on touch end it plays the select sound, removes the popup with
+// topGroup, makes topGroup again empty, and then runs restart, which may put a new clicker into
+// the new topGroup.
+void popupButton(const std::string& caption, StationAction restart);
 
 // Closes the open station screen without a sound and resets the station state; the teardown
 // and an accepted course use it.
 void discardStationScreen();
 
-// The open work station's objects, which the stations and the world tick update. After a close
-// they are removed handles, on which every operation is harmless; they are null only before the
-// first work station opens, and win2Description2 while the weapons screen (no caption) is open.
-extern eng::Obj clickerImage;  // its touchbox is the tap area
-extern eng::Obj win2Text, win2Description, win2Description2;
+// The open work station's clicker, whose touchbox is its tap area. After a close it is a removed
+// handle, on which every operation is harmless; null before the first work station opens.
+const eng::Obj& stationClicker();
+// The second window's label and value of the open work station.
+void showStationLabel(const std::string& text);
+void showStationValue(const std::string& text);
 // A weapons target's health when it appears.
 inline constexpr double targetHealthOrigin = 100;
-// Null except while their screen is open: other mechanics test them to learn that.
-extern eng::Obj targetHealthBar;  // the weapons screen's
-extern eng::Obj speedBoostBar;    // the engine screen's
-// The result popup's panel while one is open; the guard against a second popup.
-extern eng::Obj aPopupFg;
 
 // Where the work-station screens put things, in content coordinates.
 namespace stationLayout {
@@ -97,7 +92,8 @@ struct StationSlots {
   std::string noCrewTitle, noCrewHint;
   std::string clicker;
   bool clickerShown = false;
-  std::string tapType;
+  Station station = Station::Kitchen;
+  StationTap tap = nullptr;  // runs on each touch began on the tap area
   float tapWidthFactor = 1;
 
   // A staffed station's crew strip: the member, the role prefix, and the line of the level
@@ -109,17 +105,19 @@ struct StationSlots {
 // Builds the work-station layout into the open frame and recolours its panel.
 void buildWorkStation(const StationSlots& slots);
 
-// Makes clickerImage and its tap area, centred 10 below the picture's centre. A shown clicker
+// Makes the clicker and its tap area, centred 10 below the picture's centre. A shown clicker
 // goes into activityGroup; a hidden one (fully transparent) into topGroup. The tap area, in
-// activityGroup and named by its type, is the image's height and widthFactor times its width.
-void placeClicker(const std::string& file, bool shown, const std::string& tapType,
+// activityGroup and named by the station's tap name, is the image's height and widthFactor times
+// its width; tap runs on each touch began there.
+void placeClicker(const std::string& file, bool shown, Station station, StationTap tap,
                   float widthFactor = 1);
 
 // A light box near the top right of the divider with a label over a bar 20 high, 220 wide when
-// full; the bar grows from its left edge. Returns the bar at the given width.
+// full; the bar, named "meterBar", grows from its left edge. Returns the bar at the given width.
 eng::Obj meterBox(const std::string& label, eng::Color barColor, float barWidth);
 
-// The work station open, or the last one open: "cook", "weapon", "move", or "" before any.
-const std::string& actionSwitch();
+// The name of the work station open, or of the last one open: "cook", "weapon", "move", or ""
+// before any.
+std::string actionSwitch();
 
 }  // namespace game

@@ -3,13 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/frame_clock.hpp"
 #include "game/core/goods.hpp"
 #include "game/core/helpers.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/reputation.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
@@ -21,12 +24,24 @@ namespace game {
 
 namespace {
 
-struct Guns {
-  int lootNum = 0;         // what the destroyed target left
-  bool gunSwitch = false;  // the right gun fires next
-  double gunStrength = 2;  // damage of one hit
+// What the fight on the open screen has coming, each in the frame that the tween showing it
+// ends in: a bullet's landing, a jolt's hit, the loot once the explosion has flown.
+enum class Due { BulletLands, Hit, LootShown };
+struct Event {
+  std::uint64_t frame;
+  Due what;
 };
-Transient<Guns> transient;
+
+struct Guns {
+  int lootNum = 0;            // what the destroyed target left
+  bool gunSwitch = false;     // the right gun fires next
+  double gunStrength = 2;     // damage of one hit
+  eng::Obj healthBar;         // the target's, while the weapons screen is open
+  std::vector<Event> coming;  // in the order made, which is the order their tweens end in
+};
+Guns& guns() {
+  return thisGame<Guns>();
+}
 
 namespace sl = stationLayout;
 
@@ -35,21 +50,72 @@ constexpr float kLeftGunX = sl::dividerX + 20, kRightGunX = sl::pictureRight - 1
 constexpr float kHomeX = sl::pictureX, kHomeY = sl::pictureY + 10;  // where placeClicker puts it
 constexpr float kFullBar = 220;
 constexpr float kShotHeadX = 32.f / 40;  // the head's centre across shot.png
+constexpr double kFlightMs = 400;        // a bullet's, and each piece of an explosion's
+constexpr double kJoltMs = 50;           // each of a jolt's three moves
 
 float randomOffset(int lo, int hi) {
   return static_cast<float>(E().random.random(lo, hi));
 }
 
-// The first landing clears the explosion and reports the kill; a close has already cleared
-// it, and then nothing is reported.
-void pieceLanded(const eng::Obj& piece) {
-  auto& pieces = lists().debrisArray;
-  if (std::find(pieces.begin(), pieces.end(), piece) == pieces.end()) return;
+// Counted as the engine ends a tween of ms started now: in the first frame that reaches it.
+void schedule(Due what, double ms) {
+  constexpr double kSlackMs = 1e-6;
+  const auto frames = static_cast<std::uint64_t>(std::ceil((ms - kSlackMs) / eng::kFrameMs));
+  guns().coming.push_back({E().frameCount() + frames, what});
+}
+
+void weaponsRestart() {
+  freshTarget(targetHealthOrigin);
+  stationClicker()->alpha = 1;
+  guns().healthBar->width = kFullBar;
+}
+
+// Stores the loot by the cargo rule; the icons show all of it whatever fitted.
+void loot(const std::string& title, const std::string& detail, Good good) {
+  popupHeading(title, detail);
+  popupIcons(good, guns().lootNum, 80);
+  stowGoods(good, guns().lootNum);
+  if (savedGame().tonsUsed >= savedGame().cargoSpace) popupCargoFull();
+}
+
+void mobCarDestroyed() {
+  if (soundOn()) E().audio.play("audio/victory.mp3", {.onComplete = [](bool) { bgmReturn(); }});
+  endAttack();
+  startDriving();
+  ++savedGame().statCarsDestroyed;
+  applyFightUnlock();
+  loot("Mob Car DESTROYED!", "You looted " + std::to_string(guns().lootNum) + " Speed",
+       Good::Beretta);
+  outlined(stationText(layers().topGroup, "Great Work!", sl::pictureX, sl::pictureY + 76, 30,
+                       rgb(70, 180, 70)));
+  stationText(layers().topGroup, "Restore Health in a City", sl::pictureX, sl::pictureY + 112, 20,
+              rgb(0, 0, 0));
+}
+
+void junkieRobbed() {
+  const std::string n = std::to_string(guns().lootNum);
+  if (savedGame().upgradeLevel(UpgradeTrack::Weapons) < 3)
+    loot("Junkie Robbed!", "You found " + n + " MACHETE(S)", Good::Machete);
+  else
+    loot("Junkie Robbed!", "You found " + n + " RIFLES", Good::Rifle);
+  popupButton("Find New Target", weaponsRestart);
+}
+
+void weaponsPopup() {
+  playSound("audio/item.mp3");
+  guns().lootNum = static_cast<int>(E().random.random(1, 5));
+  if (underAttack())
+    mobCarDestroyed();
+  else
+    junkieRobbed();
+}
+
+void lootShown() {
   for (auto* list : {&lists().debrisArray, &lists().debrisArray2}) {
     for (const eng::Obj& p : *list) p->removeSelf();
     list->clear();
   }
-  if (!aPopupFg) activityPopup();
+  openStationPopup(weaponsPopup);
 }
 
 // How a piece of the explosion changes on its way out.
@@ -72,7 +138,7 @@ float degrees(float radians) {
 // A piece of the explosion at the target's centre, flying 400 ms by a random offset of at most
 // spread each way. size scales the look; a piece without a rotation of its own faces its flight.
 void fly(std::vector<eng::Obj>& list, const eng::Obj& target, const Blast& look, float size,
-         std::optional<float> rotation, int spread, void (*landed)(const eng::Obj&)) {
+         std::optional<float> rotation, int spread) {
   auto piece = E().newImage(layers().activityGroup, look.file, target->x, target->y);
   const float dx = randomOffset(-spread, spread);
   const float dy = randomOffset(-spread, spread);
@@ -86,36 +152,34 @@ void fly(std::vector<eng::Obj>& list, const eng::Obj& target, const Blast& look,
                  .alpha = look.endAlpha,
                  .xScale = look.endScale * size,
                  .yScale = look.endScale * size},
-                400, 0, [piece, landed] {
-                  if (landed) landed(piece);
-                });
+                kFlightMs);
 }
 
 // The three drawn channels of a piece pick its kind (fire and smoke outnumber the shards), its
 // size and its angle.
 void flyPiece(const eng::Obj& target, float kind, float size, float angle) {
   const Blast& look = kind <= 115 ? kFire : kind <= 205 ? kSmoke : kShard;
-  fly(lists().debrisArray, target, look, 0.7f + size / 255 * 0.6f, angle / 255 * 360, 150,
-      pieceLanded);
+  fly(lists().debrisArray, target, look, 0.7f + size / 255 * 0.6f, angle / 255 * 360, 150);
 }
 
 void explode(const eng::Obj& target) {
   playSound("audio/explosionSmall.mp3");
-  for (int i = 0; i < 100; ++i) fly(lists().debrisArray2, target, kSpark, 1, {}, 220, nullptr);
+  for (int i = 0; i < 100; ++i) fly(lists().debrisArray2, target, kSpark, 1, {}, 220);
   for (int i = 0; i < 200; ++i) {
     const float r = randomOffset(1, 255), g = randomOffset(1, 255), b = randomOffset(1, 255);
     flyPiece(target, r, g, b);
   }
+  schedule(Due::LootShown, kFlightMs);
 }
 
-// The hit of a jolt that began on `target`; a close, or a new target, since then voids it.
-void attackEffect(const eng::Obj& target) {
-  if (!targetHealthBar || target != clickerImage) return;
-  if (targetHealth() - transient->gunStrength > 0) {
+// A destroying hit takes nothing off: the bar never shows zero. Only the first explodes.
+void hit() {
+  const eng::Obj& target = stationClicker();
+  if (targetHealth() - guns().gunStrength > 0) {
     playSound("audio/hit.mp3");
     target->alpha = 1;
-    damageTarget(transient->gunStrength);
-    targetHealthBar->width = static_cast<float>(targetHealth() / targetHealthOrigin) * kFullBar;
+    damageTarget(guns().gunStrength);
+    guns().healthBar->width = static_cast<float>(targetHealth() / targetHealthOrigin) * kFullBar;
     return;
   }
   E().tweens.to(target, {.alpha = 0}, 100);
@@ -124,61 +188,49 @@ void attackEffect(const eng::Obj& target) {
   targetDestroyedNow();
 }
 
-// Stores the loot by the cargo rule; the icons show all of it whatever fitted.
-void loot(const std::string& title, const std::string& detail, Good good) {
-  popupHeading(title, detail);
-  popupIcons(good, transient->lootNum, 80);
-  stowGoods(good, transient->lootNum);
-  if (savedGame().tonsUsed >= savedGame().cargoSpace) popupCargoFull();
+// Measured from the target's home, not from where it is: the jolts of quick taps overlap, and
+// each measured from the last would walk the target out of the picture.
+void joltTarget() {
+  const eng::Obj target = stationClicker();
+  E().tweens.to(target, {.x = kHomeX + randomOffset(1, 10), .y = kHomeY + randomOffset(1, 10)},
+                kJoltMs);
+  E().tweens.to(target, {.x = kHomeX - randomOffset(1, 10), .y = kHomeY - randomOffset(1, 10)},
+                kJoltMs, kJoltMs);
+  E().tweens.to(target, {.x = kHomeX, .y = kHomeY}, kJoltMs, 2 * kJoltMs);
+  schedule(Due::Hit, 3 * kJoltMs);
 }
 
-void mobCarDestroyed() {
-  if (soundOn()) E().audio.play("audio/victory.mp3", {.onComplete = [](bool) { bgmReturn(); }});
-  endAttack();
-  attackEnds();
-  battleMusicEnds();
-  startDriving();
-  ++savedGame().statCarsDestroyed;
-  applyFightUnlock();
-  loot("Mob Car DESTROYED!", "You looted " + std::to_string(transient->lootNum) + " Speed",
-       Good::Beretta);
-  outlined(stationText(layers().topGroup, "Great Work!", sl::pictureX, sl::pictureY + 76, 30,
-                       rgb(70, 180, 70)));
-  stationText(layers().topGroup, "Restore Health in a City", sl::pictureX, sl::pictureY + 112, 20,
-              rgb(0, 0, 0));
-}
-
-void junkieRobbed() {
-  const std::string n = std::to_string(transient->lootNum);
-  if (savedGame().upgradeLevel(UpgradeTrack::Weapons) < 3)
-    loot("Junkie Robbed!", "You found " + n + " MACHETE(S)", Good::Machete);
-  else
-    loot("Junkie Robbed!", "You found " + n + " RIFLES", Good::Rifle);
-  popupButton("Find New Target");
-}
-
-// A bullet's landing: does nothing after a close (cleanUp) or when the bullet is no longer in
-// flight; otherwise removes it, the oldest, and jolts the weapons target into a hit.
-void bulletLanded(const eng::Obj& bullet) {
+// Every bullet flies as long, so the one landing is the oldest.
+void bulletLands() {
   auto& flying = lists().bulletsInFlight;
-  const auto landed = std::find(flying.begin(), flying.end(), bullet);
-  // The list forgets the bullets of a closed screen, so theirs land on nothing.
-  if (stationCleaningUp() || landed == flying.end()) return;
-  flying.erase(landed);
-  bullet->removeSelf();
-  if (actionSwitch() == "weapon") joltTarget();
+  flying.front()->removeSelf();
+  flying.erase(flying.begin());
+  joltTarget();
+}
+
+void attackTap(const eng::TouchEvent& event) {
+  playSound("audio/gun.mp3");
+  const float gunX = guns().gunSwitch ? kLeftGunX : kRightGunX;
+  auto bullet = E().newImage(layers().activityGroup, "images/shot.png", gunX, kGunY);
+  guns().gunSwitch = !guns().gunSwitch;
+  // Held by its head, so the shot leaves the muzzle and lands on the touch with its trail behind.
+  bullet->anchorX = kShotHeadX;
+  bullet->rotation = degrees(std::atan2(event.y - kGunY, event.x - gunX));
+  lists().bulletsInFlight.push_back(bullet);
+  E().tweens.to(bullet, {.x = event.x, .y = event.y}, kFlightMs);
+  schedule(Due::BulletLands, kFlightMs);
 }
 
 }  // namespace
 
 void applyWeaponsLevel() {
   constexpr double byLevel[] = {2, 4, 8, 8};
-  transient->gunStrength =
-      byLevel[std::clamp(savedGame().upgradeLevel(UpgradeTrack::Weapons), 0, 3)];
+  guns().gunStrength = byLevel[std::clamp(savedGame().upgradeLevel(UpgradeTrack::Weapons), 0, 3)];
 }
 
 void weaponsScreen() {
   applyWeaponsLevel();
+  guns().coming.clear();
   StationSlots s;
   s.panelColor = rgb(250, 50, 50);
   s.description = "Defend yourself or rob junkies for weapons!";
@@ -197,62 +249,56 @@ void weaponsScreen() {
   s.noCrewHint = "A weapons officer robs junkies";
   s.clicker = underAttack() ? "images/enemy.png" : "images/t1.png";
   s.clickerShown = true;
-  s.tapType = "attackTouch";
+  s.station = Station::Weapons;
+  s.tap = attackTap;
   buildWorkStation(s);
-  targetHealthBar = meterBox("Target Health", rgb(255, 0, 0),
-                             static_cast<float>(targetHealth() / targetHealthOrigin) * kFullBar);
+  guns().healthBar = meterBox("Target Health", rgb(255, 0, 0),
+                              static_cast<float>(targetHealth() / targetHealthOrigin) * kFullBar);
 }
 
-void attackTap(const eng::TouchEvent& event) {
-  playSound("audio/gun.mp3");
-  const float gunX = transient->gunSwitch ? kLeftGunX : kRightGunX;
-  auto bullet = E().newImage(layers().activityGroup, "images/shot.png", gunX, kGunY);
-  transient->gunSwitch = !transient->gunSwitch;
-  // Held by its head, so the shot leaves the muzzle and lands on the touch with its trail behind.
-  bullet->anchorX = kShotHeadX;
-  bullet->rotation = degrees(std::atan2(event.y - kGunY, event.x - gunX));
-  lists().bulletsInFlight.push_back(bullet);
-  E().tweens.to(bullet, {.x = event.x, .y = event.y}, 400, 0, [bullet] { bulletLanded(bullet); });
+void underFire() {
+  if (!enemyFire() || !weaponsScreenOpen()) return;
+  // The mob car leaves, and the jolts under way go with it; a junkie van takes its place.
+  std::erase_if(guns().coming, [](const Event& e) { return e.what == Due::Hit; });
+  const eng::Obj clicker = stationClicker();
+  if (auto area = clicker->touchbox.lock()) area->removeSelf();
+  clicker->removeSelf();
+  placeClicker("images/t1.png", true, Station::Weapons, attackTap);
+  showStationValue("Junkie Van");
 }
 
-// Measured from the target's home, not from where it is: the jolts of quick taps overlap, and
-// each measured from the last would walk the target out of the picture.
-void joltTarget() {
-  const eng::Obj target = clickerImage;
-  E().tweens.to(target, {.x = kHomeX + randomOffset(1, 10), .y = kHomeY + randomOffset(1, 10)}, 50);
-  E().tweens.to(target, {.x = kHomeX - randomOffset(1, 10), .y = kHomeY - randomOffset(1, 10)}, 50,
-                50);
-  E().tweens.to(target, {.x = kHomeX, .y = kHomeY}, 50, 100, [target] { attackEffect(target); });
-}
-
-void weaponsPopup() {
-  playSound("audio/item.mp3");
-  transient->lootNum = static_cast<int>(E().random.random(1, 5));
-  if (underAttack())
-    mobCarDestroyed();
-  else
-    junkieRobbed();
-}
-
-void weaponsRestart() {
-  freshTarget(targetHealthOrigin);
-  clickerImage->alpha = 1;
-  targetHealthBar->width = kFullBar;
-}
-
-void targetBecomesJunkieVan() {
-  if (auto area = clickerImage->touchbox.lock()) area->removeSelf();
-  clickerImage->removeSelf();
-  placeClicker("images/t1.png", true, "attackTouch");
-  win2Description->setText("Junkie Van");
-}
-
-int lootNum() {
-  return transient->lootNum;
+void fightStep() {
+  Guns& g = guns();
+  // A closed screen takes its fight with it.
+  if (!weaponsScreenOpen()) {
+    g.coming.clear();
+    return;
+  }
+  const std::uint64_t now = E().frameCount();
+  for (std::size_t i = 0; i < g.coming.size();) {
+    if (g.coming[i].frame > now) {
+      ++i;
+      continue;
+    }
+    const Due what = g.coming[i].what;
+    g.coming.erase(g.coming.begin() + static_cast<std::ptrdiff_t>(i));
+    // What these make falls due in later frames, behind them.
+    switch (what) {
+      case Due::BulletLands:
+        bulletLands();
+        break;
+      case Due::Hit:
+        hit();
+        break;
+      case Due::LootShown:
+        lootShown();
+        break;
+    }
+  }
 }
 
 double gunStrength() {
-  return transient->gunStrength;
+  return guns().gunStrength;
 }
 
 }  // namespace game
