@@ -58,7 +58,7 @@ class Reader {
   }
 
   template <typename T, std::size_t N>
-  void list(std::string_view key, std::array<T, N>& out, double lo, double hi) {
+  void number(std::string_view key, std::array<T, N>& out, double lo, double hi) {
     const json* v = find(key);
     if (!v) return;
     std::array<T, N> values{};
@@ -70,13 +70,14 @@ class Reader {
       bad(key, "not a list of " + std::to_string(N) + " numbers in range");
   }
 
-  void flags(std::string_view key, std::array<bool, 14>& out) {
+  template <std::size_t N>
+  void boolean(std::string_view key, std::array<bool, N>& out) {
     const json* v = find(key);
     if (!v) return;
-    bool ok = v->is_array() && v->size() == out.size();
-    for (std::size_t i = 0; ok && i < out.size(); ++i) ok = (*v)[i].is_boolean();
-    if (!ok) return bad(key, "not a list of 14 flags");
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = (*v)[i].get<bool>();
+    bool ok = v->is_array() && v->size() == N;
+    for (std::size_t i = 0; ok && i < N; ++i) ok = (*v)[i].is_boolean();
+    if (!ok) return bad(key, "not a list of " + std::to_string(N) + " flags");
+    for (std::size_t i = 0; i < N; ++i) out[i] = (*v)[i].get<bool>();
   }
 
   enum Road { RowsOnly, TravelAllowed };
@@ -299,11 +300,6 @@ void plain(eng::JsonWriter& w, const SavedData& d) {
   w.value(d.*member);
 }
 
-template <CrewMember SavedData::*slot>
-bool staffed(const SavedData& d) {
-  return d.*slot != nullptr;
-}
-
 // Every saved field, one row each: its key in the file, how a file's value is checked on the way
 // in (a value that fails keeps the start value and is reported), how it is written, and its
 // start value, which a record read from a file and every new game begin with.
@@ -340,17 +336,6 @@ constexpr Field number(std::string_view key, double lo, double hi) {
           hi};
 }
 
-template <auto member>
-constexpr Field numbers(std::string_view key, double lo, double hi) {
-  return {key,
-          [](Reader& r, const Field& f, SavedData& d) { r.list(f.key, d.*member, f.lo, f.hi); },
-          plain<member>,
-          asFresh<member>,
-          nullptr,
-          lo,
-          hi};
-}
-
 // A location is written as a copy of its table row; each such field keeps a cache of its own.
 template <int SavedData::*row>
 void locationField(eng::JsonWriter& w, const SavedData& d) {
@@ -368,7 +353,7 @@ template <CrewMember SavedData::*slot>
 constexpr Field station(std::string_view key) {
   return {key, [](Reader& r, const Field& f, SavedData& d) { r.crew(f.key, d.*slot); },
           [](eng::JsonWriter& w, const SavedData& d) { crew(w, *(d.*slot)); }, asFresh<slot>,
-          staffed<slot>};
+          [](const SavedData& d) { return d.*slot != nullptr; }};
 }
 
 // Far beyond what play reaches, and small enough that every sum and cast of them is exact.
@@ -382,11 +367,11 @@ constexpr std::array kFields = {
     number<&SavedData::debtMoney>("debtMoney", -kMost, kMost),
     number<&SavedData::cargoSpace>("cargoSpace", 0, 1e9),
     number<&SavedData::tonsUsed>("cargoRoom", 0, 1e9),
-    numbers<&SavedData::goodsHave>("goodsHave", 0, 1e9),
+    number<&SavedData::goodsHave>("goodsHave", 0, 1e9),
     number<&SavedData::rvHealth>("shipHealth", 0, 100),
     number<&SavedData::rvXPos>("shipXPos", -kMost, kMost),
     number<&SavedData::rvSpeed>("shipSpeed", 0, 1),
-    numbers<&SavedData::upgradeLevels>("upgradeLevels", 0, 3),
+    number<&SavedData::upgradeLevels>("upgradeLevels", 0, 3),
     number<&SavedData::boost>("boost", -kMost, kMost),
     number<&SavedData::boostLevel>("boostLevel", 1, 11),
     number<&SavedData::minimumBoostLevel>("minimumBoostLevel", 1, 11),
@@ -407,8 +392,7 @@ constexpr std::array kFields = {
           asFresh<&SavedData::currentLoc>},
     place<&SavedData::travelDest>("travelDest"),
     number<&SavedData::statDaysPassed>("statDaysPassed", 0, kCount),
-    Field{"daySwitch", [](Reader& r, const Field& f, SavedData& d) { r.flags(f.key, d.daySwitch); },
-          plain<&SavedData::daySwitch>, asFresh<&SavedData::daySwitch>},
+    flag<&SavedData::daySwitch>("daySwitch"),
     number<&SavedData::statLastAttack>("statLastAttack", 0, kCount),
     station<&SavedData::crewCook>("crewCook"),
     station<&SavedData::crewTactical>("crewTactical"),
@@ -458,7 +442,7 @@ constexpr std::array kFields = {
     place<&SavedData::eventTarget>("eventTarget",
                                    [](const SavedData& d) { return d.eventTarget > 0; }),
     number<&SavedData::eventTimer>("eventTimer", 0, kCount),
-    numbers<&SavedData::statItemNumSold>("statItemNumSold", 0, kCount),
+    number<&SavedData::statItemNumSold>("statItemNumSold", 0, kCount),
     number<&SavedData::statMealsMade>("statMealsMade", 0, kCount),
     number<&SavedData::statGoodsTraded>("statGoodsTraded", -kMost, kMost),
     number<&SavedData::statCarsDestroyed>("statShipsDestroyed", 0, kCount),
