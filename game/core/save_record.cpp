@@ -13,6 +13,7 @@
 
 #include "engine/json_writer.hpp"
 #include "engine/log.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/tables.hpp"
 
 namespace game {
@@ -21,13 +22,19 @@ SavedData savedData;
 
 namespace {
 
-// Repairs made to loaded records so far; a load that made any keeps the file as it was.
-int repairs = 0;
+// The repairs one read of a file made, each reported as it is made: a load that made any keeps
+// the file as it was.
+class Repairs {
+ public:
+  void operator()(const std::string& what) {
+    ++made_;
+    eng::report("savedData.txt: " + what);
+  }
+  bool any() const { return made_ > 0; }
 
-void repaired(const std::string& what) {
-  ++repairs;
-  eng::report("savedData.txt: " + what);
-}
+ private:
+  int made_ = 0;
+};
 
 using nlohmann::json;
 
@@ -35,7 +42,7 @@ using nlohmann::json;
 // A field that is present but unusable keeps that value and is named on standard error.
 class Reader {
  public:
-  explicit Reader(const json& j) : j_(j) {}
+  Reader(const json& j, Repairs& repaired) : j_(j), repaired_(repaired) {}
 
   template <typename T>
   void number(std::string_view key, T& out, double lo, double hi) {
@@ -163,18 +170,18 @@ class Reader {
   }
 
   void bad(std::string_view key, const std::string& why) {
-    repaired(std::string(key) + ": " + why + "; using the new-game value");
+    repaired_(std::string(key) + ": " + why + "; using the new-game value");
   }
 
   // A picture's name becomes a file name: anything but a plain short word is replaced by the
   // picture the tables give.
-  static void pictureOrTables(std::string& img, const std::string& fallback) {
+  void pictureOrTables(std::string& img, const std::string& fallback) {
     const bool plain =
         !img.empty() && img.size() <= 40 && std::all_of(img.begin(), img.end(), [](char c) {
           return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
         });
     if (plain) return;
-    repaired("img: not a picture name; using \"" + fallback + "\"");
+    repaired_("img: not a picture name; using \"" + fallback + "\"");
     img = fallback;
   }
 
@@ -195,7 +202,7 @@ class Reader {
     return true;
   }
 
-  static CrewMember crewRecord(const json& v) {
+  CrewMember crewRecord(const json& v) {
     if (!v.is_object()) return nullptr;
     auto text = [&](const char* k, std::string& out) {
       if (!v.contains(k) || !v[k].is_string()) return false;
@@ -233,6 +240,7 @@ class Reader {
   }
 
   const json& j_;
+  Repairs& repaired_;
   std::set<std::string_view, std::less<>> known_;  // the table's keys, which outlive it
 };
 
@@ -295,8 +303,15 @@ void outfits(eng::JsonWriter& w, const std::vector<OutfitRecord>& list) {
   w.endArray();
 }
 
+// The texts of the parts that seldom change, kept from one save for the next.
+struct KeptTexts {
+  CachedText<LocationRecord> currentLoc, travelDest, eventTarget;
+  CachedText<OutfitRecord> playerUniform;
+  CachedText<std::vector<OutfitRecord>> uniformData;
+};
+
 template <auto member>
-void plain(eng::JsonWriter& w, const SavedData& d) {
+void plain(eng::JsonWriter& w, const SavedData& d, KeptTexts&) {
   w.value(d.*member);
 }
 
@@ -306,7 +321,7 @@ void plain(eng::JsonWriter& w, const SavedData& d) {
 struct Field {
   std::string_view key;
   void (*read)(Reader&, const Field&, SavedData&);
-  void (*write)(eng::JsonWriter&, const SavedData&);
+  void (*write)(eng::JsonWriter&, const SavedData&, KeptTexts&);
   void (*start)(SavedData&);
   bool (*present)(const SavedData&) = nullptr;  // null for the fields every file has
   double lo = 0, hi = 0;                        // a number's range, or that of a list's numbers
@@ -336,24 +351,23 @@ constexpr Field number(std::string_view key, double lo, double hi) {
           hi};
 }
 
-// A location is written as a copy of its table row; each such field keeps a cache of its own.
-template <int SavedData::*row>
-void locationField(eng::JsonWriter& w, const SavedData& d) {
-  static CachedText<LocationRecord> cache;
-  cache.write(w, tables.locData[static_cast<std::size_t>(d.*row - 1)], location);
+// A location is written as a copy of its table row; each such field keeps a text of its own.
+template <int SavedData::*row, CachedText<LocationRecord> KeptTexts::*text>
+void locationField(eng::JsonWriter& w, const SavedData& d, KeptTexts& kept) {
+  (kept.*text).write(w, tables.locData[static_cast<std::size_t>(d.*row - 1)], location);
 }
 
-template <int SavedData::*row>
+template <int SavedData::*row, CachedText<LocationRecord> KeptTexts::*text>
 constexpr Field place(std::string_view key, bool (*present)(const SavedData&) = nullptr) {
   return {key, [](Reader& r, const Field& f, SavedData& d) { r.location(f.key, d.*row); },
-          locationField<row>, asFresh<row>, present};
+          locationField<row, text>, asFresh<row>, present};
 }
 
 template <CrewMember SavedData::*slot>
 constexpr Field station(std::string_view key) {
   return {key, [](Reader& r, const Field& f, SavedData& d) { r.crew(f.key, d.*slot); },
-          [](eng::JsonWriter& w, const SavedData& d) { crew(w, *(d.*slot)); }, asFresh<slot>,
-          [](const SavedData& d) { return d.*slot != nullptr; }};
+          [](eng::JsonWriter& w, const SavedData& d, KeptTexts&) { crew(w, *(d.*slot)); },
+          asFresh<slot>, [](const SavedData& d) { return d.*slot != nullptr; }};
 }
 
 // Far beyond what play reaches, and small enough that every sum and cast of them is exact.
@@ -383,14 +397,14 @@ constexpr std::array kFields = {
           [](Reader& r, const Field& f, SavedData& d) {
             r.location(f.key, d.currentLoc, Reader::TravelAllowed);
           },
-          [](eng::JsonWriter& w, const SavedData& d) {
+          [](eng::JsonWriter& w, const SavedData& d, KeptTexts& kept) {
             if (d.currentLoc == 0)
               w.value("Travel");
             else
-              locationField<&SavedData::currentLoc>(w, d);
+              locationField<&SavedData::currentLoc, &KeptTexts::currentLoc>(w, d, kept);
           },
           asFresh<&SavedData::currentLoc>},
-    place<&SavedData::travelDest>("travelDest"),
+    place<&SavedData::travelDest, &KeptTexts::travelDest>("travelDest"),
     number<&SavedData::statDaysPassed>("statDaysPassed", 0, kCount),
     flag<&SavedData::daySwitch>("daySwitch"),
     number<&SavedData::statLastAttack>("statLastAttack", 0, kCount),
@@ -399,7 +413,7 @@ constexpr std::array kFields = {
     station<&SavedData::crewEngineer>("crewEngineer"),
     Field{"crewHolderArray",
           [](Reader& r, const Field& f, SavedData& d) { r.crewList(f.key, d.crewHolderArray); },
-          [](eng::JsonWriter& w, const SavedData& d) {
+          [](eng::JsonWriter& w, const SavedData& d, KeptTexts&) {
             w.beginArray();
             for (const auto& m : d.crewHolderArray) crew(w, *m);
             w.endArray();
@@ -407,7 +421,7 @@ constexpr std::array kFields = {
           asFresh<&SavedData::crewHolderArray>},
     // The figures are made anew by the play scene; the file keeps only how many stand.
     Field{"crewArray", [](Reader& r, const Field& f, SavedData&) { r.ignore(f.key); },
-          [](eng::JsonWriter& w, const SavedData& d) {
+          [](eng::JsonWriter& w, const SavedData& d, KeptTexts&) {
             w.beginArray();
             for (const auto& figure : d.crewArray) w.value(figure ? figure->id : 0);
             w.endArray();
@@ -417,9 +431,8 @@ constexpr std::array kFields = {
     // The play scene dresses the player itself, so a new game leaves the outfit alone.
     Field{"playerUniform",
           [](Reader& r, const Field& f, SavedData& d) { r.outfit(f.key, d.playerUniform); },
-          [](eng::JsonWriter& w, const SavedData& d) {
-            static CachedText<OutfitRecord> cache;
-            cache.write(w, d.playerUniform, outfit);
+          [](eng::JsonWriter& w, const SavedData& d, KeptTexts& kept) {
+            kept.playerUniform.write(w, d.playerUniform, outfit);
           },
           [](SavedData& d) {
             d.playerUniform =
@@ -428,19 +441,18 @@ constexpr std::array kFields = {
           nullptr, 0, 0, true},
     Field{"uniformData",
           [](Reader& r, const Field& f, SavedData& d) { r.outfits(f.key, d.uniformData); },
-          [](eng::JsonWriter& w, const SavedData& d) {
-            static CachedText<std::vector<OutfitRecord>> cache;
-            cache.write(w, d.uniformData, outfits);
+          [](eng::JsonWriter& w, const SavedData& d, KeptTexts& kept) {
+            kept.uniformData.write(w, d.uniformData, outfits);
           },
           [](SavedData& d) { d.uniformData = tables.uniformData; }},
     flag<&SavedData::notificationEventOn>("notificationEventOn"),
     Field{"eventType",
           [](Reader& r, const Field& f, SavedData& d) { r.eventType(f.key, d.eventType); },
-          [](eng::JsonWriter& w, const SavedData& d) { w.value(*d.eventType); },
+          [](eng::JsonWriter& w, const SavedData& d, KeptTexts&) { w.value(*d.eventType); },
           asFresh<&SavedData::eventType>,
           [](const SavedData& d) { return d.eventType.has_value(); }},
-    place<&SavedData::eventTarget>("eventTarget",
-                                   [](const SavedData& d) { return d.eventTarget > 0; }),
+    place<&SavedData::eventTarget, &KeptTexts::eventTarget>(
+        "eventTarget", [](const SavedData& d) { return d.eventTarget > 0; }),
     number<&SavedData::eventTimer>("eventTimer", 0, kCount),
     number<&SavedData::statItemNumSold>("statItemNumSold", 0, kCount),
     number<&SavedData::statMealsMade>("statMealsMade", 0, kCount),
@@ -474,7 +486,7 @@ void shareCrew(SavedData& d) {
 
 // Fields that must agree with each other, made to: what the hold holds is the goods, the RV is
 // on the road, a member stands at one station, the boost never sits below its floor.
-void reconcile(SavedData& d) {
+void reconcile(SavedData& d, Repairs& repaired) {
   const long long held = std::accumulate(d.goodsHave.begin(), d.goodsHave.end(), 0LL);
   if (d.tonsUsed != held) {
     repaired("cargoRoom: not the goods held; set to " + std::to_string(held));
@@ -503,45 +515,19 @@ void reconcile(SavedData& d) {
       }
 }
 
-}  // namespace
-
-void newGameValues(SavedData& d) {
-  for (const Field& f : kFields)
-    if (!f.keptByNewGame) f.start(d);
-}
-
-void writeText(const SavedData& d, std::string& out) {
-  out.clear();
-  eng::JsonWriter w(out);
-  w.beginObject();
-  auto extra = d.unknown.begin();
-  auto extrasBefore = [&](std::string_view key) {
-    for (; extra != d.unknown.end() && extra->first < key; ++extra)
-      w.key(extra->first).raw(extra->second);
-  };
-  for (const Field& f : kWritten) {
-    extrasBefore(f.key);
-    if (f.present && !f.present(d)) continue;
-    w.plainKey(f.key);
-    f.write(w, d);
-  }
-  for (; extra != d.unknown.end(); ++extra) w.key(extra->first).raw(extra->second);
-  w.endObject();
-}
-
-SavedData fromJson(const json& j) {
+SavedData read(const json& j, Repairs& repaired) {
   SavedData d;
   for (const Field& f : kFields) f.start(d);
   if (!j.is_object()) return d;
-  Reader r(j);
+  Reader r(j, repaired);
   for (const Field& f : kFields) f.read(r, f, d);
   shareCrew(d);
   d.unknown = r.unknown();
-  reconcile(d);
+  reconcile(d, repaired);
   return d;
 }
 
-std::optional<SavedData> readSave(std::string_view text) {
+std::optional<SavedData> parse(std::string_view text, Repairs& repaired) {
   if (text.size() > eng::Files::kLargestDocument) return std::nullopt;
   // Deeper than any save: a value nested past it is refused while parsing, before anything
   // walks it recursively.
@@ -555,7 +541,48 @@ std::optional<SavedData> readSave(std::string_view text) {
       },
       false);
   if (tooDeep || !j.is_object()) return std::nullopt;
-  return fromJson(j);
+  return read(j, repaired);
+}
+
+void write(const SavedData& d, std::string& out, KeptTexts& kept) {
+  out.clear();
+  eng::JsonWriter w(out);
+  w.beginObject();
+  auto extra = d.unknown.begin();
+  auto extrasBefore = [&](std::string_view key) {
+    for (; extra != d.unknown.end() && extra->first < key; ++extra)
+      w.key(extra->first).raw(extra->second);
+  };
+  for (const Field& f : kWritten) {
+    extrasBefore(f.key);
+    if (f.present && !f.present(d)) continue;
+    w.plainKey(f.key);
+    f.write(w, d, kept);
+  }
+  for (; extra != d.unknown.end(); ++extra) w.key(extra->first).raw(extra->second);
+  w.endObject();
+}
+
+}  // namespace
+
+void newGameValues(SavedData& d) {
+  for (const Field& f : kFields)
+    if (!f.keptByNewGame) f.start(d);
+}
+
+void writeText(const SavedData& d, std::string& out) {
+  KeptTexts kept;
+  write(d, out, kept);
+}
+
+SavedData fromJson(const json& j) {
+  Repairs repaired;
+  return read(j, repaired);
+}
+
+std::optional<SavedData> readSave(std::string_view text) {
+  Repairs repaired;
+  return parse(text, repaired);
 }
 
 namespace {
@@ -613,9 +640,9 @@ void load(eng::Files& files) {
     }
   }
   if (text) {
-    const int repairsBefore = repairs;
-    if (auto d = readSave(*text)) {
-      if (repairs != repairsBefore && files.owned()) keepOriginal(files, *text);
+    Repairs repaired;
+    if (auto d = parse(*text, repaired)) {
+      if (repaired.any() && files.owned()) keepOriginal(files, *text);
       savedData = std::move(*d);
       return;
     }
@@ -651,10 +678,18 @@ void load(eng::Files& files) {
   savedData = fromJson(json::object());
 }
 
+namespace {
+// What one save leaves for the next: the file's text, whose room is reused, and its parts.
+struct Saving {
+  std::string text;
+  KeptTexts kept;
+};
+}  // namespace
+
 void save(eng::Files& files) {
-  static std::string text;  // kept between frames: its room is reused
-  writeText(savedData, text);
-  files.writeDocument("savedData.txt", text);
+  Saving& saving = thisRun<Saving>();
+  write(savedData, saving.text, saving.kept);
+  files.writeDocument("savedData.txt", saving.text);
 }
 
 }  // namespace game
