@@ -7,6 +7,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <numeric>
 #include <set>
 #include <string_view>
@@ -515,10 +516,15 @@ void reconcile(SavedData& d, Repairs& repaired) {
       }
 }
 
-SavedData read(const json& j, Repairs& repaired) {
+// A record of every field's start value.
+SavedData started() {
   SavedData d;
   for (const Field& f : kFields) f.start(d);
-  if (!j.is_object()) return d;
+  return d;
+}
+
+SavedData read(const json& j, Repairs& repaired) {
+  SavedData d = started();
   Reader r(j, repaired);
   for (const Field& f : kFields) f.read(r, f, d);
   shareCrew(d);
@@ -573,11 +579,6 @@ void newGameValues(SavedData& d) {
 void writeText(const SavedData& d, std::string& out) {
   KeptTexts kept;
   write(d, out, kept);
-}
-
-SavedData fromJson(const json& j) {
-  Repairs repaired;
-  return read(j, repaired);
 }
 
 std::optional<SavedData> readSave(std::string_view text) {
@@ -675,7 +676,7 @@ void load(eng::Files& files) {
     }
     eng::report("the default saveData.txt is not a saved game; starting from the built-in one");
   }
-  savedData = fromJson(json::object());
+  savedData = started();
 }
 
 namespace {
