@@ -319,6 +319,67 @@ TEST_F(SaveRecordTest, UnsetFieldsAreAbsentFromTheFile) {
   EXPECT_EQ(saved["daySwitch"][0], true);
 }
 
+TEST_F(SaveRecordTest, ANewGameOverAPlayedSaveStartsEveryFieldAfresh) {
+  ASSERT_TRUE(tapText("NEW GAME"));
+  runFrames(1);
+  const json fresh = savedFile();
+  const json cook = crew("Ann", "c1", 3);
+  json played = fresh;
+  json outfits = fresh["uniformData"];
+  outfits[2]["lock"] = !outfits[2]["lock"].get<bool>();
+  played.update({{"newGame", false},
+                 {"money", 42},
+                 {"debtMoney", 5},
+                 {"cargoSpace", 300},
+                 {"cargoRoom", 3},
+                 {"goodsHave", {3, 0, 0, 0, 0, 0, 0, 0}},
+                 {"shipHealth", 50},
+                 {"shipXPos", 10},
+                 {"shipSpeed", 0.001},
+                 {"upgradeLevels", {1, 2, 3, 1}},
+                 {"boost", 4},
+                 {"boostLevel", 6},
+                 {"minimumBoostLevel", 3},
+                 {"boostStrength", 2},
+                 {"mealStrength", 2},
+                 {"foodPallet", 3},
+                 {"mealPreperationNum", 4},
+                 {"currentLoc", "Travel"},
+                 {"travelDest", locationTree(3)},
+                 {"statDaysPassed", 999},
+                 {"daySwitch", std::vector<bool>(14, true)},
+                 {"statLastAttack", 50},
+                 {"crewCook", cook},
+                 {"crewHolderArray", {cook}},
+                 {"crewArray", {1}},
+                 {"playerLevel", 4},
+                 {"uniformData", outfits},
+                 {"notificationEventOn", true},
+                 {"eventType", "Blockade"},
+                 {"eventTarget", locationTree(4)},
+                 {"eventTimer", 77},
+                 {"statItemNumSold", {1, 2, 3, 4, 5, 6, 7, 8}},
+                 {"statMealsMade", 3},
+                 {"statGoodsTraded", 55},
+                 {"statShipsDestroyed", 2},
+                 {"statEngineBoosts", 3},
+                 {"statBlockadesRan", 1},
+                 {"futureField", 7}});
+  // The play scene dresses the player from the outfits of the save it starts on.
+  for (const auto& [key, value] : fresh.items())
+    if (key != "playerUniform") {
+      EXPECT_NE(played[key], value) << key << " is not played";
+    }
+  relaunchWith(played.dump());
+  ASSERT_EQ(game::savedGame().money, 42) << "the played save loads as it is";
+  ASSERT_TRUE(tapText("NEW GAME"));
+  runFrames(1);
+  json again = savedFile();
+  EXPECT_EQ(again["futureField"], 7) << "a later version's field outlives a new game";
+  again.erase("futureField");
+  EXPECT_EQ(again, fresh);
+}
+
 TEST_F(SaveRecordTest, EveryDocumentOfTheJsonCorpusStartsTheGame) {
   const fs::path corpus = RVH_JSON_CORPUS_DIR;
   ASSERT_TRUE(fs::exists(corpus));

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <numeric>
 #include <set>
 #include <string_view>
@@ -24,13 +25,19 @@ SavedData& savedGame() {
 
 namespace {
 
-// Repairs made to loaded records so far; a load that made any keeps the file as it was.
-int repairs = 0;
+// The repairs one read of a file made, each reported as it is made: a load that made any keeps
+// the file as it was.
+class Repairs {
+ public:
+  void operator()(const std::string& what) {
+    ++made_;
+    eng::report("savedData.txt: " + what);
+  }
+  bool any() const { return made_ > 0; }
 
-void repaired(const std::string& what) {
-  ++repairs;
-  eng::report("savedData.txt: " + what);
-}
+ private:
+  int made_ = 0;
+};
 
 using nlohmann::json;
 
@@ -38,11 +45,10 @@ using nlohmann::json;
 // A field that is present but unusable keeps that value and is named on standard error.
 class Reader {
  public:
-  explicit Reader(const json& j) : j_(j) {}
+  Reader(const json& j, Repairs& repaired) : j_(j), repaired_(repaired) {}
 
   template <typename T>
-  void number(const char* key, T& out, double lo = -std::numeric_limits<double>::infinity(),
-              double hi = std::numeric_limits<double>::infinity()) {
+  void number(std::string_view key, T& out, double lo, double hi) {
     const json* v = find(key);
     if (!v) return;
     T value{};
@@ -52,7 +58,7 @@ class Reader {
       bad(key, "not a number in range");
   }
 
-  void boolean(const char* key, bool& out) {
+  void boolean(std::string_view key, bool& out) {
     const json* v = find(key);
     if (!v) return;
     if (v->is_boolean())
@@ -62,7 +68,7 @@ class Reader {
   }
 
   template <typename T, std::size_t N>
-  void list(const char* key, std::array<T, N>& out, double lo, double hi) {
+  void number(std::string_view key, std::array<T, N>& out, double lo, double hi) {
     const json* v = find(key);
     if (!v) return;
     std::array<T, N> values{};
@@ -74,38 +80,41 @@ class Reader {
       bad(key, "not a list of " + std::to_string(N) + " numbers in range");
   }
 
-  void flags(const char* key, std::array<bool, 14>& out) {
+  template <std::size_t N>
+  void boolean(std::string_view key, std::array<bool, N>& out) {
     const json* v = find(key);
     if (!v) return;
-    bool ok = v->is_array() && v->size() == out.size();
-    for (std::size_t i = 0; ok && i < out.size(); ++i) ok = (*v)[i].is_boolean();
-    if (!ok) return bad(key, "not a list of 14 flags");
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = (*v)[i].get<bool>();
+    bool ok = v->is_array() && v->size() == N;
+    for (std::size_t i = 0; ok && i < N; ++i) ok = (*v)[i].is_boolean();
+    if (!ok) return bad(key, "not a list of " + std::to_string(N) + " flags");
+    for (std::size_t i = 0; i < N; ++i) out[i] = (*v)[i].get<bool>();
   }
 
-  // A stored location is the table row of the same name; fallback when no row has it.
-  void location(const char* key, int& out, int fallback, bool travelAllowed = false) {
+  enum Road { RowsOnly, TravelAllowed };
+
+  // A stored location is the table row of the same name; "Travel" (0) where the road allows it.
+  void location(std::string_view key, int& out, Road road = RowsOnly) {
     const json* v = find(key);
     if (!v) return;
-    if (travelAllowed && v->is_string() && v->get<std::string>() == "Travel") {
+    if (road == TravelAllowed && v->is_string() && v->get<std::string>() == "Travel") {
       out = 0;
       return;
     }
     const int row = v->is_object() && v->contains("name") && (*v)["name"].is_string()
                         ? locationRow((*v)["name"].get<std::string>())
                         : 0;
-    if (row == 0) bad(key, "no such location");
-    out = row ? row : fallback;
+    if (row == 0) return bad(key, "no such location");
+    out = row;
   }
 
-  void crew(const char* key, CrewMember& out) {
+  void crew(std::string_view key, CrewMember& out) {
     const json* v = find(key);
     if (!v) return;
     out = crewRecord(*v);
     if (!out) bad(key, "not a crew member");
   }
 
-  void crewList(const char* key, std::vector<CrewMember>& out) {
+  void crewList(std::string_view key, std::vector<CrewMember>& out) {
     const json* v = find(key);
     if (!v) return;
     if (!v->is_array()) return bad(key, "not a list");
@@ -113,14 +122,14 @@ class Reader {
       if (auto member = crewRecord(item)) out.push_back(member);
   }
 
-  void outfit(const char* key, OutfitRecord& out) {
+  void outfit(std::string_view key, OutfitRecord& out) {
     const json* v = find(key);
     if (!v) return;
     if (!outfitRecord(*v, out)) return bad(key, "not an outfit");
     pictureOrTables(out.img, tableOutfitPicture(1));
   }
 
-  void outfits(const char* key, std::vector<OutfitRecord>& out) {
+  void outfits(std::string_view key, std::vector<OutfitRecord>& out) {
     const json* v = find(key);
     if (!v) return;
     std::vector<OutfitRecord> rows;
@@ -135,7 +144,7 @@ class Reader {
       bad(key, "not a list of outfits");
   }
 
-  void eventType(const char* key, std::optional<std::string>& out) {
+  void eventType(std::string_view key, std::optional<std::string>& out) {
     const json* v = find(key);
     if (!v) return;
     static const std::set<std::string> kinds = {"Outbreak", "Rebellion", "Blockade"};
@@ -145,7 +154,7 @@ class Reader {
       bad(key, "not a market event");
   }
 
-  void ignore(const char* key) { find(key); }
+  void ignore(std::string_view key) { find(key); }
 
   // Every key of the file that the record does not know, with its value as the file's text.
   std::map<std::string, std::string> unknown() const {
@@ -157,25 +166,25 @@ class Reader {
   }
 
  private:
-  const json* find(const char* key) {
+  const json* find(std::string_view key) {
     known_.insert(key);
     auto it = j_.find(key);
     return it == j_.end() ? nullptr : &*it;
   }
 
-  void bad(const char* key, const std::string& why) {
-    repaired(std::string(key) + ": " + why + "; using the new-game value");
+  void bad(std::string_view key, const std::string& why) {
+    repaired_(std::string(key) + ": " + why + "; using the new-game value");
   }
 
   // A picture's name becomes a file name: anything but a plain short word is replaced by the
   // picture the tables give.
-  static void pictureOrTables(std::string& img, const std::string& fallback) {
+  void pictureOrTables(std::string& img, const std::string& fallback) {
     const bool plain =
         !img.empty() && img.size() <= 40 && std::all_of(img.begin(), img.end(), [](char c) {
           return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
         });
     if (plain) return;
-    repaired("img: not a picture name; using \"" + fallback + "\"");
+    repaired_("img: not a picture name; using \"" + fallback + "\"");
     img = fallback;
   }
 
@@ -196,7 +205,7 @@ class Reader {
     return true;
   }
 
-  static CrewMember crewRecord(const json& v) {
+  CrewMember crewRecord(const json& v) {
     if (!v.is_object()) return nullptr;
     auto text = [&](const char* k, std::string& out) {
       if (!v.contains(k) || !v[k].is_string()) return false;
@@ -234,7 +243,8 @@ class Reader {
   }
 
   const json& j_;
-  std::set<std::string> known_;
+  Repairs& repaired_;
+  std::set<std::string_view, std::less<>> known_;  // the table's keys, which outlive it
 };
 
 // The text of a part of the record that seldom changes, written again only when it has: the
@@ -269,13 +279,6 @@ void location(eng::JsonWriter& w, const LocationRecord& l) {
   w.endObject();
 }
 
-// Each field that names a location keeps a cache of its own.
-template <int SavedData::*row>
-void locationField(eng::JsonWriter& w, const SavedData& d) {
-  static CachedText<LocationRecord> cache;
-  cache.write(w, tables().locData[static_cast<std::size_t>(d.*row - 1)], location);
-}
-
 void crew(eng::JsonWriter& w, const CrewRecord& c) {
   w.beginObject();
   w.plainKey("aSkill").value(c.aSkill);
@@ -303,101 +306,172 @@ void outfits(eng::JsonWriter& w, const std::vector<OutfitRecord>& list) {
   w.endArray();
 }
 
-// A top-level field of the file. present is null for the fields every file has.
-struct Field {
-  std::string_view key;
-  bool (*present)(const SavedData&);
-  void (*write)(eng::JsonWriter&, const SavedData&);
+// The texts of the parts that seldom change, kept from one save for the next.
+struct KeptTexts {
+  CachedText<LocationRecord> currentLoc, travelDest, eventTarget;
+  CachedText<OutfitRecord> playerUniform;
+  CachedText<std::vector<OutfitRecord>> uniformData;
 };
 
 template <auto member>
-void plain(eng::JsonWriter& w, const SavedData& d) {
+void plain(eng::JsonWriter& w, const SavedData& d, KeptTexts&) {
   w.value(d.*member);
 }
 
-template <CrewMember SavedData::*slot>
-bool staffed(const SavedData& d) {
-  return d.*slot != nullptr;
+// Every saved field, one row each: its key in the file, how a file's value is checked on the way
+// in (a value that fails keeps the start value and is reported), how it is written, and its
+// start value, which a record read from a file and every new game begin with.
+struct Field {
+  std::string_view key;
+  void (*read)(Reader&, const Field&, SavedData&);
+  void (*write)(eng::JsonWriter&, const SavedData&, KeptTexts&);
+  void (*start)(SavedData&);
+  bool (*present)(const SavedData&) = nullptr;  // null for the fields every file has
+  double lo = 0, hi = 0;                        // a number's range, or that of a list's numbers
+  bool keptByNewGame = false;
+};
+
+// The start value is the one a fresh record holds.
+template <auto member>
+void asFresh(SavedData& d) {
+  d.*member = SavedData{}.*member;
+}
+
+template <auto member>
+constexpr Field flag(std::string_view key) {
+  return {key, [](Reader& r, const Field& f, SavedData& d) { r.boolean(f.key, d.*member); },
+          plain<member>, asFresh<member>};
+}
+
+template <auto member>
+constexpr Field number(std::string_view key, double lo, double hi) {
+  return {key,
+          [](Reader& r, const Field& f, SavedData& d) { r.number(f.key, d.*member, f.lo, f.hi); },
+          plain<member>,
+          asFresh<member>,
+          nullptr,
+          lo,
+          hi};
+}
+
+// A location is written as a copy of its table row; each such field keeps a text of its own.
+template <int SavedData::*row, CachedText<LocationRecord> KeptTexts::*text>
+void locationField(eng::JsonWriter& w, const SavedData& d, KeptTexts& kept) {
+  (kept.*text).write(w, tables().locData[static_cast<std::size_t>(d.*row - 1)], location);
+}
+
+template <int SavedData::*row, CachedText<LocationRecord> KeptTexts::*text>
+constexpr Field place(std::string_view key, bool (*present)(const SavedData&) = nullptr) {
+  return {key, [](Reader& r, const Field& f, SavedData& d) { r.location(f.key, d.*row); },
+          locationField<row, text>, asFresh<row>, present};
 }
 
 template <CrewMember SavedData::*slot>
-void stationCrew(eng::JsonWriter& w, const SavedData& d) {
-  crew(w, *(d.*slot));
+constexpr Field station(std::string_view key) {
+  return {key, [](Reader& r, const Field& f, SavedData& d) { r.crew(f.key, d.*slot); },
+          [](eng::JsonWriter& w, const SavedData& d, KeptTexts&) { crew(w, *(d.*slot)); },
+          asFresh<slot>, [](const SavedData& d) { return d.*slot != nullptr; }};
 }
 
-// Sorted by key once, at compile time: the file's keys come out in std::map order, as
-// nlohmann's objects keep them, with the unknown ones merged in.
-constexpr auto kFields = [] {
-  std::array<Field, 40> f = {{
-      {"newGame", nullptr, plain<&SavedData::newGame>},
-      {"money", nullptr, plain<&SavedData::money>},
-      {"debtMoney", nullptr, plain<&SavedData::debtMoney>},
-      {"cargoSpace", nullptr, plain<&SavedData::cargoSpace>},
-      {"cargoRoom", nullptr, plain<&SavedData::tonsUsed>},
-      {"goodsHave", nullptr, plain<&SavedData::goodsHave>},
-      {"shipHealth", nullptr, plain<&SavedData::rvHealth>},
-      {"shipXPos", nullptr, plain<&SavedData::rvXPos>},
-      {"shipSpeed", nullptr, plain<&SavedData::rvSpeed>},
-      {"upgradeLevels", nullptr, plain<&SavedData::upgradeLevels>},
-      {"boost", nullptr, plain<&SavedData::boost>},
-      {"boostLevel", nullptr, plain<&SavedData::boostLevel>},
-      {"minimumBoostLevel", nullptr, plain<&SavedData::minimumBoostLevel>},
-      {"boostStrength", nullptr, plain<&SavedData::boostStrength>},
-      {"mealStrength", nullptr, plain<&SavedData::mealStrength>},
-      {"foodPallet", nullptr, plain<&SavedData::foodPallet>},
-      {"mealPreperationNum", nullptr, plain<&SavedData::mealPreperationNum>},
-      {"currentLoc", nullptr,
-       [](eng::JsonWriter& w, const SavedData& d) {
-         if (d.currentLoc == 0)
-           w.value("Travel");
-         else
-           locationField<&SavedData::currentLoc>(w, d);
-       }},
-      {"travelDest", nullptr, locationField<&SavedData::travelDest>},
-      {"statDaysPassed", nullptr, plain<&SavedData::statDaysPassed>},
-      {"daySwitch", nullptr, plain<&SavedData::daySwitch>},
-      {"statLastAttack", nullptr, plain<&SavedData::statLastAttack>},
-      {"crewCook", staffed<&SavedData::crewCook>, stationCrew<&SavedData::crewCook>},
-      {"crewTactical", staffed<&SavedData::crewTactical>, stationCrew<&SavedData::crewTactical>},
-      {"crewEngineer", staffed<&SavedData::crewEngineer>, stationCrew<&SavedData::crewEngineer>},
-      {"crewHolderArray", nullptr,
-       [](eng::JsonWriter& w, const SavedData& d) {
-         w.beginArray();
-         for (const auto& m : d.crewHolderArray) crew(w, *m);
-         w.endArray();
-       }},
-      {"crewArray", nullptr,
-       [](eng::JsonWriter& w, const SavedData& d) {
-         w.beginArray();  // what the figures are is not kept, only how many stand
-         for (const auto& figure : d.crewArray) w.value(figure ? figure->id : 0);
-         w.endArray();
-       }},
-      {"playerLevel", nullptr, plain<&SavedData::playerLevel>},
-      {"playerUniform", nullptr,
-       [](eng::JsonWriter& w, const SavedData& d) {
-         static CachedText<OutfitRecord> cache;
-         cache.write(w, d.playerUniform, outfit);
-       }},
-      {"uniformData", nullptr,
-       [](eng::JsonWriter& w, const SavedData& d) {
-         static CachedText<std::vector<OutfitRecord>> cache;
-         cache.write(w, d.uniformData, outfits);
-       }},
-      {"notificationEventOn", nullptr, plain<&SavedData::notificationEventOn>},
-      {"eventType", [](const SavedData& d) { return d.eventType.has_value(); },
-       [](eng::JsonWriter& w, const SavedData& d) { w.value(*d.eventType); }},
-      {"eventTarget", [](const SavedData& d) { return d.eventTarget > 0; },
-       locationField<&SavedData::eventTarget>},
-      {"eventTimer", nullptr, plain<&SavedData::eventTimer>},
-      {"statItemNumSold", nullptr, plain<&SavedData::statItemNumSold>},
-      {"statMealsMade", nullptr, plain<&SavedData::statMealsMade>},
-      {"statGoodsTraded", nullptr, plain<&SavedData::statGoodsTraded>},
-      {"statShipsDestroyed", nullptr, plain<&SavedData::statCarsDestroyed>},
-      {"statEngineBoosts", nullptr, plain<&SavedData::statEngineBoosts>},
-      {"statBlockadesRan", nullptr, plain<&SavedData::statBlockadesRan>},
-  }};
-  std::sort(f.begin(), f.end(), [](const Field& a, const Field& b) { return a.key < b.key; });
-  return f;
+// Far beyond what play reaches, and small enough that every sum and cast of them is exact.
+constexpr double kMost = 1e15;
+constexpr double kCount = 9e15;  // frames, meals, cars: counts that only grow
+
+// In the order they are read, which is the order of the messages about them.
+constexpr std::array kFields = {
+    flag<&SavedData::newGame>("newGame"),
+    number<&SavedData::money>("money", 0, kMost),
+    number<&SavedData::debtMoney>("debtMoney", -kMost, kMost),
+    number<&SavedData::cargoSpace>("cargoSpace", 0, 1e9),
+    number<&SavedData::tonsUsed>("cargoRoom", 0, 1e9),
+    number<&SavedData::goodsHave>("goodsHave", 0, 1e9),
+    number<&SavedData::rvHealth>("shipHealth", 0, 100),
+    number<&SavedData::rvXPos>("shipXPos", -kMost, kMost),
+    number<&SavedData::rvSpeed>("shipSpeed", 0, 1),
+    number<&SavedData::upgradeLevels>("upgradeLevels", 0, 3),
+    number<&SavedData::boost>("boost", -kMost, kMost),
+    number<&SavedData::boostLevel>("boostLevel", 1, 11),
+    number<&SavedData::minimumBoostLevel>("minimumBoostLevel", 1, 11),
+    number<&SavedData::boostStrength>("boostStrength", -kMost, kMost),
+    number<&SavedData::mealStrength>("mealStrength", -kMost, kMost),
+    number<&SavedData::foodPallet>("foodPallet", -kMost, kMost),
+    number<&SavedData::mealPreperationNum>("mealPreperationNum", -kMost, kMost),
+    Field{"currentLoc",
+          [](Reader& r, const Field& f, SavedData& d) {
+            r.location(f.key, d.currentLoc, Reader::TravelAllowed);
+          },
+          [](eng::JsonWriter& w, const SavedData& d, KeptTexts& kept) {
+            if (d.currentLoc == 0)
+              w.value("Travel");
+            else
+              locationField<&SavedData::currentLoc, &KeptTexts::currentLoc>(w, d, kept);
+          },
+          asFresh<&SavedData::currentLoc>},
+    place<&SavedData::travelDest, &KeptTexts::travelDest>("travelDest"),
+    number<&SavedData::statDaysPassed>("statDaysPassed", 0, kCount),
+    flag<&SavedData::daySwitch>("daySwitch"),
+    number<&SavedData::statLastAttack>("statLastAttack", 0, kCount),
+    station<&SavedData::crewCook>("crewCook"),
+    station<&SavedData::crewTactical>("crewTactical"),
+    station<&SavedData::crewEngineer>("crewEngineer"),
+    Field{"crewHolderArray",
+          [](Reader& r, const Field& f, SavedData& d) { r.crewList(f.key, d.crewHolderArray); },
+          [](eng::JsonWriter& w, const SavedData& d, KeptTexts&) {
+            w.beginArray();
+            for (const auto& m : d.crewHolderArray) crew(w, *m);
+            w.endArray();
+          },
+          asFresh<&SavedData::crewHolderArray>},
+    // The figures are made anew by the play scene; the file keeps only how many stand.
+    Field{"crewArray", [](Reader& r, const Field& f, SavedData&) { r.ignore(f.key); },
+          [](eng::JsonWriter& w, const SavedData& d, KeptTexts&) {
+            w.beginArray();
+            for (const auto& figure : d.crewArray) w.value(figure ? figure->id : 0);
+            w.endArray();
+          },
+          asFresh<&SavedData::crewArray>},
+    number<&SavedData::playerLevel>("playerLevel", 1, 11),
+    // The play scene dresses the player itself, so a new game leaves the outfit alone.
+    Field{"playerUniform",
+          [](Reader& r, const Field& f, SavedData& d) { r.outfit(f.key, d.playerUniform); },
+          [](eng::JsonWriter& w, const SavedData& d, KeptTexts& kept) {
+            kept.playerUniform.write(w, d.playerUniform, outfit);
+          },
+          [](SavedData& d) {
+            d.playerUniform =
+                tables().uniformData.size() >= 2 ? tables().uniformData[1] : OutfitRecord{};
+          },
+          nullptr, 0, 0, true},
+    Field{"uniformData",
+          [](Reader& r, const Field& f, SavedData& d) { r.outfits(f.key, d.uniformData); },
+          [](eng::JsonWriter& w, const SavedData& d, KeptTexts& kept) {
+            kept.uniformData.write(w, d.uniformData, outfits);
+          },
+          [](SavedData& d) { d.uniformData = tables().uniformData; }},
+    flag<&SavedData::notificationEventOn>("notificationEventOn"),
+    Field{"eventType",
+          [](Reader& r, const Field& f, SavedData& d) { r.eventType(f.key, d.eventType); },
+          [](eng::JsonWriter& w, const SavedData& d, KeptTexts&) { w.value(*d.eventType); },
+          asFresh<&SavedData::eventType>,
+          [](const SavedData& d) { return d.eventType.has_value(); }},
+    place<&SavedData::eventTarget, &KeptTexts::eventTarget>(
+        "eventTarget", [](const SavedData& d) { return d.eventTarget > 0; }),
+    number<&SavedData::eventTimer>("eventTimer", 0, kCount),
+    number<&SavedData::statItemNumSold>("statItemNumSold", 0, kCount),
+    number<&SavedData::statMealsMade>("statMealsMade", 0, kCount),
+    number<&SavedData::statGoodsTraded>("statGoodsTraded", -kMost, kMost),
+    number<&SavedData::statCarsDestroyed>("statShipsDestroyed", 0, kCount),
+    number<&SavedData::statEngineBoosts>("statEngineBoosts", 0, kCount),
+    number<&SavedData::statBlockadesRan>("statBlockadesRan", 0, kCount),
+};
+
+// The file's keys come out in std::map order, as nlohmann's objects keep them, with the unknown
+// ones merged in: the rows sorted by key once, at compile time.
+constexpr auto kWritten = [] {
+  auto sorted = kFields;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const Field& a, const Field& b) { return a.key < b.key; });
+  return sorted;
 }();
 
 // The station slots and the crew list hold one object per person, matched by name.
@@ -415,7 +489,7 @@ void shareCrew(SavedData& d) {
 
 // Fields that must agree with each other, made to: what the hold holds is the goods, the RV is
 // on the road, a member stands at one station, the boost never sits below its floor.
-void reconcile(SavedData& d) {
+void reconcile(SavedData& d, Repairs& repaired) {
   const long long held = std::accumulate(d.goodsHave.begin(), d.goodsHave.end(), 0LL);
   if (d.tonsUsed != held) {
     repaired("cargoRoom: not the goods held; set to " + std::to_string(held));
@@ -444,117 +518,24 @@ void reconcile(SavedData& d) {
       }
 }
 
-}  // namespace
-
-void newGameValues(SavedData& d) {
-  d.money = 500;
-  d.daySwitch = {true};
-  d.crewCook = d.crewTactical = d.crewEngineer = nullptr;
-  d.crewArray.clear();
-  d.crewHolderArray.clear();
-  d.upgradeLevels = {};
-  d.statItemNumSold = {};
-  d.statMealsMade = d.statDaysPassed = d.statCarsDestroyed = d.statEngineBoosts = 0;
-  d.statLastAttack = d.statBlockadesRan = 0;
-  d.statGoodsTraded = 0;
-  d.mealStrength = d.foodPallet = d.mealPreperationNum = 1;
-  d.boost = 0;
-  d.minimumBoostLevel = 1;
-  d.rvXPos = 0;
-  d.rvHealth = 100;
-  d.travelDest = 2;
-  d.currentLoc = 1;
-  d.rvSpeed = 1.0 / 3600;
-  d.boostLevel = 1;
-  d.boostStrength = 1;
-  d.debtMoney = 20000;
-  d.cargoSpace = 100;
-  d.tonsUsed = 0;
-  d.goodsHave = {};
-  d.playerLevel = 1;
-  d.uniformData = tables().uniformData;
-  d.notificationEventOn = false;
-  d.eventType.reset();
-  d.eventTarget = 0;
-  d.eventTimer = 0;
-}
-
-void writeText(const SavedData& d, std::string& out) {
-  out.clear();
-  eng::JsonWriter w(out);
-  w.beginObject();
-  auto extra = d.unknown.begin();
-  auto extrasBefore = [&](std::string_view key) {
-    for (; extra != d.unknown.end() && extra->first < key; ++extra)
-      w.key(extra->first).raw(extra->second);
-  };
-  for (const Field& f : kFields) {
-    extrasBefore(f.key);
-    if (f.present && !f.present(d)) continue;
-    w.plainKey(f.key);
-    f.write(w, d);
-  }
-  for (; extra != d.unknown.end(); ++extra) w.key(extra->first).raw(extra->second);
-  w.endObject();
-}
-
-SavedData fromJson(const json& j) {
+// A record of every field's start value.
+SavedData started() {
   SavedData d;
-  newGameValues(d);
-  d.playerUniform = d.uniformData.size() >= 2 ? d.uniformData[1] : OutfitRecord{};
-  if (!j.is_object()) return d;
-  Reader r(j);
-  // Far beyond what play reaches, and small enough that every sum and cast of them is exact.
-  constexpr double most = 1e15;
-  r.boolean("newGame", d.newGame);
-  r.number("money", d.money, 0, most);
-  r.number("debtMoney", d.debtMoney, -most, most);
-  r.number("cargoSpace", d.cargoSpace, 0, 1e9);
-  r.number("cargoRoom", d.tonsUsed, 0, 1e9);
-  r.list("goodsHave", d.goodsHave, 0, 1e9);
-  r.number("shipHealth", d.rvHealth, 0, 100);
-  r.number("shipXPos", d.rvXPos, -most, most);
-  r.number("shipSpeed", d.rvSpeed, 0, 1);
-  r.list("upgradeLevels", d.upgradeLevels, 0, 3);
-  r.number("boost", d.boost, -most, most);
-  r.number("boostLevel", d.boostLevel, 1, 11);
-  r.number("minimumBoostLevel", d.minimumBoostLevel, 1, 11);
-  r.number("boostStrength", d.boostStrength, -most, most);
-  r.number("mealStrength", d.mealStrength, -most, most);
-  r.number("foodPallet", d.foodPallet, -most, most);
-  r.number("mealPreperationNum", d.mealPreperationNum, -most, most);
-  r.location("currentLoc", d.currentLoc, 1, true);
-  r.location("travelDest", d.travelDest, 2);
-  r.number("statDaysPassed", d.statDaysPassed, 0, 9e15);
-  r.flags("daySwitch", d.daySwitch);
-  r.number("statLastAttack", d.statLastAttack, 0, 9e15);
-  r.crew("crewCook", d.crewCook);
-  r.crew("crewTactical", d.crewTactical);
-  r.crew("crewEngineer", d.crewEngineer);
-  r.crewList("crewHolderArray", d.crewHolderArray);
-  shareCrew(d);
-  r.number("playerLevel", d.playerLevel, 1, 11);
-  r.outfit("playerUniform", d.playerUniform);
-  r.outfits("uniformData", d.uniformData);
-  r.boolean("notificationEventOn", d.notificationEventOn);
-  r.eventType("eventType", d.eventType);
-  int target = 0;
-  r.location("eventTarget", target, 0);
-  d.eventTarget = target;
-  r.number("eventTimer", d.eventTimer, 0, 9e15);
-  r.list("statItemNumSold", d.statItemNumSold, 0, 9e15);
-  r.number("statMealsMade", d.statMealsMade, 0, 9e15);
-  r.number("statGoodsTraded", d.statGoodsTraded, -most, most);
-  r.number("statShipsDestroyed", d.statCarsDestroyed, 0, 9e15);
-  r.number("statEngineBoosts", d.statEngineBoosts, 0, 9e15);
-  r.number("statBlockadesRan", d.statBlockadesRan, 0, 9e15);
-  r.ignore("crewArray");  // the figures are made anew by the play scene
-  d.unknown = r.unknown();
-  reconcile(d);
+  for (const Field& f : kFields) f.start(d);
   return d;
 }
 
-std::optional<SavedData> readSave(std::string_view text) {
+SavedData read(const json& j, Repairs& repaired) {
+  SavedData d = started();
+  Reader r(j, repaired);
+  for (const Field& f : kFields) f.read(r, f, d);
+  shareCrew(d);
+  d.unknown = r.unknown();
+  reconcile(d, repaired);
+  return d;
+}
+
+std::optional<SavedData> parse(std::string_view text, Repairs& repaired) {
   if (text.size() > eng::Files::kLargestDocument) return std::nullopt;
   // Deeper than any save: a value nested past it is refused while parsing, before anything
   // walks it recursively.
@@ -568,7 +549,43 @@ std::optional<SavedData> readSave(std::string_view text) {
       },
       false);
   if (tooDeep || !j.is_object()) return std::nullopt;
-  return fromJson(j);
+  return read(j, repaired);
+}
+
+void write(const SavedData& d, std::string& out, KeptTexts& kept) {
+  out.clear();
+  eng::JsonWriter w(out);
+  w.beginObject();
+  auto extra = d.unknown.begin();
+  auto extrasBefore = [&](std::string_view key) {
+    for (; extra != d.unknown.end() && extra->first < key; ++extra)
+      w.key(extra->first).raw(extra->second);
+  };
+  for (const Field& f : kWritten) {
+    extrasBefore(f.key);
+    if (f.present && !f.present(d)) continue;
+    w.plainKey(f.key);
+    f.write(w, d, kept);
+  }
+  for (; extra != d.unknown.end(); ++extra) w.key(extra->first).raw(extra->second);
+  w.endObject();
+}
+
+}  // namespace
+
+void newGameValues(SavedData& d) {
+  for (const Field& f : kFields)
+    if (!f.keptByNewGame) f.start(d);
+}
+
+void writeText(const SavedData& d, std::string& out) {
+  KeptTexts kept;
+  write(d, out, kept);
+}
+
+std::optional<SavedData> readSave(std::string_view text) {
+  Repairs repaired;
+  return parse(text, repaired);
 }
 
 namespace {
@@ -626,9 +643,9 @@ void load(eng::Files& files) {
     }
   }
   if (text) {
-    const int repairsBefore = repairs;
-    if (auto d = readSave(*text)) {
-      if (repairs != repairsBefore && files.owned()) keepOriginal(files, *text);
+    Repairs repaired;
+    if (auto d = parse(*text, repaired)) {
+      if (repaired.any() && files.owned()) keepOriginal(files, *text);
       savedGame() = std::move(*d);
       return;
     }
@@ -661,13 +678,21 @@ void load(eng::Files& files) {
     }
     eng::report("the default saveData.txt is not a saved game; starting from the built-in one");
   }
-  savedGame() = fromJson(json::object());
+  savedGame() = started();
 }
 
+namespace {
+// What one save leaves for the next: the file's text, whose room is reused, and its parts.
+struct Saving {
+  std::string text;
+  KeptTexts kept;
+};
+}  // namespace
+
 void save(eng::Files& files) {
-  static std::string text;  // kept between frames: its room is reused
-  writeText(savedGame(), text);
-  files.writeDocument("savedData.txt", text);
+  Saving& saving = thisRun<Saving>();
+  write(savedGame(), saving.text, saving.kept);
+  files.writeDocument("savedData.txt", saving.text);
 }
 
 }  // namespace game

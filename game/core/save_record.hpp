@@ -4,7 +4,6 @@
 #include <array>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,11 +76,9 @@ SavedData& savedGame();
 // The file's text of a record: compact JSON with its keys sorted, the unknown fields of the file
 // it came from among them unchanged. Replaces what out held, in the room it already has.
 void writeText(const SavedData& data, std::string& out);
-// Reads a record from a decoded file. A field of the wrong type or out of range keeps its
-// new-game value and is reported on standard error; indices stay within their tables.
-SavedData fromJson(const nlohmann::json& j);
 // A save file's text as a record; nullopt when it is no saved game: not a JSON object, larger
-// than any real save, or nested deeper.
+// than any real save, or nested deeper. A field of the wrong type or out of range keeps its
+// new-game value and is reported on standard error; indices stay within their tables.
 std::optional<SavedData> readSave(std::string_view text);
 
 // The new-game values of every field (money, debt, cargo, crew, stats, outfits ...), without
