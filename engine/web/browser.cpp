@@ -76,18 +76,13 @@ class BrowserApp {
       return;
     }
     fitCanvas();
-    Engine& engine = session_->engine();
     if (script_) {
       runScriptSlice(start);
-    } else {
-      for (int steps = clock_.stepsFor(start); steps > 0; --steps) engine.frame();
+      return;
     }
-    engine.draw();
-    if (!drawn_) {
-      drawn_ = true;
-      rvh_page_first_frame();
-    }
-    rvh_page_frame_cost(emscripten_get_now() - start);
+    Engine& engine = session_->engine();
+    for (int steps = clock_.stepsFor(start); steps > 0; --steps) engine.frame();
+    drawn(start);
   }
 
  private:
@@ -105,8 +100,21 @@ class BrowserApp {
     session_->engine().setOutputSize(w, h);
   }
 
-  // Once the script has ended, the page goes on as a game to play.
-  void runScriptSlice(double start) {
+  // What a frame cost since start, the draw included; the page's first frame is told.
+  void drawn(double start) {
+    session_->engine().draw();
+    if (!drawn_) {
+      drawn_ = true;
+      rvh_page_first_frame();
+    }
+    rvh_page_frame_cost(emscripten_get_now() - start);
+  }
+
+  // Every game frame is drawn and costed on its own, as a player's display frame would be; the
+  // slice only keeps the page responsive. Once the script has ended, the page goes on as a game
+  // to play.
+  void runScriptSlice(double sliceStart) {
+    double start = sliceStart;
     do {
       if (!script_->beforeFrame()) {
         script_ = nullptr;
@@ -114,7 +122,9 @@ class BrowserApp {
         return;
       }
       session_->engine().frame();
-    } while (emscripten_get_now() - start < kScriptSliceMs);
+      drawn(start);
+      start = emscripten_get_now();
+    } while (start - sliceStart < kScriptSliceMs);
   }
 
   // CSS pixels on the canvas to content units.

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/log.hpp"
+#include "engine/web/png_bands.hpp"
 
 namespace eng {
 
@@ -172,6 +173,12 @@ bool WebRenderer::decodeImage(std::string_view bytes, PictureSink& sink) {
   if (ok) sink.rows(0, h, {pixels, w * 4, 4});
   stbi_image_free(pixels);
   return ok;
+}
+
+std::unique_ptr<PictureDecoding> WebRenderer::startDecoding(std::string_view bytes,
+                                                            PictureSink& sink) {
+  if (auto bands = startPngBands(bytes, sink)) return bands;
+  return Renderer::startDecoding(bytes, sink);
 }
 
 TextureId WebRenderer::createTexture(int width, int height) {
