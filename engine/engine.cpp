@@ -160,8 +160,11 @@ void Engine::prepareImage(const std::string& file) {
     ahead_.push_back(file);
 }
 
+// A millisecond or two of decoding a frame on a desktop.
+constexpr long long kAheadTexels = 1 << 17;
+
 void Engine::decodeAhead() {
-  for (long long budget = renderer_->aheadTexels(); budget > 0;) {
+  for (long long budget = kAheadTexels; budget > 0;) {
     if (!aheadNow_.decoding && !startAhead()) {
       if (ahead_.empty()) return;
       continue;

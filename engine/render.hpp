@@ -64,8 +64,6 @@ class Renderer {
   // The same, a band at a time; bytes and sink outlive it. A backend whose decoder cannot stop
   // halfway decodes the whole picture in the first next().
   virtual std::unique_ptr<PictureDecoding> startDecoding(std::string_view bytes, PictureSink& sink);
-  // How many texels a frame may decode ahead of their need: a millisecond or two of decoding.
-  virtual long long aheadTexels() const { return 1 << 17; }
 
   // An RGBA texture of the given pixel size, transparent until written, tinted by the vertex
   // colour when drawn. The engine's atlas pages are such textures.

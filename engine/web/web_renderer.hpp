@@ -29,8 +29,6 @@ class WebRenderer : public Renderer {
   // PNGs a band at a time, the rest whole.
   std::unique_ptr<PictureDecoding> startDecoding(std::string_view bytes,
                                                  PictureSink& sink) override;
-  // WebAssembly on a phone decodes several times slower than a desktop.
-  long long aheadTexels() const override { return 1 << 15; }
   TextureId createTexture(int width, int height) override;
   void destroyTexture(TextureId texture) override;
   void updateTexture(TextureId texture, const IntRect& area, const std::uint8_t* rgba,
