@@ -82,7 +82,8 @@ class BrowserApp {
     }
     Engine& engine = session_->engine();
     for (int steps = clock_.stepsFor(start); steps > 0; --steps) engine.frame();
-    drawn(start);
+    show();
+    rvh_page_frame_cost(emscripten_get_now() - start);
   }
 
  private:
@@ -100,31 +101,34 @@ class BrowserApp {
     session_->engine().setOutputSize(w, h);
   }
 
-  // What a frame cost since start, the draw included; the page's first frame is told.
-  void drawn(double start) {
+  // Draws for the display; the page hears of the first frame drawn.
+  void show() {
     session_->engine().draw();
-    if (!drawn_) {
-      drawn_ = true;
-      rvh_page_first_frame();
-    }
-    rvh_page_frame_cost(emscripten_get_now() - start);
+    if (drawn_) return;
+    drawn_ = true;
+    rvh_page_first_frame();
   }
 
-  // Every game frame is drawn and costed on its own, as a player's display frame would be; the
-  // slice only keeps the page responsive. Once the script has ended, the page goes on as a game
-  // to play.
+  // Every game frame is drawn and costed on its own, as a player's display frame would be, but
+  // unseen; the slice's last frame is drawn once more for the display. The slice only keeps the
+  // page responsive. Once the script has ended, the page goes on as a game to play.
   void runScriptSlice(double sliceStart) {
-    double start = sliceStart;
-    do {
-      if (!script_->beforeFrame()) {
-        script_ = nullptr;
-        rvh_page_script_ended(session_->script()->exitCode());
-        return;
-      }
-      session_->engine().frame();
-      drawn(start);
+    Engine& engine = session_->engine();
+    renderer_.setUnseen(true);
+    bool ended = false;
+    for (double start = sliceStart; start - sliceStart < kScriptSliceMs;) {
+      ended = !script_->beforeFrame();
+      if (ended) break;
+      engine.frame();
+      engine.draw();
+      rvh_page_frame_cost(emscripten_get_now() - start);
       start = emscripten_get_now();
-    } while (start - sliceStart < kScriptSliceMs);
+    }
+    renderer_.setUnseen(false);
+    show();
+    if (!ended) return;
+    script_ = nullptr;
+    rvh_page_script_ended(session_->script()->exitCode());
   }
 
   // CSS pixels on the canvas to content units.

@@ -233,8 +233,14 @@ void WebRenderer::outputSize(int& width, int& height) {
 
 void WebRenderer::beginFrame() {
   outputSize(width_, height_);
-  glViewport(0, 0, width_, height_);
-  glDisable(GL_SCISSOR_TEST);
+  // An unseen frame makes every call a seen one makes, over no pixels at all.
+  glViewport(0, 0, unseen_ ? 0 : width_, unseen_ ? 0 : height_);
+  if (unseen_) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glUniform2f(scaleUniform_, 2.0f / static_cast<float>(width_ > 0 ? width_ : 1),

@@ -21,6 +21,9 @@ class WebRenderer : public Renderer {
   WebRenderer& operator=(const WebRenderer&) = delete;
 
   bool ok() const { return program_ != 0; }
+  // Frames drawn while unseen cost the page what any frame does, but reach no pixel: a scripted
+  // run draws every game frame, while the display shows one of them.
+  void setUnseen(bool unseen) { unseen_ = unseen; }
   // Builds every GL object and texture again after the browser gave back a lost context (a
   // phone may take it while the page is in the background).
   void restore();
@@ -76,6 +79,7 @@ class WebRenderer : public Renderer {
   std::vector<GLuint> indices_;
   std::vector<Batch> batches_;
   bool clipped_ = false;
+  bool unseen_ = false;
   IntRect scissor_{};
   std::size_t vertexBytes_ = 0, indexBytes_ = 0;  // what the GL buffers hold room for
 };
