@@ -4,8 +4,8 @@
 // a mob-car attack on the weapons screen, against the 16.67 ms budget, with the buffer uploads
 // and draw calls those frames make; then the whole-game replay in the page with the CPU at full
 // speed and slowed four times, its slowest frames with what was on screen. A scripted page runs
-// its game frames in slices of 12 ms a display frame and draws each, and it reports each game
-// frame's own step and draw: what that frame would cost a player.
+// its game frames in slices of 12 ms a display frame and draws each (unseen but the last), and it
+// reports each game frame's own step and draw: what that frame would cost a player.
 // Usage: node bench/web_bench.mjs [BUILD_DIR]   (default build-web)
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
