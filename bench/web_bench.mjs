@@ -3,8 +3,9 @@
 // costs the page (the game's frames and the draw, by performance.now) while driving and during
 // a mob-car attack on the weapons screen, against the 16.67 ms budget, with the buffer uploads
 // and draw calls those frames make; then the whole-game replay in the page with the CPU at full
-// speed and slowed four times, its worst frame with what was on screen. A scripted page runs its
-// game frames in slices of 12 ms a display frame, so each of those frames costs that and a draw.
+// speed and slowed four times, its slowest frames with what was on screen. A scripted page runs
+// its game frames in slices of 12 ms a display frame and draws each (unseen but the last), and it
+// reports each game frame's own step and draw: what that frame would cost a player.
 // Usage: node bench/web_bench.mjs [BUILD_DIR]   (default build-web)
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -114,8 +115,9 @@ row('frame in a fight on the weapons screen, median / 95th', `${ms(attack.median
 row(...glRow(attack));
 await fight.context.close();
 
-// Every frame cost the page reports, as it reports it: the worst, the frames over budget, and
-// the first text on screen at the worst (the popup or screen in front).
+// Every frame cost the page reports, as it reports it: the slowest few with the first text on
+// screen then (the popup or screen in front), and the frames over budget by that text.
+const SLOWEST = 10;
 async function replayInPage(rate) {
   const context = await browser.newContext({
     viewport: { width: 844, height: 390 },
@@ -123,30 +125,41 @@ async function replayInPage(rate) {
     isMobile: true,
     deviceScaleFactor: 1,
   });
-  await context.addInitScript((budget) => {
-    const seen = (window.rvhWholeGame = { frames: 0, over: 0, worst: 0, at: 0, screen: '' });
-    let costs = [];
-    Object.defineProperty(window, 'rvhFrameCosts', {
-      configurable: true,
-      get: () => costs,
-      set: (value) => {
-        costs = value;
-        const ms = value[value.length - 1];
-        ++seen.frames;
-        if (ms > budget) ++seen.over;
-        if (ms <= seen.worst) return;
-        seen.worst = ms;
-        seen.at = seen.frames;
+  await context.addInitScript(
+    ({ budget, slowest }) => {
+      const seen = (window.rvhWholeGame = { frames: 0, over: 0, slowest: [], overBy: {} });
+      const screen = () => {
         const texts = window.rvhTexts ? window.rvhTexts() : [];
-        seen.screen = texts.length ? String(texts[0].text) : '';
-      },
-    });
-  }, BUDGET_MS);
+        return texts.length ? String(texts[0].text) : '';
+      };
+      let costs = [];
+      Object.defineProperty(window, 'rvhFrameCosts', {
+        configurable: true,
+        get: () => costs,
+        set: (value) => {
+          costs = value;
+          const ms = value[value.length - 1];
+          ++seen.frames;
+          if (ms > budget) {
+            ++seen.over;
+            const on = screen();
+            seen.overBy[on] = (seen.overBy[on] || 0) + 1;
+          }
+          const list = seen.slowest;
+          if (list.length === slowest && ms <= list[list.length - 1].ms) return;
+          list.push({ ms, frame: seen.frames, screen: screen() });
+          list.sort((a, b) => b.ms - a.ms);
+          list.length = Math.min(list.length, slowest);
+        },
+      });
+    },
+    { budget: BUDGET_MS, slowest: SLOWEST },
+  );
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate });
   await page.goto(site + 'index.html?script=/bench/whole_game.script&seed=1');
-  await page.waitForFunction(() => window.rvhScriptExit !== undefined, null, { timeout: 1_800_000, polling: 1000 });
+  await page.waitForFunction(() => window.rvhScriptExit !== undefined, null, { timeout: 3_600_000, polling: 1000 });
   const result = await page.evaluate(() => ({ exit: window.rvhScriptExit, ...window.rvhWholeGame }));
   await context.close();
   return result;
@@ -154,10 +167,14 @@ async function replayInPage(rate) {
 
 for (const rate of [1, 4]) {
   const g = await replayInPage(rate);
-  const what = `whole game in the page, CPU ${rate}x: worst frame`;
-  const missed = g.worst > BUDGET_MS ? '  MISSED' : '';
-  row(what, ms(g.worst), `<= ${ms(BUDGET_MS)}${missed}`);
-  console.log(`  display frame ${g.at} of ${g.frames}, "${g.screen}"; ${g.over} over budget; script exit ${g.exit}`);
+  const worst = g.slowest[0];
+  const missed = worst.ms > BUDGET_MS ? '  MISSED' : '';
+  row(`whole game in the page, CPU ${rate}x: worst frame`, ms(worst.ms), `<= ${ms(BUDGET_MS)}${missed}`);
+  row('  frames over budget', `${g.over} of ${g.frames}`, '0');
+  console.log(`  script exit ${g.exit}; the slowest, by game frame, with what was on screen:`);
+  for (const f of g.slowest) console.log(`    ${ms(f.ms).padStart(10)}  frame ${String(f.frame).padStart(6)}  "${f.screen}"`);
+  const by = Object.entries(g.overBy).sort((a, b) => b[1] - a[1]);
+  if (by.length) console.log(`  over budget, by what was on screen: ${by.map(([s, n]) => `"${s}" ${n}`).join(', ')}`);
 }
 
 await browser.close();

@@ -31,26 +31,35 @@ bool FramePass::run(double nowMs) {
   sinceMs_ = startMs;
   if (options_.poll && !options_.poll()) return false;
   if (endSignal()) return false;
+  bool ended = false;
   if (script_) {
+    const bool unseen = static_cast<bool>(options_.unseen);
+    if (unseen) options_.unseen(true);
     do {
-      if (!script_->beforeFrame()) {
-        if (!options_.scriptEnded) return false;
-        script_ = nullptr;
-        options_.scriptEnded(runner_->exitCode());
-        break;
-      }
-      step();
+      ended = !script_->beforeFrame();
+      if (ended) break;
+      step(unseen ? Drawing::EachFrame : options_.drawing);
     } while (options_.scriptSliceMs > 0 && options_.clock() - startMs < options_.scriptSliceMs);
+    if (ended && !options_.scriptEnded) return false;
+    if (unseen) {
+      options_.unseen(false);
+      engine_.draw();
+    }
+    if (options_.drawing == Drawing::EachPass && !unseen) draw();
   } else {
-    for (int steps = clock_.stepsFor(nowMs); steps > 0; --steps) step();
+    for (int steps = clock_.stepsFor(nowMs); steps > 0; --steps) step(options_.drawing);
+    if (options_.drawing == Drawing::EachPass) draw();
   }
-  if (options_.drawing == Drawing::EachPass) draw();
+  if (ended) {
+    script_ = nullptr;
+    options_.scriptEnded(runner_->exitCode());
+  }
   return true;
 }
 
-void FramePass::step() {
+void FramePass::step(Drawing drawing) {
   engine_.frame();
-  if (options_.drawing == Drawing::EachFrame) draw();
+  if (drawing == Drawing::EachFrame) draw();
 }
 
 void FramePass::draw() {

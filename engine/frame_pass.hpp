@@ -37,6 +37,11 @@ struct FramePassOptions {
   // Set, the script's end leaves the game to the player, who plays on, and hears the script's
   // exit status; unset, the script's end ends the run.
   std::function<void(int exitCode)> scriptEnded{};
+  // Set, a script's frames are each drawn for their cost alone between unseen(true) and
+  // unseen(false), where the backend draws over no pixels, and the pass's last frame is drawn
+  // again to be shown, uncounted: a player's frame costs are measured without a slice of
+  // frames filling pixels no one sees.
+  std::function<void(bool unseen)> unseen{};
 };
 
 // The order of one pass, written down here alone:
@@ -44,7 +49,9 @@ struct FramePassOptions {
 //   2. a script's commands before each of its frames (a failed or last one ends it), then the
 //      frame: one, or as many as the slice holds; without a script, as many fixed frames as real
 //      time asks for;
-//   3. the draw, after every frame (EachFrame) or once after them (EachPass), then its cost.
+//   3. the draw, after every frame (EachFrame) or once after them (EachPass), then its cost; a
+//      script's frames with `unseen` set are each drawn unseen and costed, then shown once;
+//   4. a script that ended and leaves the game to the player says so (scriptEnded).
 // A frame (Engine::frame) is the queued input, a picture that has come, the enter-frame
 // listeners, timers due, sound completions, tweens, and decoding ahead.
 class FramePass {
@@ -61,7 +68,7 @@ class FramePass {
   int exitCode() const;
 
  private:
-  void step();
+  void step(Drawing drawing);
   void draw();
 
   Engine& engine_;

@@ -142,6 +142,27 @@ TEST(FramePass, AScriptsEndEndsTheRunUnlessTheGameIsLeftToThePlayer) {
   EXPECT_EQ(run.pass->exitCode(), 1);
 }
 
+TEST(FramePass, AScriptsFramesDrawnUnseenAreEachCostedAndTheLastIsShownUncounted) {
+  std::vector<double> costs;
+  int heard = -1;
+  LoggedRun* running = nullptr;
+  LoggedRun run("frames 6\n",
+                {.scriptSliceMs = 3,
+                 .drawn = [&costs](double ms) { costs.push_back(ms); },
+                 .scriptEnded =
+                     [&](int exitCode) {
+                       heard = exitCode;
+                       running->log.events += "e";
+                     },
+                 .unseen = [&](bool unseen) { running->log.events += unseen ? "(" : ")"; }});
+  running = &run;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(run.pass->run(0));
+  // The end is heard after the shown frame of the pass that found it.
+  EXPECT_EQ(run.log.events, "(fdfdfd)d(fdfdfd)d()de");
+  EXPECT_EQ(heard, 0);
+  EXPECT_EQ(costs, std::vector<double>(6, 1)) << "the shown draws cost nothing counted";
+}
+
 TEST(FramePass, WithoutAScriptTheBackendsEventsComeFirstAndRealTimeAsksForTheFrames) {
   bool open = true;
   LoggedRun run("", {.poll = [&] {

@@ -50,14 +50,17 @@ class BrowserApp {
     }
     session_ = std::make_unique<AppSession>(options, game, renderer_, mixer_, "web");
     if (!session_->ok()) return;
-    // Once the script has ended, the page goes on as a game to play.
-    pass_ = std::make_unique<FramePass>(*session_, FramePassOptions{
-                                                       .scriptSliceMs = kScriptSliceMs,
-                                                       .clock = emscripten_get_now,
-                                                       .poll = [this] { return fitCanvas(); },
-                                                       .drawn = [this](double ms) { drawn(ms); },
-                                                       .scriptEnded = rvh_page_script_ended,
-                                                   });
+    // Once the script has ended, the page goes on as a game to play. A script's frames are each
+    // drawn and costed as a player's display frame would be, but unseen.
+    pass_ = std::make_unique<FramePass>(
+        *session_, FramePassOptions{
+                       .scriptSliceMs = kScriptSliceMs,
+                       .clock = emscripten_get_now,
+                       .poll = [this] { return fitCanvas(); },
+                       .drawn = [this](double ms) { drawn(ms); },
+                       .scriptEnded = rvh_page_script_ended,
+                       .unseen = [this](bool unseen) { renderer_.setUnseen(unseen); },
+                   });
   }
 
   bool ok() const { return session_ && session_->ok(); }

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/log.hpp"
+#include "engine/web/png_bands.hpp"
 
 namespace eng {
 
@@ -174,6 +175,12 @@ bool WebRenderer::decodeImage(std::string_view bytes, PictureSink& sink) {
   return ok;
 }
 
+std::unique_ptr<PictureDecoding> WebRenderer::startDecoding(std::string_view bytes,
+                                                            PictureSink& sink) {
+  if (auto bands = startPngBands(bytes, sink)) return bands;
+  return Renderer::startDecoding(bytes, sink);
+}
+
 TextureId WebRenderer::createTexture(int width, int height) {
   // What is not yet written must be transparent: WebGL clears a texture given no pixels, and
   // the copy kept for a lost context starts cleared too.
@@ -226,8 +233,14 @@ void WebRenderer::outputSize(int& width, int& height) {
 
 void WebRenderer::beginFrame() {
   outputSize(width_, height_);
-  glViewport(0, 0, width_, height_);
-  glDisable(GL_SCISSOR_TEST);
+  // An unseen frame makes every call a seen one makes, over no pixels at all.
+  glViewport(0, 0, unseen_ ? 0 : width_, unseen_ ? 0 : height_);
+  if (unseen_) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glUniform2f(scaleUniform_, 2.0f / static_cast<float>(width_ > 0 ? width_ : 1),

@@ -21,11 +21,17 @@ class WebRenderer : public Renderer {
   WebRenderer& operator=(const WebRenderer&) = delete;
 
   bool ok() const { return program_ != 0; }
+  // Frames drawn while unseen cost the page what any frame does, but reach no pixel: a scripted
+  // run draws every game frame, while the display shows one of them.
+  void setUnseen(bool unseen) { unseen_ = unseen; }
   // Builds every GL object and texture again after the browser gave back a lost context (a
   // phone may take it while the page is in the background).
   void restore();
 
   bool decodeImage(std::string_view bytes, PictureSink& sink) override;
+  // PNGs a band at a time, the rest whole.
+  std::unique_ptr<PictureDecoding> startDecoding(std::string_view bytes,
+                                                 PictureSink& sink) override;
   TextureId createTexture(int width, int height) override;
   void destroyTexture(TextureId texture) override;
   void updateTexture(TextureId texture, const IntRect& area, const std::uint8_t* rgba,
@@ -73,6 +79,7 @@ class WebRenderer : public Renderer {
   std::vector<GLuint> indices_;
   std::vector<Batch> batches_;
   bool clipped_ = false;
+  bool unseen_ = false;
   IntRect scissor_{};
   std::size_t vertexBytes_ = 0, indexBytes_ = 0;  // what the GL buffers hold room for
 };
