@@ -25,10 +25,15 @@ SavedData& savedGame() {
 namespace {
 
 // Repairs made to loaded records so far; a load that made any keeps the file as it was.
-int repairs = 0;
+struct Repairs {
+  int made = 0;
+};
+int& repairs() {
+  return thisRun<Repairs>().made;
+}
 
 void repaired(const std::string& what) {
-  ++repairs;
+  ++repairs();
   eng::report("savedData.txt: " + what);
 }
 
@@ -269,11 +274,20 @@ void location(eng::JsonWriter& w, const LocationRecord& l) {
   w.endObject();
 }
 
+// The cache of one field, kept through the run.
+template <typename T, auto field>
+CachedText<T>& cacheOf() {
+  struct Cache {
+    CachedText<T> text;
+  };
+  return thisRun<Cache>().text;
+}
+
 // Each field that names a location keeps a cache of its own.
 template <int SavedData::*row>
 void locationField(eng::JsonWriter& w, const SavedData& d) {
-  static CachedText<LocationRecord> cache;
-  cache.write(w, tables().locData[static_cast<std::size_t>(d.*row - 1)], location);
+  cacheOf<LocationRecord, row>().write(w, tables().locData[static_cast<std::size_t>(d.*row - 1)],
+                                       location);
 }
 
 void crew(eng::JsonWriter& w, const CrewRecord& c) {
@@ -375,13 +389,12 @@ constexpr auto kFields = [] {
       {"playerLevel", nullptr, plain<&SavedData::playerLevel>},
       {"playerUniform", nullptr,
        [](eng::JsonWriter& w, const SavedData& d) {
-         static CachedText<OutfitRecord> cache;
-         cache.write(w, d.playerUniform, outfit);
+         cacheOf<OutfitRecord, &SavedData::playerUniform>().write(w, d.playerUniform, outfit);
        }},
       {"uniformData", nullptr,
        [](eng::JsonWriter& w, const SavedData& d) {
-         static CachedText<std::vector<OutfitRecord>> cache;
-         cache.write(w, d.uniformData, outfits);
+         cacheOf<std::vector<OutfitRecord>, &SavedData::uniformData>().write(w, d.uniformData,
+                                                                             outfits);
        }},
       {"notificationEventOn", nullptr, plain<&SavedData::notificationEventOn>},
       {"eventType", [](const SavedData& d) { return d.eventType.has_value(); },
@@ -626,9 +639,9 @@ void load(eng::Files& files) {
     }
   }
   if (text) {
-    const int repairsBefore = repairs;
+    const int repairsBefore = repairs();
     if (auto d = readSave(*text)) {
-      if (repairs != repairsBefore && files.owned()) keepOriginal(files, *text);
+      if (repairs() != repairsBefore && files.owned()) keepOriginal(files, *text);
       savedGame() = std::move(*d);
       return;
     }
@@ -665,7 +678,11 @@ void load(eng::Files& files) {
 }
 
 void save(eng::Files& files) {
-  static std::string text;  // kept between frames: its room is reused
+  // Kept between frames: its room is reused.
+  struct SaveText {
+    std::string bytes;
+  };
+  std::string& text = thisRun<SaveText>().bytes;
   writeText(savedGame(), text);
   files.writeDocument("savedData.txt", text);
 }

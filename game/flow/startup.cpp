@@ -135,7 +135,6 @@ bool startUp(eng::Engine& engine) {
   // left its handles behind).
   aPopupFg = targetHealthBar = speedBoostBar = nullptr;
   resetAttackEffects();
-  resetSaveNotices();
   save(engine.files);
   checkSaveWrites(false);
   // Each tick saves before the frame's work: the last frame is saved on the way out.
