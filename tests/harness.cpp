@@ -195,6 +195,19 @@ std::vector<eng::SeenObject> GameTest::objects() {
   return eng::touchableObjects(*engine_);
 }
 
+namespace {
+void collectImages(const eng::Obj& node, const std::string& prefix, std::vector<eng::Obj>& out) {
+  if (node->kind() == eng::Kind::Image && node->file().starts_with(prefix)) out.push_back(node);
+  for (const eng::Obj& child : node->children()) collectImages(child, prefix, out);
+}
+}  // namespace
+
+std::vector<eng::Obj> GameTest::images(const std::string& prefix) {
+  std::vector<eng::Obj> out;
+  collectImages(engine_->stage(), prefix, out);
+  return out;
+}
+
 std::vector<std::string> GameTest::soundsPlayed() {
   std::vector<std::string> out;
   const std::string prefix = std::string(RVH_RESOURCE_DIR) + "/";

@@ -75,6 +75,8 @@ class GameTest : public ::testing::Test {
   std::vector<std::string> texts();
   bool showsText(const std::string& text);
   std::vector<eng::SeenObject> objects();
+  // Every image on the stage whose file ("images/bus.png") begins with prefix, back to front.
+  std::vector<eng::Obj> images(const std::string& prefix);
   // Files of the sounds played so far, in order ("audio/select.mp3", ...).
   std::vector<std::string> soundsPlayed();
 

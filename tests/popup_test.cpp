@@ -305,12 +305,17 @@ TEST_F(PopupTest, APopupClosedMidBobLeavesTheNextPortraitBobbing) {
   playNewGame();
   ASSERT_TRUE(tapName("settings"));
   const eng::Obj first = portrait();
-  const float rest = first->y + 5;
-  ASSERT_TRUE(game::newsCycle());  // the bob starts in the frame the popup opens
+  // The portrait rests level with the panel's heading.
+  const auto shown = eng::visibleTexts(engine());
+  const auto heading = std::find_if(shown.begin(), shown.end(), [](const eng::SeenText& t) {
+    return t.text == "NEWS ABOUT TORVANE:";
+  });
+  ASSERT_NE(heading, shown.end());
+  const float rest = heading->node->y;
+  ASSERT_FLOAT_EQ(first->y, rest - 5);  // the bob starts in the frame the popup opens
   ASSERT_TRUE(tapName("notificationBack"));
   ASSERT_TRUE(first->removed());
   runFrames(12);  // past the bob's 160 ms
-  EXPECT_FALSE(game::newsCycle());
 
   ASSERT_TRUE(tapName("settings"));
   ASSERT_NE(portrait(), first);

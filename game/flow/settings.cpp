@@ -189,8 +189,4 @@ void newsPortraitBob() {
                 [] { news().newsCycle = false; });
 }
 
-bool newsCycle() {
-  return news().newsCycle;
-}
-
 }  // namespace game

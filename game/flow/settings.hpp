@@ -10,7 +10,4 @@ void registerSettingsPopup();
 // The news portrait's bob, on every frame while the Settings popup shows.
 void newsPortraitBob();
 
-// Whether the news portrait's bob is under way.
-bool newsCycle();
-
 }  // namespace game
