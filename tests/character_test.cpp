@@ -253,8 +253,8 @@ TEST_F(CharacterTest, AnOutfitUnlockedWhileTheScreenShowsCanBePutOnAtOnce) {
   openScreen();
   ASSERT_TRUE(tapName("outfit5"));
   ASSERT_TRUE(showsText("LOCKED"));
-  game::takeShortcut();
   game::setCourseTo(2);
+  savedGame().rvXPos = game::tables().locData[1].xPos;  // at the city: the next frame arrives
   runFrames(1);
   ASSERT_FALSE(savedGame().uniformData[4].lock);
   ASSERT_TRUE(screenOpen());

@@ -80,6 +80,23 @@ void GameTest::playNewGame() {
   ASSERT_FALSE(game::worldPaused());
 }
 
+namespace {
+constexpr const char* kShortcut = "Use Shortcut Gem? (\u221e left)";
+}  // namespace
+
+void GameTest::driveByShortcut(int row) {
+  ASSERT_TRUE(tapName("nav"));
+  ASSERT_TRUE(tapText(kShortcut));
+  ASSERT_TRUE(tapName("loc" + std::to_string(row)));
+  ASSERT_TRUE(tapText("Let's go!"));
+}
+
+void GameTest::shortcutNow() {
+  ASSERT_TRUE(tapName("nav"));
+  ASSERT_TRUE(tapText(kShortcut));
+  ASSERT_TRUE(tapName("activityBack"));
+}
+
 void PlayTest::SetUp() {
   GameTest::SetUp();
   playNewGame();

@@ -71,6 +71,11 @@ class GameTest : public ::testing::Test {
 
   // Starts a new game from the title and pages through its tutorial, if any: the world runs.
   void playNewGame();
+  // The travel screen's shortcut gem, as a player uses it: on the way to row, the RV arrives in
+  // the frame "Let's go!" is tapped; on a trip under way, the screen closes and the next frame
+  // arrives.
+  void driveByShortcut(int row);
+  void shortcutNow();
 
   std::vector<std::string> texts();
   bool showsText(const std::string& text);

@@ -388,13 +388,11 @@ class PopupTypes : public PopupTest {
     savedGame().money = 10'000'000;  // every button of the store's popups is live
     if (type == "Settings" || type == "Money") {
       ASSERT_TRUE(tapName(type == "Settings" ? "settings" : "moneyTxt"));
-    } else if (type == "courseChange" || type == "Arrived") {
-      if (type == "Arrived") game::takeShortcut();
+    } else if (type == "Arrived") {
+      driveByShortcut(2);
+    } else if (type == "courseChange") {
       ASSERT_TRUE(tapName("nav"));
       ASSERT_TRUE(tapName("loc2"));
-      if (type == "Arrived") {
-        ASSERT_TRUE(tapText("Let's go!"));
-      }
     } else if (type == "Recruit" || type == "Upgrade" || type == "crewSwitch") {
       ASSERT_TRUE(tapName("radio"));
       ASSERT_TRUE(tapText(type == "Upgrade" ? "Upgrades" : "Crew"));
