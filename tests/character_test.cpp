@@ -253,8 +253,8 @@ TEST_F(CharacterTest, AnOutfitUnlockedWhileTheScreenShowsCanBePutOnAtOnce) {
   openScreen();
   ASSERT_TRUE(tapName("outfit5"));
   ASSERT_TRUE(showsText("LOCKED"));
-  game::takeShortcut();
   game::setCourseTo(2);
+  savedGame().rvXPos = game::tables().locData[1].xPos;  // at the city: the next frame arrives
   runFrames(1);
   ASSERT_FALSE(savedGame().uniformData[4].lock);
   ASSERT_TRUE(screenOpen());
@@ -336,7 +336,6 @@ TEST_F(CharacterTest, AFigurePutOnMidStepWalksAndBobsOn) {
   ASSERT_TRUE(tapName("outfit4"));
   game::holdRight(true);
   runFrames(1);
-  ASSERT_TRUE(game::bobCycle());
   ASSERT_NE(hud().player->rotation, 0);
   ASSERT_TRUE(tapName("equip"));
   ASSERT_EQ(hud().player->file(), "images/u4.png");
@@ -351,9 +350,11 @@ TEST_F(CharacterTest, AFigurePutOnMidStepWalksAndBobsOn) {
   EXPECT_GT(hud().player->x, x);
   game::holdRight(false);
   runMs(300);
-  EXPECT_FALSE(game::bobCycle());
   EXPECT_FLOAT_EQ(hud().player->y, game::floorY);
   EXPECT_FLOAT_EQ(hud().player->rotation, 0);
+  game::holdRight(true);
+  runFrames(1);
+  EXPECT_NE(hud().player->rotation, 0) << "the next step bobs again";
 }
 
 TEST_F(CharacterTest, TheSwishBorrowsTheDrivingChannelUntilTheScreenCloses) {

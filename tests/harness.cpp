@@ -80,6 +80,23 @@ void GameTest::playNewGame() {
   ASSERT_FALSE(game::worldPaused());
 }
 
+namespace {
+constexpr const char* kShortcut = "Use Shortcut Gem? (\u221e left)";
+}  // namespace
+
+void GameTest::driveByShortcut(int row) {
+  ASSERT_TRUE(tapName("nav"));
+  ASSERT_TRUE(tapText(kShortcut));
+  ASSERT_TRUE(tapName("loc" + std::to_string(row)));
+  ASSERT_TRUE(tapText("Let's go!"));
+}
+
+void GameTest::shortcutNow() {
+  ASSERT_TRUE(tapName("nav"));
+  ASSERT_TRUE(tapText(kShortcut));
+  ASSERT_TRUE(tapName("activityBack"));
+}
+
 void PlayTest::SetUp() {
   GameTest::SetUp();
   playNewGame();
@@ -193,6 +210,19 @@ bool GameTest::showsText(const std::string& text) {
 
 std::vector<eng::SeenObject> GameTest::objects() {
   return eng::touchableObjects(*engine_);
+}
+
+namespace {
+void collectImages(const eng::Obj& node, const std::string& prefix, std::vector<eng::Obj>& out) {
+  if (node->kind() == eng::Kind::Image && node->file().starts_with(prefix)) out.push_back(node);
+  for (const eng::Obj& child : node->children()) collectImages(child, prefix, out);
+}
+}  // namespace
+
+std::vector<eng::Obj> GameTest::images(const std::string& prefix) {
+  std::vector<eng::Obj> out;
+  collectImages(engine_->stage(), prefix, out);
+  return out;
 }
 
 std::vector<std::string> GameTest::soundsPlayed() {

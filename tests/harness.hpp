@@ -71,10 +71,17 @@ class GameTest : public ::testing::Test {
 
   // Starts a new game from the title and pages through its tutorial, if any: the world runs.
   void playNewGame();
+  // The travel screen's shortcut gem, as a player uses it: on the way to row, the RV arrives in
+  // the frame "Let's go!" is tapped; on a trip under way, the screen closes and the next frame
+  // arrives.
+  void driveByShortcut(int row);
+  void shortcutNow();
 
   std::vector<std::string> texts();
   bool showsText(const std::string& text);
   std::vector<eng::SeenObject> objects();
+  // Every image on the stage whose file ("images/bus.png") begins with prefix, back to front.
+  std::vector<eng::Obj> images(const std::string& prefix);
   // Files of the sounds played so far, in order ("audio/select.mp3", ...).
   std::vector<std::string> soundsPlayed();
 

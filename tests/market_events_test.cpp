@@ -100,8 +100,7 @@ class MarketEventTest : public test::PlayTest {
 
   // A trip that ends on its first driving frame, the Arrived popup then closed.
   void shortcutTo(int n) {
-    game::takeShortcut();
-    driveTo(n);
+    driveByShortcut(n);
     ASSERT_EQ(savedGame().currentLoc, n);
     ASSERT_TRUE(tapName("notificationBack"));
   }
@@ -244,7 +243,7 @@ TEST_F(MarketEventTest, EventsLiveOnlyOnTheRoad) {
   ASSERT_TRUE(tapName("activityBack"));
 
   // Parked at the destination, the running event waits for the next trip.
-  game::takeShortcut();
+  shortcutNow();
   runFrames(1);
   ASSERT_FALSE(game::driving());
   ASSERT_TRUE(tapName("notificationBack"));
@@ -338,8 +337,7 @@ TEST_F(MarketEventTest, ConventionArrivalsCountAndTheTenthUnlocksItsOutfit) {
 
 TEST_F(MarketEventTest, AnEventThatEndsOnTheWayDoesNothingOnArrival) {
   runEvent("Blockade", 3, 1);
-  game::takeShortcut();
-  driveTo(3);
+  driveByShortcut(3);
   ASSERT_EQ(savedGame().currentLoc, 3);
   EXPECT_FALSE(savedGame().notificationEventOn);
   EXPECT_EQ(savedGame().statBlockadesRan, 0);
@@ -356,7 +354,7 @@ TEST_F(MarketEventTest, AnEventStartingOnArrivalInItsCityAppliesThere) {
     }
   }
   game::setCourseTo(3);
-  game::takeShortcut();
+  savedGame().rvXPos = row(3).xPos;  // at the city: the arrival test ends the trip
   game::marketEventStep();
   game::arrivalTest();
   ASSERT_EQ(savedGame().currentLoc, 3);

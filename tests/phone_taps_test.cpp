@@ -349,8 +349,7 @@ TEST_F(PhoneTapsTest, AHiredCardsNameAndPriceAreCoveredWhereHiredStands) {
 TEST_F(PhoneTapsTest, TheArrivedDancersStandClearOfTheTownsBadgeAndInsideThePanel) {
   for (int i = 0; i < 3; ++i)
     savedGame().crewHolderArray.push_back(std::make_shared<game::CrewRecord>(game::roster()[i]));
-  game::takeShortcut();
-  game::setCourseTo(2);
+  driveByShortcut(2);
   runFrames(2);
   ASSERT_EQ(game::popupKind(), game::PopupKind::Arrived);
   const game::LocationRecord& town = tables().locData[1];

@@ -298,12 +298,17 @@ TEST_F(PopupTest, APopupClosedMidBobLeavesTheNextPortraitBobbing) {
   playNewGame();
   ASSERT_TRUE(tapName("settings"));
   const eng::Obj first = portrait();
-  const float rest = first->y + 5;
-  ASSERT_TRUE(game::newsCycle());  // the bob starts in the frame the popup opens
+  // The portrait rests level with the panel's heading.
+  const auto shown = eng::visibleTexts(engine());
+  const auto heading = std::find_if(shown.begin(), shown.end(), [](const eng::SeenText& t) {
+    return t.text == "NEWS ABOUT TORVANE:";
+  });
+  ASSERT_NE(heading, shown.end());
+  const float rest = heading->node->y;
+  ASSERT_FLOAT_EQ(first->y, rest - 5);  // the bob starts in the frame the popup opens
   ASSERT_TRUE(tapName("notificationBack"));
   ASSERT_TRUE(first->removed());
   runFrames(12);  // past the bob's 160 ms
-  EXPECT_FALSE(game::newsCycle());
 
   ASSERT_TRUE(tapName("settings"));
   ASSERT_NE(portrait(), first);
@@ -376,13 +381,11 @@ class PopupTypes : public PopupTest {
     savedGame().money = 10'000'000;  // every button of the store's popups is live
     if (type == "Settings" || type == "Money") {
       ASSERT_TRUE(tapName(type == "Settings" ? "settings" : "moneyTxt"));
-    } else if (type == "courseChange" || type == "Arrived") {
-      if (type == "Arrived") game::takeShortcut();
+    } else if (type == "Arrived") {
+      driveByShortcut(2);
+    } else if (type == "courseChange") {
       ASSERT_TRUE(tapName("nav"));
       ASSERT_TRUE(tapName("loc2"));
-      if (type == "Arrived") {
-        ASSERT_TRUE(tapText("Let's go!"));
-      }
     } else if (type == "Recruit" || type == "Upgrade" || type == "crewSwitch") {
       ASSERT_TRUE(tapName("radio"));
       ASSERT_TRUE(tapText(type == "Upgrade" ? "Upgrades" : "Crew"));

@@ -119,7 +119,7 @@ TEST_F(PriceRollTest, PricesHoldWhileParkedAndDrivingAndAreRolledOnEveryArrival)
   EXPECT_EQ(goodsCost(), rolled) << "driving";
 
   const auto roster = rosterOrder();
-  game::takeShortcut();
+  shortcutNow();
   runFrames(1);
   ASSERT_FALSE(game::driving());
   ASSERT_EQ(game::savedGame().currentLoc, 4);
@@ -134,8 +134,7 @@ TEST_F(PriceRollTest, PricesHoldWhileParkedAndDrivingAndAreRolledOnEveryArrival)
 
 TEST_F(PriceRollTest, StartUpAndTheReturnToTheTitleRollAndAContinuedGameKeepsThatRoll) {
   playNewGame();
-  game::setCourseTo(2);
-  game::takeShortcut();
+  driveByShortcut(2);
   runFrames(1);
   ASSERT_GT(game::savedGame().statDaysPassed, 0);
 

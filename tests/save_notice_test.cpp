@@ -199,10 +199,7 @@ TEST_F(SaveNoticeTest, TheHomeScreenIsAdvisedOnceWhereTheSaveMayBeDropped) {
 TEST_F(SaveNoticeTest, TheStorageIsAskedToKeepTheSaveOnceATripIsMade) {
   playNewGame();
   EXPECT_EQ(storage.keepAsks, 0);
-  game::takeShortcut();
-  ASSERT_TRUE(tapName("nav"));
-  ASSERT_TRUE(tapName("loc2"));
-  ASSERT_TRUE(tapText("Let's go!"));
+  driveByShortcut(2);
   ASSERT_EQ(savedGame().currentLoc, 2);
   EXPECT_GE(storage.keepAsks, 1);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <vector>
 
 #include "game/core/audio_channels.hpp"
@@ -80,19 +81,33 @@ TEST_F(GameTest, FirstRunWritesTheSaveAndShowsOnlyNewGame) {
             std::string(RVH_RESOURCE_DIR) + "/audio/bgmusic.mp3");
 }
 
+// The figures walking across the title: one for each outfit and each member of the roster.
+std::vector<eng::Obj> titleFigures(const std::vector<eng::Obj>& images) {
+  std::set<std::string> files;
+  for (const auto& outfit : game::tables().uniformData)
+    files.insert("images/" + outfit.img + ".png");
+  for (const auto& member : game::roster()) files.insert("images/" + member.img + ".png");
+  std::vector<eng::Obj> out;
+  for (const eng::Obj& image : images)
+    if (files.contains(image->file())) out.push_back(image);
+  return out;
+}
+
 TEST_F(GameTest, TitleAnimatesGoodsFiguresAndTheBus) {
   runFrames(2);
-  ASSERT_TRUE(game::titleBus());
-  const float busX = game::titleBus()->x;
+  ASSERT_EQ(images("images/bus.png").size(), 1u);
+  const eng::Obj bus = images("images/bus.png")[0];
+  const float busX = bus->x;
   runFrames(60);
-  EXPECT_FLOAT_EQ(game::titleBus()->x, busX - 120);
-  EXPECT_EQ(game::startItemsArray().size(), 5u);
-  EXPECT_EQ(game::titleCharacterArray().size(),
+  EXPECT_FLOAT_EQ(bus->x, busX - 120);
+  EXPECT_EQ(images("images/i-").size(), 5u);
+  EXPECT_EQ(titleFigures(images("images/")).size(),
             game::tables().uniformData.size() + game::roster().size());
   bool hopped = false;
   for (int i = 0; i < 300 && !hopped; ++i) {
     runFrames(1);
-    for (const auto& f : game::titleCharacterArray()) hopped = hopped || f->y < game::screenH - 50;
+    for (const auto& f : titleFigures(images("images/")))
+      hopped = hopped || f->y < game::screenH - 50;
   }
   EXPECT_TRUE(hopped);
 }
@@ -118,8 +133,8 @@ TEST_F(GameTest, TheTitleButtonsStandInFrontOfTheFiguresAndTheFallingGoods) {
     const auto label = std::find_if(shown.begin(), shown.end(),
                                     [button](const eng::SeenText& t) { return t.text == button; });
     ASSERT_NE(label, shown.end()) << button;
-    for (const auto* list : {&game::titleCharacterArray(), &game::startItemsArray()})
-      for (const eng::Obj& o : *list) EXPECT_LT(at(o.get()), at(label->node.get())) << button;
+    for (const auto& list : {titleFigures(images("images/")), images("images/i-")})
+      for (const eng::Obj& o : list) EXPECT_LT(at(o.get()), at(label->node.get())) << button;
   }
 }
 

@@ -239,8 +239,7 @@ TEST_F(TravelTest, SixtyDaysOfDrivingEndTheGame) {
 
 // The dance loop's step after the popup closed must not undo the pause of a screen opened since.
 TEST_F(TravelTest, TravelScreenOpenedAsTheArrivedPopupClosesStaysPaused) {
-  game::takeShortcut();
-  driveTo(2);  // arrives in this frame: the dance starts now and steps every 300 ms
+  driveByShortcut(2);  // arrives in this frame: the dance starts now and steps every 300 ms
   ASSERT_TRUE(game::notificationOpen());
   runFrames(20);
   ASSERT_TRUE(tapName("notificationBack"));

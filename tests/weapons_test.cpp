@@ -11,6 +11,7 @@
 #include "game/core/hud.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
+#include "game/core/tables.hpp"
 #include "game/flow/travel.hpp"
 #include "game/stations/attack.hpp"
 #include "game/stations/station_frame.hpp"
@@ -277,7 +278,7 @@ TEST_F(WeaponsTest, AnAttackEndedWhileTheScreenIsOpenTurnsTheKillIntoARobbedVan)
   ASSERT_TRUE(tapText("Let's go!"));
   ASSERT_TRUE(game::driving() && game::underAttack()) << "driving on under fire";
   openWeapons();
-  game::takeShortcut();
+  savedGame().rvXPos = game::tables().locData[2].xPos;  // at the city: the next frame arrives
   runFrames(1);
   ASSERT_FALSE(game::underAttack()) << "the arrival ended the attack";
   ASSERT_TRUE(tapName("notificationBack"));

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/core/goods.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/save_record.hpp"
 
 namespace game {
@@ -30,7 +31,13 @@ constexpr std::array<Band, 9> kBands{{{2, 10'000, 50'000},
 constexpr double kTopBandFrom = 1'000'000'000;
 constexpr int kTopLevel = 11;
 
-std::function<void()> unlockReaction;
+// Set once at start-up by the screen that shows the outfits.
+struct UnlockReaction {
+  std::function<void()> react;
+};
+std::function<void()>& unlockReaction() {
+  return thisRun<UnlockReaction>().react;
+}
 
 // Unlocking only ever opens a row; a save with fewer rows has nothing there to open.
 void unlockWhen(bool reached, std::size_t row) {
@@ -38,7 +45,7 @@ void unlockWhen(bool reached, std::size_t row) {
   bool& lock = savedGame().uniformData[row - 1].lock;
   if (!lock) return;
   lock = false;
-  if (unlockReaction) unlockReaction();
+  if (unlockReaction()) unlockReaction()();
 }
 
 }  // namespace
@@ -77,7 +84,7 @@ void applyConventionUnlock() {
 }
 
 void setUnlockReaction(std::function<void()> reaction) {
-  unlockReaction = std::move(reaction);
+  unlockReaction() = std::move(reaction);
 }
 
 }  // namespace game

@@ -82,9 +82,6 @@ float screenOriginX() {
 float screenOriginY() {
   return E().viewport().screenOriginY();
 }
-float sMove() {
-  return (E().viewport().viewableContentHeight() - screenOriginY()) / 10;
-}
 
 void recreateLayer(eng::Obj& layer, const char* name) {
   if (layer) layer->removeSelf();

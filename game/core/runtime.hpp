@@ -24,7 +24,6 @@ inline constexpr float floorY = screenHalfH + 200;
 inline constexpr float bandY = screenHalfH + 13;  // the band between the HUD bars
 float screenOriginX();
 float screenOriginY();
-float sMove();  // a tenth of (viewable content height - screenOriginY)
 
 // In creation order. The play scene stacks its own, front to back: counter, cover, tutorial,
 // card, store, ui, f, b, bGroup3, bGroup2, land; a screen or popup brings its layer in front

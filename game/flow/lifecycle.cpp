@@ -314,16 +314,4 @@ void endStoryFunction() {
   }));
 }
 
-eng::Obj titleBus() {
-  return titleScene().titleBus;
-}
-
-const std::vector<eng::Obj>& startItemsArray() {
-  return titleScene().startItemsArray;
-}
-
-const std::vector<eng::Obj>& titleCharacterArray() {
-  return titleScene().titleCharacterArray;
-}
-
 }  // namespace game

@@ -1,10 +1,6 @@
 // The title screen, leaving a game, and its end story.
 #pragma once
 
-#include <vector>
-
-#include "engine/engine.hpp"
-
 namespace game {
 
 // Said on the title, and on standard error, by a game whose save another game is using.
@@ -17,13 +13,5 @@ void titleScreen();
 void mainMenuFunction();
 void endGameFunction();
 void endStoryFunction();
-
-// The title's bus, null before the first title.
-eng::Obj titleBus();
-
-// The goods falling over the title.
-const std::vector<eng::Obj>& startItemsArray();
-// The figures walking across the title.
-const std::vector<eng::Obj>& titleCharacterArray();
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/log.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/runtime.hpp"
 
 namespace game {
@@ -15,10 +16,16 @@ constexpr const char* kDocument = "preferences.txt";
 // Far above the few bytes the game writes: anything larger is no preferences document.
 constexpr std::size_t kLargest = 4096;
 
-bool largeText = false;
+// Kept through the run: the title's return keeps the player's choice.
+struct Preferences {
+  bool largeText = false;
+};
+Preferences& preferences() {
+  return thisRun<Preferences>();
+}
 
 void apply() {
-  E().setMinimumTextSize(largeText ? largeTextSize : 0);
+  E().setMinimumTextSize(preferences().largeText ? largeTextSize : 0);
 }
 
 // The Large Text setting of a document's text; false when it is no preferences document.
@@ -35,13 +42,12 @@ bool readLargeText(const std::string& text, bool& out) {
 }  // namespace
 
 void loadPreferences(eng::Files& files) {
-  largeText = false;
   files.removeLeftovers(kDocument);
   eng::FileRead how = eng::FileRead::Missing;
   const auto text = files.readDocument(kDocument, &how);
   bool on = false;
   if (text && readLargeText(*text, on))
-    largeText = on;
+    preferences().largeText = on;
   else if (text || how == eng::FileRead::TooLarge)
     eng::report(std::string(kDocument) + " is not a preferences document; ignored, Large Text off");
   else if (how == eng::FileRead::Unreadable)
@@ -50,11 +56,11 @@ void loadPreferences(eng::Files& files) {
 }
 
 bool largeTextOn() {
-  return largeText;
+  return preferences().largeText;
 }
 
 void setLargeText(bool on) {
-  largeText = on;
+  preferences().largeText = on;
   apply();
   E().files.writeDocument(kDocument, nlohmann::json{{"largeText", on}}.dump() + "\n");
 }

@@ -4,6 +4,7 @@
 #include "game/core/helpers.hpp"
 #include "game/core/hud.hpp"
 #include "game/core/palette.hpp"
+#include "game/core/parts.hpp"
 #include "game/core/runtime.hpp"
 
 namespace game {
@@ -22,7 +23,9 @@ struct Notices {
   bool titleOwes = false, hudOwes = false;
   bool homeScreenSaid = false;
 };
-Notices notices;
+Notices& notices() {
+  return thisRun<Notices>();
+}
 
 std::string newsOf(eng::WriteProblem problem) {
   const std::string place = E().files.documentsPlace();
@@ -45,16 +48,12 @@ std::string newsOf(eng::WriteProblem problem) {
 
 }  // namespace
 
-void resetSaveNotices() {
-  notices = {};
-}
-
 void checkSaveWrites(bool inPlay) {
   const eng::WriteProblem now = E().files.writeProblem(kSave);
-  if (now == notices.seen) return;
-  notices.seen = now;
-  notices.news = newsOf(now);
-  notices.titleOwes = notices.hudOwes = true;
+  if (now == notices().seen) return;
+  notices().seen = now;
+  notices().news = newsOf(now);
+  notices().titleOwes = notices().hudOwes = true;
   if (inPlay) hudSaveNotice();
 }
 
@@ -80,14 +79,14 @@ float titleNoticeHeight(const eng::Obj& line) {
 
 float titleSaveNotices(const eng::Obj& group) {
   float top = 0;
-  if (notices.titleOwes) {
-    notices.titleOwes = false;
-    const auto line = titleNotice(group, notices.news, top);
+  if (notices().titleOwes) {
+    notices().titleOwes = false;
+    const auto line = titleNotice(group, notices().news, top);
     line->name = "saveNotice";
     top += titleNoticeHeight(line);
   }
-  if (!notices.homeScreenSaid && E().files.documentsMayBeDropped()) {
-    notices.homeScreenSaid = true;
+  if (!notices().homeScreenSaid && E().files.documentsMayBeDropped()) {
+    notices().homeScreenSaid = true;
     const auto line =
         titleNotice(group, "Add RV Hustle to your home screen to keep your save safe", top);
     line->name = "homeScreenNotice";
@@ -97,9 +96,9 @@ float titleSaveNotices(const eng::Obj& group) {
 }
 
 void hudSaveNotice() {
-  if (!notices.hudOwes) return;
-  notices.hudOwes = false;
-  showMessage(notices.news);
+  if (!notices().hudOwes) return;
+  notices().hudOwes = false;
+  showMessage(notices().news);
 }
 
 }  // namespace game

@@ -8,8 +8,6 @@
 
 namespace game {
 
-// At start-up, before the first save: nothing is said yet.
-void resetSaveNotices();
 // After a save: a change in how its writes go is news, said once on the title and once on the
 // HUD's message line (at once when in play).
 void checkSaveWrites(bool inPlay);

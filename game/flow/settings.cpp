@@ -24,17 +24,16 @@ namespace {
 
 constexpr const char* kSave = "savedData.txt";
 
-struct NewsBob {
-  bool newsCycle = false;  // the news portrait's bob is under way
+struct News {
+  eng::Obj portrait;
+  // Bobs end at a fixed rest: a late completion from a removed portrait may let the next bob
+  // start while another is under way, and the two must not shift the portrait.
+  float portraitRestY = 0;
+  bool newsCycle = false;  // the portrait's bob is under way
 };
-NewsBob& news() {
-  return thisGame<NewsBob>();
+News& news() {
+  return thisGame<News>();
 }
-
-eng::Obj newsPortrait;
-// Bobs end at a fixed rest: a late completion from a removed portrait may let the next bob start
-// while another is under way, and the two must not shift the portrait.
-float newsPortraitRestY = 0;
 
 // A bar and the gap to the next: a fingertip between them.
 constexpr float kBarH = 62, kBarGap = 10;
@@ -136,11 +135,12 @@ void newsPanel(const eng::Obj& group) {
                                    .font = accentFont,
                                    .fontSize = 40});
   title->anchorX = 0;
-  newsPortrait = E().newImage(group, "images/dorrin.png");
-  newsPortrait->xScale = newsPortrait->yScale = 0.35f;
-  newsPortrait->anchorX = 0;
-  newsPortrait->x = left + title->width + 15;
-  newsPortrait->y = newsPortraitRestY = title->y;
+  eng::Obj& portrait = news().portrait;
+  portrait = E().newImage(group, "images/dorrin.png");
+  portrait->xScale = portrait->yScale = 0.35f;
+  portrait->anchorX = 0;
+  portrait->x = left + title->width + 15;
+  portrait->y = news().portraitRestY = title->y;
 
   float top = title->y + title->height / 2 + 8;
   for (std::size_t i = 0; i < tables().newsParagraphs.size(); ++i) {
@@ -178,14 +178,10 @@ void settingsPopup(eng::Obj& group, eng::Obj&) {
 void newsPortraitBob() {
   if (!newsShowing() || news().newsCycle) return;
   news().newsCycle = true;
-  newsPortrait->y = newsPortraitRestY - 5;
+  news().portrait->y = news().portraitRestY - 5;
   // Completions fire after a removal too, so closing the popup mid-bob cannot leave it stuck.
-  E().tweens.to(newsPortrait, {.y = newsPortraitRestY, .rotation = 0}, 80, 80,
+  E().tweens.to(news().portrait, {.y = news().portraitRestY, .rotation = 0}, 80, 80,
                 [] { news().newsCycle = false; });
-}
-
-bool newsCycle() {
-  return news().newsCycle;
 }
 
 }  // namespace game

@@ -12,7 +12,4 @@ void settingsPopup(eng::Obj& group, eng::Obj& panel);
 // The news portrait's bob, on every frame while the Settings popup shows.
 void newsPortraitBob();
 
-// Whether the news portrait's bob is under way.
-bool newsCycle();
-
 }  // namespace game

@@ -100,7 +100,6 @@ bool startUp(eng::Engine& engine) {
   setFightAction(fightBack);
   registerCharacterScreen();
   resetValues();
-  resetSaveNotices();
   save(engine.files);
   checkSaveWrites(false);
   // Each tick saves before the frame's work: the last frame is saved on the way out.

@@ -79,7 +79,7 @@ bool shortcutTouch(const eng::Obj& bar, const eng::Obj& text, const eng::TouchEv
   playSound("audio/shortcut.mp3");
   text->setText("Shortcut Activated");
   bar->fillColor = kButtonGreen;
-  takeShortcut();
+  trip().shortcut = true;
   return true;
 }
 
@@ -255,9 +255,6 @@ void arrivalTest() {
 
 bool shortcutTaken() {
   return trip().shortcut;
-}
-void takeShortcut() {
-  trip().shortcut = true;
 }
 
 int activeEvent() {

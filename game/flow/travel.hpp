@@ -26,9 +26,8 @@ void arrivalTest();
 // Starts a trip to a location row, as "Let's go!" does.
 void setCourseTo(int row);
 
-// The course popup's shortcut: the trip then ends on its next frame, at the destination.
+// The travel screen's shortcut: the trip then ends on its next frame, at the destination.
 bool shortcutTaken();
-void takeShortcut();
 // The market event the course popup shows.
 int activeEvent();
 

@@ -177,10 +177,6 @@ void holdLeft(bool held) {
   tick().holdLeft = held;
 }
 
-bool bobCycle() {
-  return tick().bobCycle;
-}
-
 long long walkSteps() {
   return tick().walkSteps;
 }

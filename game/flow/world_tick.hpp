@@ -14,8 +14,6 @@ bool walkingRight();
 bool walkingLeft();
 void holdRight(bool held);
 void holdLeft(bool held);
-// Whether the player's walking bob is under way.
-bool bobCycle();
 // Frames the player has walked (at a wall too) since the game began.
 long long walkSteps();
 
