@@ -17,11 +17,6 @@ struct Context {
 };
 Context context;
 
-std::vector<std::function<void()>>& resets() {
-  static std::vector<std::function<void()>> all;
-  return all;
-}
-
 struct Sound {
   bool on = true;
 };
@@ -132,7 +127,6 @@ void resetValues() {
   }
   context.game = std::make_unique<Parts>();
   for (auto [layer, name] : order) recreateLayer(layers().*layer, name);
-  for (const auto& reset : resets()) reset();
 }
 
 bool soundOn() {
@@ -239,7 +233,4 @@ void stationCleanUpEnds() {
   fight().cleaningUp = false;
 }
 
-void onResetValues(std::function<void()> reset) {
-  resets().push_back(std::move(reset));
-}
 }  // namespace game

@@ -1,9 +1,7 @@
-// The transient state several mechanics share, the display layers, and the reset of every
-// mechanic's own transient state.
+// The engine handle, the display layers, the state several mechanics ask about, and the start
+// of each game's fresh parts.
 #pragma once
 
-#include <functional>
-#include <string>
 #include <vector>
 
 #include "engine/engine.hpp"
@@ -114,23 +112,5 @@ ObjectLists& lists();
 
 // Makes every layer anew (empty) in the creation order and starts this game's parts afresh.
 void resetValues();
-
-// Runs reset on every resetValues from now on: how a mechanic's own state is put back.
-void onResetValues(std::function<void()> reset);
-
-// Transient state that one mechanic alone writes, kept in that mechanic's file and back at its
-// defaults after every resetValues.
-template <typename State>
-class Transient {
- public:
-  Transient() {
-    onResetValues([this] { state_ = State{}; });
-  }
-  State* operator->() { return &state_; }
-  State& operator*() { return state_; }
-
- private:
-  State state_{};
-};
 
 }  // namespace game
