@@ -123,19 +123,24 @@ TEST_F(AttackTest, NoAttackStartsUnlessEveryConditionHolds) {
          savedGame().statLastAttack = 3400;
          game::setTripDaysLeft(0.16);
        }},
-      {"during another attack", [] { game::attackBegins(); }},
+      {"during another attack", [this] { triggerUntilAttack(); }},
   };
   for (const QuietCase& c : cases) {
     SCOPED_TRACE(c.name);
     drive();
     game::setTripDaysLeft(0.16);
     c.arrange();
+    const bool attacked = game::underAttack();
     const int aars = count("audio/aar.mp3");
+    const std::string music = playing(Channel::Battle);
     for (int i = 0; i < kTries; ++i) game::attackTrigger();
-    EXPECT_TRUE(game::driving());
+    EXPECT_EQ(game::driving(), !attacked);
     EXPECT_EQ(count("audio/aar.mp3"), aars);
-    EXPECT_EQ(playing(Channel::Battle), "");
-    game::attackEnds();
+    EXPECT_EQ(playing(Channel::Battle), music) << "the music of the one attack goes on";
+    if (attacked) {
+      game::endAttack();
+      game::dismissNotifications();
+    }
     if (game::weaponsScreenOpen()) {
       ASSERT_TRUE(tapName("activityBack"));
     }

@@ -9,8 +9,10 @@
 #include "engine/frame_clock.hpp"
 #include "game/core/palette.hpp"
 #include "game/core/runtime.hpp"
+#include "game/core/save_record.hpp"
 #include "game/flow/startup.hpp"
 #include "game/flow/tutorial.hpp"
+#include "game/stations/attack.hpp"
 
 namespace test {
 
@@ -95,6 +97,17 @@ void GameTest::shortcutNow() {
   ASSERT_TRUE(tapName("nav"));
   ASSERT_TRUE(tapText(kShortcut));
   ASSERT_TRUE(tapName("activityBack"));
+}
+
+void GameTest::beginMobCarAttack(int row) {
+  ASSERT_TRUE(tapName("nav"));
+  ASSERT_TRUE(tapName("loc" + std::to_string(row)));
+  ASSERT_TRUE(tapText("Let's go!"));
+  game::savedGame().statLastAttack = 3400;  // past the wait after the last attack
+  // Each try starts one in 2200; this many certainly do.
+  for (int i = 0; i < 30000 && !game::underAttack(); ++i) game::attackTrigger();
+  ASSERT_TRUE(game::underAttack());
+  ASSERT_TRUE(tapName("notificationBack"));
 }
 
 void PlayTest::SetUp() {

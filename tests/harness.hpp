@@ -71,6 +71,9 @@ class GameTest : public ::testing::Test {
 
   // Starts a new game from the title and pages through its tutorial, if any: the world runs.
   void playNewGame();
+  // On the road to the city of that row, a mob car attacks, and its Defend popup is closed: the
+  // fight goes on, the battle music plays.
+  void beginMobCarAttack(int row = 4);
   // The travel screen's shortcut gem, as a player uses it: on the way to row, the RV arrives in
   // the frame "Let's go!" is tapped; on a trip under way, the screen closes and the next frame
   // arrives.

@@ -236,8 +236,7 @@ class SoundButtonTest : public PopupTest, public ::testing::WithParamInterface<S
 TEST_P(SoundButtonTest, SetsTheMusicChannels) {
   const SoundCase& c = GetParam();
   playNewGame();
-  if (c.battleMusic) game::attackBegins();
-  if (c.battleMusic) game::battleMusicStarts();
+  if (c.battleMusic) beginMobCarAttack();
   ASSERT_TRUE(tapName("settings"));
 
   ASSERT_TRUE(tapText("Sound On"));

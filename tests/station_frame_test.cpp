@@ -98,7 +98,7 @@ TEST_F(StationFrameTest, MetersShowTheCurrentValuesWhenOpened) {
   EXPECT_FLOAT_EQ(test::stationPart("meterBar")->width, 220);
   ASSERT_TRUE(tapName("activityBack"));
 
-  game::attackBegins();  // the target is chosen when the screen opens
+  beginMobCarAttack();  // the target is chosen when the screen opens
   ASSERT_TRUE(tapName("weaponStation"));
   EXPECT_TRUE(showsText("Mob Car"));
   EXPECT_EQ(test::stationPart("clicker")->file(), "images/enemy.png");
@@ -162,13 +162,12 @@ TEST_F(StationFrameTest, TapAreasTakeTheirTypeAndOnlyTouchDownCountsAsATap) {
     // A finger pressed, dragged and lifted: only its touch-down is a tap.
     touch(eng::TouchPhase::Began, 7, area->x, area->y);
     runFrames(1);
-    EXPECT_FALSE(game::stationCleaningUp());
-    game::stationCleanUpBegins();
+    const std::size_t heard = soundsPlayed().size();
     touch(eng::TouchPhase::Moved, 7, area->x + 30, area->y + 10);
     runFrames(1);
     touch(eng::TouchPhase::Ended, 7, area->x + 30, area->y + 10);
     runFrames(1);
-    EXPECT_TRUE(game::stationCleaningUp());
+    EXPECT_EQ(soundsPlayed().size(), heard) << "a drag and a lift are no taps";
     EXPECT_FALSE(stationClosed());
     ASSERT_TRUE(tapName("activityBack"));
   }

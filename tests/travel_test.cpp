@@ -10,6 +10,8 @@
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
 #include "game/flow/travel.hpp"
+#include "game/stations/attack.hpp"
+#include "game/stations/motor.hpp"
 #include "tests/harness.hpp"
 
 namespace {
@@ -206,15 +208,15 @@ TEST_F(TravelTest, ShortcutArmedWhileParkedEndsTheNextTripOnItsFirstFrame) {
 }
 
 TEST_F(TravelTest, ArrivalDuringAnAttackEndsItAndRestoresHealth) {
-  driveTo(2);
-  game::attackBegins();
-  game::battleMusicStarts();
-  engine().audio.play("audio/battleMusic.mp3",
-                      {.channel = channelNumber(Channel::Battle), .loops = -1});
-  engine().audio.setVolume(channelNumber(Channel::Music), 0);
+  beginMobCarAttack(2);
   savedGame().rvHealth = 35;
   hud().btmHealthBar->width = 70;
   savedGame().statLastAttack = 500;
+  // The RV stands while a mob car attacks; setting the course again drives it on.
+  ASSERT_TRUE(tapName("nav"));
+  ASSERT_TRUE(tapName("loc2"));
+  ASSERT_TRUE(tapText("Let's go!"));
+  ASSERT_TRUE(game::underAttack());
   savedGame().rvXPos = row(2).xPos - 5 * game::travelStep();
   ASSERT_TRUE(runUntilArrived(10));
   EXPECT_FALSE(game::underAttack());

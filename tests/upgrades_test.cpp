@@ -14,6 +14,7 @@
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
+#include "game/stations/motor.hpp"
 #include "game/stations/weapons.hpp"
 #include "game/trade/store.hpp"
 #include "tests/harness.hpp"

@@ -29,13 +29,6 @@ struct OpenScreens {
 struct Road {
   bool driving = false;
   double tripDaysLeft = 0;
-  double overchargeBonus = 0;
-  double boostDegrade = 0.05;
-};
-struct Fight {
-  bool underAttack = false, battleMusic = false;
-  double targetHealth = 100;
-  bool destroyed = false, cleaningUp = false;
 };
 Sound& sound() {
   return thisGame<Sound>();
@@ -48,9 +41,6 @@ OpenScreens& screens() {
 }
 Road& road() {
   return thisGame<Road>();
-}
-Fight& fight() {
-  return thisGame<Fight>();
 }
 }  // namespace
 
@@ -172,65 +162,6 @@ double tripDaysLeft() {
 }
 void setTripDaysLeft(double days) {
   road().tripDaysLeft = days;
-}
-double overchargeBonus() {
-  return road().overchargeBonus;
-}
-void overcharge(double bonus) {
-  road().overchargeBonus = bonus;
-}
-void endOvercharge() {
-  road().overchargeBonus = 0;
-}
-double boostDegrade() {
-  return road().boostDegrade;
-}
-void setBoostDegrade(double value) {
-  road().boostDegrade = value;
-}
-
-bool underAttack() {
-  return fight().underAttack;
-}
-void attackBegins() {
-  fight().underAttack = true;
-}
-void attackEnds() {
-  fight().underAttack = false;
-}
-bool battleMusicOn() {
-  return fight().battleMusic;
-}
-void battleMusicStarts() {
-  fight().battleMusic = true;
-}
-void battleMusicEnds() {
-  fight().battleMusic = false;
-}
-double targetHealth() {
-  return fight().targetHealth;
-}
-void freshTarget(double health) {
-  fight().targetHealth = health;
-  fight().destroyed = false;
-}
-void damageTarget(double by) {
-  fight().targetHealth -= by;
-}
-bool targetDestroyed() {
-  return fight().destroyed;
-}
-void targetDestroyedNow() {
-  fight().destroyed = true;
-}
-bool stationCleaningUp() {
-  return fight().cleaningUp;
-}
-void stationCleanUpBegins() {
-  fight().cleaningUp = true;
-}
-void stationCleanUpEnds() {
-  fight().cleaningUp = false;
 }
 
 }  // namespace game

@@ -77,31 +77,6 @@ void stopDriving();
 // Days of driving to the destination, as the trip last measured them.
 double tripDaysLeft();
 void setTripDaysLeft(double days);
-// The engine's overcharge: a speed factor while it holds, 0 otherwise.
-double overchargeBonus();
-void overcharge(double bonus);
-void endOvercharge();
-// What the engine's charge loses every frame.
-double boostDegrade();
-void setBoostDegrade(double value);
-
-// A mob car's attack, from its warning to its end.
-bool underAttack();
-void attackBegins();
-void attackEnds();
-bool battleMusicOn();
-void battleMusicStarts();
-void battleMusicEnds();
-// The weapons station's target.
-double targetHealth();
-void freshTarget(double health);  // a target not yet hit
-void damageTarget(double by);
-bool targetDestroyed();
-void targetDestroyedNow();
-// While a station's screen is taken down, what its tweens still finish must not act.
-bool stationCleaningUp();
-void stationCleanUpBegins();
-void stationCleanUpEnds();
 
 // On-screen objects the screens keep in lists; emptied by resetValues.
 struct ObjectLists {

@@ -19,6 +19,7 @@
 #include "game/flow/settings.hpp"
 #include "game/flow/travel.hpp"
 #include "game/flow/world_tick.hpp"
+#include "game/stations/attack.hpp"
 #include "game/stations/kitchen.hpp"
 #include "game/stations/motor.hpp"
 #include "game/stations/station_frame.hpp"

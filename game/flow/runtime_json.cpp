@@ -10,6 +10,8 @@
 #include "game/flow/travel.hpp"
 #include "game/flow/tutorial.hpp"
 #include "game/flow/world_tick.hpp"
+#include "game/stations/attack.hpp"
+#include "game/stations/motor.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/stations/weapons.hpp"
 #include "game/trade/dealer.hpp"

@@ -17,6 +17,7 @@
 #include "game/core/tables.hpp"
 #include "game/flow/lifecycle.hpp"
 #include "game/flow/preferences.hpp"
+#include "game/stations/attack.hpp"
 
 namespace game {
 

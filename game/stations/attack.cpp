@@ -20,6 +20,7 @@ namespace game {
 namespace {
 
 struct MobCarFire {
+  bool underAttack = false, battleMusic = false;
   eng::Obj shot;  // the shot flash while it shows on the weapons screen
 };
 MobCarFire& fire() {
@@ -86,10 +87,10 @@ void startAttack() {
   stopDriving();
   auto& audio = E().audio;
   audio.stop(channelNumber(Channel::Driving));
-  attackBegins();
+  fire().underAttack = true;
   audio.setVolume(channelNumber(Channel::Battle), soundOn() ? 1 : 0);
   audio.play("audio/battleMusic.mp3", {.channel = channelNumber(Channel::Battle), .loops = -1});
-  battleMusicStarts();
+  fire().battleMusic = true;
   audio.setVolume(channelNumber(Channel::Music), 0);
   hud().btmTimeText->setText("Stopped");
   openPopup(
@@ -155,13 +156,20 @@ void defeat() {
 
 }  // namespace
 
+bool underAttack() {
+  return fire().underAttack;
+}
+bool battleMusicOn() {
+  return fire().battleMusic;
+}
+
 void endAttack() {
   if (underAttack()) {
     E().audio.stop(channelNumber(Channel::Battle));
     savedGame().statLastAttack = 0;
   }
-  attackEnds();
-  battleMusicEnds();
+  fire().underAttack = false;
+  fire().battleMusic = false;
 }
 
 bool enemyFire() {

@@ -8,6 +8,10 @@ namespace game {
 // What the "Defend" popup's fight button does (the flow takes the player to the weapons screen).
 void setFightAction(std::function<void()> action);
 
+// A mob car's attack, from its warning to its end, paused or not, and its music.
+bool underAttack();
+bool battleMusicOn();
+
 // Ends a running attack: the battle music stops, the attack counter restarts, and neither the
 // attack nor its music is under way any more (already so when none was).
 void endAttack();

@@ -19,6 +19,8 @@ namespace {
 
 struct Meter {
   eng::Obj bar;  // the engine screen's, while it is open
+  double overchargeBonus = 0;
+  double degrade = 0.05;
 };
 Meter& meter() {
   return thisGame<Meter>();
@@ -44,6 +46,16 @@ void bubbles() {
 }
 
 }  // namespace
+
+double overchargeBonus() {
+  return meter().overchargeBonus;
+}
+void overcharge(double bonus) {
+  meter().overchargeBonus = bonus;
+}
+void setBoostDegrade(double value) {
+  meter().degrade = value;
+}
 
 double boostPercent() {
   const auto& levels = kBoostLevels;
@@ -140,7 +152,7 @@ void moveEffect(const eng::TouchEvent&) {
 // for the screen, so a bonus earned before closing it lasts.
 void boostDecay() {
   const Decay decay = decayBoost(savedGame().boost, savedGame().boostLevel,
-                                 savedGame().minimumBoostLevel, boostDegrade());
+                                 savedGame().minimumBoostLevel, meter().degrade);
   if (!engineScreenOpen() || decay == Decay::Empty) return;
   showMeter();
   if (decay == Decay::Dropped) {
@@ -148,7 +160,7 @@ void boostDecay() {
     playSound("audio/boostDown.mp3");
   } else if (!overcharged(savedGame().boost, savedGame().boostLevel)) {
     showLevel();
-    endOvercharge();
+    meter().overchargeBonus = 0;
   }
 }
 

@@ -32,6 +32,12 @@ enum class Decay { Drained, Dropped, Empty };
 // restarts at 99, but never below minimumLevel (nor below 1).
 Decay decayBoost(double& boost, int& level, int minimumLevel, double degrade);
 
+// The overcharge's speed factor while it holds, 0 otherwise; an overcharge begins with its bonus.
+double overchargeBonus();
+void overcharge(double bonus);
+// What the charge loses every frame: 0.05 unless a test holds the meter still.
+void setBoostDegrade(double value);
+
 // The overcharge holds at the top level while the meter is above 80.
 bool overcharged(double boost, int level);
 

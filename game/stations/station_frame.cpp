@@ -22,6 +22,9 @@ struct Frame {
   StationAction restart = nullptr;  // what the popup's button starts again
   eng::Obj panel;                   // recoloured by the work stations
   eng::Obj clicker, label, value;
+  double targetHealth = 100;
+  bool targetDestroyed = false;
+  bool cleaningUp = false;
 };
 Frame& frame() {
   return thisGame<Frame>();
@@ -128,10 +131,30 @@ bool stationPopupOpen() {
   return frame().popupOpen;
 }
 
+double targetHealth() {
+  return frame().targetHealth;
+}
+void freshTarget(double health) {
+  frame().targetHealth = health;
+  frame().targetDestroyed = false;
+}
+void damageTarget(double by) {
+  frame().targetHealth -= by;
+}
+bool targetDestroyed() {
+  return frame().targetDestroyed;
+}
+void targetDestroyedNow() {
+  frame().targetDestroyed = true;
+}
+bool stationCleaningUp() {
+  return frame().cleaningUp;
+}
+
 void discardStationScreen() {
   for (eng::Obj* layer : {&layers().activityGroup, &layers().travelGroup, &layers().topGroup})
     if (*layer) (*layer)->removeSelf();
-  stationCleanUpBegins();
+  frame().cleaningUp = true;
   frame().open.reset();
   freshTarget(targetHealthOrigin);
   for (auto* pieces : {&lists().bulletsInFlight, &lists().debrisArray, &lists().debrisArray2}) {
@@ -257,7 +280,7 @@ void placeClicker(const std::string& file, bool shown, Station station, StationT
   tapArea->name = stationTapName(station);
   tapArea->setTouch([tap](const eng::TouchEvent& event) {
     if (event.phase != eng::TouchPhase::Began) return true;
-    stationCleanUpEnds();
+    frame().cleaningUp = false;
     tap(event);
     return true;
   });

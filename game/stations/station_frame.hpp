@@ -30,6 +30,15 @@ void openStationScreen(Station station, StationAction build);
 // The screen's back button: on touch end closes whatever station screen is open.
 bool activityBackBtnFunction(const eng::TouchEvent& event);
 
+// The weapons station's target, put back to a fresh one when a station screen closes.
+double targetHealth();
+void freshTarget(double health);  // a target not yet hit
+void damageTarget(double by);
+bool targetDestroyed();
+void targetDestroyedNow();
+// From a station screen's close to the next tap on a clicker; what scripts print of the frame.
+bool stationCleaningUp();
+
 // Whether that screen is open now; none is after a close.
 bool weaponsScreenOpen();
 bool engineScreenOpen();
