@@ -14,6 +14,7 @@
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
 #include "game/flow/travel.hpp"
+#include "game/flow/world_tick.hpp"
 #include "game/stations/attack.hpp"
 #include "game/stations/station_frame.hpp"
 #include "tests/harness.hpp"
@@ -42,7 +43,7 @@ class AttackTest : public test::PlayTest {
     savedGame().statLastAttack = 3400;
   }
   void triggerUntilAttack() {
-    for (int i = 0; i < kTries && !game::underAttack(); ++i) game::attackTrigger();
+    for (int i = 0; i < kTries && !game::underAttack(); ++i) game::attackTrigger(game::fightBack);
   }
   void startAttack() {
     drive();
@@ -133,7 +134,7 @@ TEST_F(AttackTest, NoAttackStartsUnlessEveryConditionHolds) {
     const bool attacked = game::underAttack();
     const int aars = count("audio/aar.mp3");
     const std::string music = playing(Channel::Battle);
-    for (int i = 0; i < kTries; ++i) game::attackTrigger();
+    for (int i = 0; i < kTries; ++i) game::attackTrigger(game::fightBack);
     EXPECT_EQ(game::driving(), !attacked);
     EXPECT_EQ(count("audio/aar.mp3"), aars);
     EXPECT_EQ(playing(Channel::Battle), music) << "the music of the one attack goes on";

@@ -12,6 +12,7 @@
 #include "game/core/save_record.hpp"
 #include "game/flow/startup.hpp"
 #include "game/flow/tutorial.hpp"
+#include "game/flow/world_tick.hpp"
 #include "game/stations/attack.hpp"
 
 namespace test {
@@ -105,7 +106,7 @@ void GameTest::beginMobCarAttack(int row) {
   ASSERT_TRUE(tapText("Let's go!"));
   game::savedGame().statLastAttack = 3400;  // past the wait after the last attack
   // Each try starts one in 2200; this many certainly do.
-  for (int i = 0; i < 30000 && !game::underAttack(); ++i) game::attackTrigger();
+  for (int i = 0; i < 30000 && !game::underAttack(); ++i) game::attackTrigger(game::fightBack);
   ASSERT_TRUE(game::underAttack());
   ASSERT_TRUE(tapName("notificationBack"));
 }

@@ -16,6 +16,7 @@
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
 #include "game/flow/travel.hpp"
+#include "game/flow/world_tick.hpp"
 #include "game/stations/attack.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/trade/store.hpp"
@@ -95,7 +96,7 @@ class PhoneTapsTest : public test::PlayTest {
   void startAttack() {
     savedGame().statLastAttack = 3400;
     game::setTripDaysLeft(5);
-    for (int i = 0; i < 30000 && !game::underAttack(); ++i) game::attackTrigger();
+    for (int i = 0; i < 30000 && !game::underAttack(); ++i) game::attackTrigger(game::fightBack);
     ASSERT_TRUE(game::underAttack());
     ASSERT_EQ(game::popupKind(), game::PopupKind::Defend);
   }

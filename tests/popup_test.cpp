@@ -16,6 +16,7 @@
 #include "game/flow/lifecycle.hpp"
 #include "game/flow/settings.hpp"
 #include "game/flow/travel.hpp"
+#include "game/flow/world_tick.hpp"
 #include "game/stations/attack.hpp"
 #include "game/trade/debt.hpp"
 #include "game/trade/market_events.hpp"
@@ -401,7 +402,7 @@ class PopupTypes : public PopupTest {
       game::setCourseTo(4);
       runFrames(1);
       savedGame().statLastAttack = 3400;
-      for (int i = 0; i < 30000 && !game::underAttack(); ++i) game::attackTrigger();
+      for (int i = 0; i < 30000 && !game::underAttack(); ++i) game::attackTrigger(game::fightBack);
       if (type == "pirateVictory") {
         ASSERT_TRUE(tapName("notificationBack"));
         savedGame().rvHealth = 5;

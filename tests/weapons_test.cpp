@@ -13,6 +13,7 @@
 #include "game/core/save_record.hpp"
 #include "game/core/tables.hpp"
 #include "game/flow/travel.hpp"
+#include "game/flow/world_tick.hpp"
 #include "game/stations/attack.hpp"
 #include "game/stations/station_frame.hpp"
 #include "game/stations/weapons.hpp"
@@ -68,7 +69,7 @@ class WeaponsTest : public test::PlayTest {
     game::setCourseTo(4);
     runFrames(1);
     savedGame().statLastAttack = 3400;
-    for (int i = 0; i < 200000 && !game::underAttack(); ++i) game::attackTrigger();
+    for (int i = 0; i < 200000 && !game::underAttack(); ++i) game::attackTrigger(game::fightBack);
     ASSERT_TRUE(game::underAttack());
     ASSERT_TRUE(tapName("notificationBack"));
   }

@@ -31,21 +31,12 @@ constexpr std::array<Band, 9> kBands{{{2, 10'000, 50'000},
 constexpr double kTopBandFrom = 1'000'000'000;
 constexpr int kTopLevel = 11;
 
-// Set once at start-up by the screen that shows the outfits.
-struct UnlockReaction {
-  std::function<void()> react;
-};
-std::function<void()>& unlockReaction() {
-  return thisRun<UnlockReaction>().react;
-}
-
 // Unlocking only ever opens a row; a save with fewer rows has nothing there to open.
 void unlockWhen(bool reached, std::size_t row) {
   if (!reached || savedGame().uniformData.size() < row) return;
   bool& lock = savedGame().uniformData[row - 1].lock;
   if (!lock) return;
   lock = false;
-  if (unlockReaction()) unlockReaction()();
 }
 
 }  // namespace
@@ -81,10 +72,6 @@ void applyCookUnlock() {
 
 void applyConventionUnlock() {
   unlockWhen(savedGame().statBlockadesRan >= 10, 5);
-}
-
-void setUnlockReaction(std::function<void()> reaction) {
-  unlockReaction() = std::move(reaction);
 }
 
 }  // namespace game

@@ -2,7 +2,6 @@
 // beyond their money.
 #pragma once
 
-#include <functional>
 
 namespace game {
 
@@ -18,9 +17,5 @@ void applyTradeUnlocks(int index);
 void applyFightUnlock();       // a mob car destroyed
 void applyCookUnlock();        // a tap on the kitchen
 void applyConventionUnlock();  // an arrival at a running convention
-
-// Runs after a rule has opened a row that was locked, so that a screen showing the outfits can
-// show it open.
-void setUnlockReaction(std::function<void()> reaction);
 
 }  // namespace game

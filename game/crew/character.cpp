@@ -138,7 +138,8 @@ eng::Obj lockBadge(const eng::Obj& outfit) {
   return badge;
 }
 
-// An outfit unlocked while the screen shows loses its lock at once; a chosen one can be put on.
+}  // namespace
+
 void showUnlocks() {
   CharacterScreen& c = screen();
   if (!c.strip || c.strip->removed()) return;
@@ -150,6 +151,8 @@ void showUnlocks() {
   }
   if (c.selectedRow != 0 && !c.preview) showChoice();
 }
+
+namespace {
 
 // An outfit's touch also drags the strip it sits on; only a touch that stayed put chooses it.
 bool outfitTouch(const eng::TouchEvent& event) {
@@ -262,10 +265,6 @@ void closeCharacterScreen() {
   c.outfits.clear();
   c.lockBadges.clear();
   c.selectedRow = 0;
-}
-
-void registerCharacterScreen() {
-  setUnlockReaction(showUnlocks);
 }
 
 bool characterTouch(const eng::TouchEvent& event) {

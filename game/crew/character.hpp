@@ -12,6 +12,9 @@ bool characterTouch(const eng::TouchEvent& event);
 void closeCharacterScreen();
 
 // Lets an open screen show an outfit that unlocks while it shows.
-void registerCharacterScreen();
+// The open screen takes the locks off the outfits unlocked since it looked last (a run through
+// a blockade, a meal, a fight, a sale); a chosen one can then be put on. The world tick asks it
+// every frame, after what may unlock them.
+void showUnlocks();
 
 }  // namespace game

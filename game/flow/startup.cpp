@@ -47,17 +47,6 @@ const char* const kSounds[] = {
     "audio/boostDown.mp3",      "audio/shipHit.mp3",      "audio/aar.mp3",
 };
 
-// The Defend popup's way to the guns: whatever the attack came over closes as its own back
-// button would close it, and the weapons screen opens on the mob car while the fight goes on.
-void fightBack() {
-  dismissNotifications();
-  closeStore();
-  closeCharacterScreen();
-  if (weaponsScreenOpen()) return;  // already at the guns
-  discardStationScreen();
-  openStationScreen(Station::Weapons, weaponsScreen);
-}
-
 }  // namespace
 
 bool startUp(eng::Engine& engine) {
@@ -97,8 +86,6 @@ bool startUp(eng::Engine& engine) {
   engine.setFingertip(72);
   loadPreferences(engine.files);
 
-  setFightAction(fightBack);
-  registerCharacterScreen();
   resetValues();
   save(engine.files);
   checkSaveWrites(false);

@@ -7,6 +7,7 @@
 #include "game/core/popup.hpp"
 #include "game/core/runtime.hpp"
 #include "game/core/save_record.hpp"
+#include "game/crew/character.hpp"
 #include "game/crew/crew_board.hpp"
 #include "game/flow/save_notice.hpp"
 #include "game/flow/settings.hpp"
@@ -14,9 +15,11 @@
 #include "game/flow/tutorial.hpp"
 #include "game/stations/attack.hpp"
 #include "game/stations/motor.hpp"
+#include "game/stations/station_frame.hpp"
 #include "game/stations/weapons.hpp"
 #include "game/trade/debt.hpp"
 #include "game/trade/market_events.hpp"
+#include "game/trade/store.hpp"
 
 namespace game {
 
@@ -139,15 +142,25 @@ void worldStep() {
   ++savedGame().statLastAttack;
   travelProgress();
   marketEventStep();
-  attackTrigger();
+  attackTrigger(fightBack);
   arrivalTest();
 }
 
 }  // namespace
 
+void fightBack() {
+  dismissNotifications();
+  closeStore();
+  closeCharacterScreen();
+  if (weaponsScreenOpen()) return;  // already at the guns
+  discardStationScreen();
+  openStationScreen(Station::Weapons, weaponsScreen);
+}
+
 void updateFrame() {
   worldStep();
   fightStep();  // after every draw of the world's, as the tweens it follows end after them
+  showUnlocks();
 }
 
 void registerWorldTick() {

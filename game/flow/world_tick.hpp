@@ -4,6 +4,9 @@
 namespace game {
 
 void updateFrame();
+// The Defend popup's way to the guns: whatever the attack came over closes as its own back
+// button would close it, and the weapons screen opens on the mob car while the fight goes on.
+void fightBack();
 void registerWorldTick();
 void unregisterWorldTick();
 // Whether a game is being played: the world tick runs each frame.

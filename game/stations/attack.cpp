@@ -36,13 +36,6 @@ Shake& shake() {
   return thisRun<Shake>();
 }
 
-struct Fight {
-  std::function<void()> action;
-};
-Fight& fight() {
-  return thisRun<Fight>();
-}
-
 constexpr long long kAttackInterval = 3400;  // travel frames after an attack ends
 constexpr double kLastStretch = 0.15;        // days before the destination without attacks
 constexpr double kMobCarHit = 5;             // the health a mob car's hit takes
@@ -54,22 +47,21 @@ bool shotShowing() {
 }
 
 // Beside the mob car, a way straight to the guns.
-void fightButton(const eng::Obj& group) {
+void fightButton(const eng::Obj& group, FightBack fightBack) {
   constexpr float x = 785, y = 300;
   auto button = E().newRoundedRect(group, x, y, 250, 72, 14);
   button->fillColor = kButtonGreen;
   button->strokeColor = kWhite;
   button->strokeWidth = 3;
   button->name = "fightBack";
-  button->setTouch(onTouchEnd([] {
-    if (fight().action) fight().action();
-  }));
+  button->setTouch(onTouchEnd(fightBack));
   outlined(stationText(group, "FIGHT BACK", x, y, 26, kWhite));
 }
 
-// The "Defend" and mob car's win popups share one layout on a dark red panel.
+// The "Defend" and mob car's win popups share one layout on a dark red panel; the Defend popup
+// has a way to the guns beside the mob car (none for the win's).
 PopupContent attackPopup(std::string heading, float headingSize, std::string caption,
-                         std::string message, bool canFight) {
+                         std::string message, FightBack fightBack) {
   return [=](eng::Obj& group, eng::Obj& panel) {
     playSound("audio/aar.mp3");
     panel->fillColor = rgb(200, 0, 0);
@@ -79,11 +71,11 @@ PopupContent attackPopup(std::string heading, float headingSize, std::string cap
     auto text = stationText(group, message, screenHalfW, 412, 20, kWhite);
     text->setBox(600, 60);
     text->anchorY = 0;
-    if (canFight) fightButton(group);
+    if (fightBack) fightButton(group, fightBack);
   };
 }
 
-void startAttack() {
+void startAttack(FightBack fightBack) {
   stopDriving();
   auto& audio = E().audio;
   audio.stop(channelNumber(Channel::Driving));
@@ -93,10 +85,10 @@ void startAttack() {
   fire().battleMusic = true;
   audio.setVolume(channelNumber(Channel::Music), 0);
   hud().btmTimeText->setText("Stopped");
-  openPopup(
-      PopupKind::Defend,
-      attackPopup("YOU'RE UNDER ATTACK!", 40, "STANDARD MOB CAR",
-                  "DEFEND YOURSELF OR RUSH TO HIDE IN A CITY FOR PROTECTION! GOOD LUCK!", true));
+  openPopup(PopupKind::Defend,
+            attackPopup("YOU'RE UNDER ATTACK!", 40, "STANDARD MOB CAR",
+                        "DEFEND YOURSELF OR RUSH TO HIDE IN A CITY FOR PROTECTION! GOOD LUCK!",
+                        fightBack));
 }
 
 void shakeRv() {
@@ -147,7 +139,7 @@ void defeat() {
       PopupKind::MobCarWon,
       attackPopup("DEFEATED!", 60, "THE Mob BOARD YOUR RV!",
                   "THEY TAKE YOUR MONEY, CARGO, AND YOUR CREW AS SLAVES. BETTER LUCK NEXT TIME.",
-                  false));
+                  nullptr));
   if (soundOn()) {
     E().audio.setVolume(channelNumber(Channel::Music), 0);
     E().audio.play("audio/defeat.mp3", {.onComplete = [](bool) { bgmReturn(); }});
@@ -182,15 +174,11 @@ bool enemyFire() {
   return true;
 }
 
-void attackTrigger() {
+void attackTrigger(FightBack fightBack) {
   if (underAttack() || savedGame().statLastAttack < kAttackInterval ||
       tripDaysLeft() <= kLastStretch || weaponsScreenOpen())
     return;
-  if (E().random.random(1, 2200) == 1) startAttack();
-}
-
-void setFightAction(std::function<void()> action) {
-  fight().action = std::move(action);
+  if (E().random.random(1, 2200) == 1) startAttack(fightBack);
 }
 
 }  // namespace game

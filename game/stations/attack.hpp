@@ -1,12 +1,11 @@
 // Mob-car attacks: how one starts, fires, ends, and how the RV is lost.
 #pragma once
 
-#include <functional>
-
 namespace game {
 
-// What the "Defend" popup's fight button does (the flow takes the player to the weapons screen).
-void setFightAction(std::function<void()> action);
+// What the "Defend" popup's fight button does: the flow's way to the weapons screen, handed down
+// with the trigger.
+using FightBack = void (*)();
 
 // A mob car's attack, from its warning to its end, paused or not, and its music.
 bool underAttack();
@@ -21,6 +20,6 @@ void endAttack();
 // shows; a flash whose screen has closed no longer counts, so a close never stops the fire.
 bool enemyFire();
 // World tick, on every driving unpaused frame after the market events: may start an attack.
-void attackTrigger();
+void attackTrigger(FightBack fightBack);
 
 }  // namespace game
