@@ -68,7 +68,8 @@ class Atlas {
   // Between frames, before a picture of width x height goes in: lets go of large pictures that
   // the last frame did not draw, least lately drawn first, and then empties the page when the
   // picture would still take the atlas past the bound and a fifth of the page or more went
-  // undrawn in the last frame (then it is decoded into less memory). Shown: the fillings of the
+  // undrawn in the last frame (then it is decoded into less memory), or at once for a large
+  // picture, which comes with a screen that changes. Shown: the fillings of the
   // regions that what is to be drawn shows; a large picture drawn last frame that is not among
   // them may go too.
   void makeRoom(int width, int height, const std::vector<int>& shown = {});
