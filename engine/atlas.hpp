@@ -41,8 +41,10 @@ struct ImageInfo {
 class Atlas {
  public:
   // The bytes of texels it holds at most, beyond what one frame draws: a screen, what opens over
-  // it and the large pictures of the screens around it.
-  static constexpr std::int64_t kMostBytes = 10 << 20;
+  // it and the large pictures of the screens around it. The RV's interior and sky with a page of
+  // small pictures take most of it. The software canvas keeps every texel in the game's own
+  // memory: a megabyte more is a megabyte more of the game's peak.
+  static constexpr std::int64_t kMostBytes = 9 << 20;
   // A picture of this many bytes or more has a texture of its own, so that it can go alone: the
   // large ones a game keeps showing stay while others come and go, never decoded again for it.
   static constexpr std::int64_t kOwnBytes = 1 << 20;
