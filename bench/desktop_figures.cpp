@@ -6,6 +6,7 @@
 // several times, and prints the medians.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -56,6 +57,14 @@ long long cpuNs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The peak resident memory so far, in kilobytes: a system call that reads no file, cheap enough
+// after every frame.
+long peakKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
 }
 
 // VmRSS or VmHWM of this process, in megabytes.
@@ -181,11 +190,24 @@ Figures measureTour(const fs::path& documents) {
   Costs costs;                        // every frame after the first
   std::vector<FrameCost> worst;       // the slowest of them, slowest first
   std::map<std::string, int> overBy;  // those over the budget, by what was on screen
+  // The frames that raised the peak by a step or more, the last few kept: where it was made.
+  constexpr long kPeakStepKb = 256;
+  std::vector<std::string> rises;
+  long peak = peakKb();
   double first = -1;
   for (;;) {
     const long long start = cpuNs();
     if (!desktop.pass()) break;
     const double ms = static_cast<double>(cpuNs() - start) / 1e6;
+    if (const long now = peakKb(); now >= peak + kPeakStepKb) {
+      char line[64];
+      std::snprintf(line, sizeof line, "peak %5.1f MB  frame %6llu  ",
+                    static_cast<double>(now) / 1024,
+                    static_cast<unsigned long long>(engine.frameCount()));
+      rises.push_back(line + onScreen(engine));
+      if (rises.size() > kWorstListed) rises.erase(rises.begin());
+      peak = now;
+    }
     if (first < 0) {
       first = ms;
       continue;
@@ -217,6 +239,7 @@ Figures measureTour(const fs::path& documents) {
   }
   for (const auto& [screen, count] : overBy)
     f.notes.push_back(std::to_string(count) + " over budget on " + screen);
+  f.notes.insert(f.notes.end(), rises.begin(), rises.end());
   return f;
 }
 
@@ -323,6 +346,12 @@ int report(const std::string& self, int runs, int tourRuns) {
     std::printf("%-48s %10.2f   %-12s%s\n", row.what, value, target(row).c_str(),
                 miss ? " MISSED" : "");
   }
+  // The median hides a run that missed: the peak memory of every run.
+  if (const auto peaks = all.find("tour_peak_mb"); peaks != all.end() && peaks->second.size() > 1) {
+    std::printf("  peak memory of each run (MB):");
+    for (const double peak : peaks->second) std::printf(" %.2f", peak);
+    std::printf("\n");
+  }
   // The slowest frames of the run whose worst is the median one, with what was on screen, and
   // where its frames over budget were.
   std::sort(tours.begin(), tours.end(), [](const Figures& a, const Figures& b) {
@@ -330,8 +359,10 @@ int report(const std::string& self, int runs, int tourRuns) {
            a.values.at("tour_worst_ms") < b.values.at("tour_worst_ms");
   });
   if (!tours.empty() && !tours[tours.size() / 2].notes.empty()) {
-    std::printf("slowest frames of the whole game, and where frames missed (target <= %.2f ms):\n",
-                kBudgetMs);
+    std::printf(
+        "slowest frames of the whole game, where frames missed (target <= %.2f ms) and the "
+        "frames that raised the peak memory:\n",
+        kBudgetMs);
     for (const std::string& note : tours[tours.size() / 2].notes)
       std::printf("  %s\n", note.c_str());
   }

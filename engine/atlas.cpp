@@ -122,8 +122,13 @@ void Atlas::makeRoom(int width, int height, const std::vector<int>& shown) {
     for (Own& own : owns_)
       if (own.drawn == frame_ && std::find(shown.begin(), shown.end(), own.stamp) == shown.end())
         own.drawn = frame_ - 1;
-  // Once between two frames: what went in since has not had a frame to be drawn in.
-  if (!letGoDrawnBefore(frame_, need) && emptied_ != frame_ && 5 * (held_ - drawing_) >= held_) {
+  // Once between two frames: what went in since has not had a frame to be drawn in. A large
+  // picture that finds no room comes with a screen that changes, so what the last frame drew of
+  // the page says little of what the next draws: the page goes before the picture comes, rather
+  // than a few pictures later with the large one already in, which made the game's peak.
+  const bool changing = need >= kOwnBytes;
+  if (!letGoDrawnBefore(frame_, need) && emptied_ != frame_ &&
+      (changing || 5 * (held_ - drawing_) >= held_)) {
     empty();
     emptied_ = frame_;
   }

@@ -41,8 +41,10 @@ struct ImageInfo {
 class Atlas {
  public:
   // The bytes of texels it holds at most, beyond what one frame draws: a screen, what opens over
-  // it and the large pictures of the screens around it.
-  static constexpr std::int64_t kMostBytes = 10 << 20;
+  // it and the large pictures of the screens around it. The RV's interior and sky with a page of
+  // small pictures take most of it. The software canvas keeps every texel in the game's own
+  // memory: a megabyte more is a megabyte more of the game's peak.
+  static constexpr std::int64_t kMostBytes = 9 << 20;
   // A picture of this many bytes or more has a texture of its own, so that it can go alone: the
   // large ones a game keeps showing stay while others come and go, never decoded again for it.
   static constexpr std::int64_t kOwnBytes = 1 << 20;
@@ -68,7 +70,8 @@ class Atlas {
   // Between frames, before a picture of width x height goes in: lets go of large pictures that
   // the last frame did not draw, least lately drawn first, and then empties the page when the
   // picture would still take the atlas past the bound and a fifth of the page or more went
-  // undrawn in the last frame (then it is decoded into less memory). Shown: the fillings of the
+  // undrawn in the last frame (then it is decoded into less memory), or at once for a large
+  // picture, which comes with a screen that changes. Shown: the fillings of the
   // regions that what is to be drawn shows; a large picture drawn last frame that is not among
   // them may go too.
   void makeRoom(int width, int height, const std::vector<int>& shown = {});

@@ -550,6 +550,43 @@ TEST(DrawTest, PicturesOfAnEmptiedPageGoBackInWhenNextDrawnAndDrawAsBefore) {
   EXPECT_LE(engine->atlasBytes(), eng::Atlas::kMostBytes);
 }
 
+TEST(DrawTest, AScreenWithALargePictureEmptiesThePageBeforeThePictureGoesIn) {
+  // Textures made and given back, in order: a large picture that finds no room must not go in
+  // beside a full page that is about to go, or both are held at once.
+  struct Order : AtlasRecorder {
+    std::vector<std::string> events;
+    eng::TextureId createTexture(int width, int height) override {
+      events.push_back("make " + std::to_string(width));
+      return AtlasRecorder::createTexture(width, height);
+    }
+    void destroyTexture(eng::TextureId id) override {
+      events.push_back("give back " + std::to_string(widths[id]));
+      AtlasRecorder::destroyTexture(id);
+    }
+  } renderer;
+  eng::NullMixer mixer;
+  const auto engine = drawingEngine(renderer, mixer);
+  // The title over the RV's interior, with a page of small pictures all drawn.
+  engine->newImage(nullptr, "images/bg.png");
+  engine->newImage(nullptr, "images/title.jpg");
+  for (const char* family : {"i-", "rep", "c"})
+    for (int i = 1; i <= 12; ++i) {
+      const std::string file = std::string("images/") + family + std::to_string(i) + ".png";
+      if (std::filesystem::exists(std::string(RVH_RESOURCE_DIR) + "/" + file))
+        engine->newImage(nullptr, file, 600, 300);
+    }
+  engine->draw();
+  ASSERT_GT(engine->atlasBytes() + 962 * 642 * 4, eng::Atlas::kMostBytes);
+  // The game's screen is built while the title is still up.
+  renderer.events.clear();
+  engine->newImage(nullptr, "images/sky2.jpg");
+  const auto sky = std::find(renderer.events.begin(), renderer.events.end(), "make 962");
+  ASSERT_NE(sky, renderer.events.end());
+  EXPECT_NE(std::find(renderer.events.begin(), sky, "give back 4096"), sky);
+  engine->draw();
+  EXPECT_EQ(renderer.decoded("images/sky2.jpg"), 1);
+}
+
 // What a draw of the picture at 100, 100 samples, whether decoded ahead or when shown.
 struct Drawn {
   double area;
