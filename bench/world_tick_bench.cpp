@@ -81,6 +81,14 @@ void BM_DrivingFrame(benchmark::State& state) {
   Driving driving;
   if (!driving.started()) return state.SkipWithError("the game did not start");
   for (int warm = 0; warm < 100; ++warm) driving.engine().frame();
+  // The count starts just after a copy was kept (or two seconds on, where the disk keeps no
+  // copies): the copies' pace, not where the window falls.
+  const auto waitUntil = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (const std::uint64_t kept = bench::folderFsyncs();
+       bench::folderFsyncs() == kept && std::chrono::steady_clock::now() < waitUntil;) {
+    Driving::holdTheDay();
+    driving.engine().frame();
+  }
   const std::uint64_t before = bench::allocations(), fsyncsBefore = bench::fsyncs(),
                       foldersBefore = bench::folderFsyncs();
   const auto start = std::chrono::steady_clock::now();
