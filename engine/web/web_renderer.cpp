@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "engine/log.hpp"
-#include "engine/web/png_bands.hpp"
+#include "engine/web/picture_bands.hpp"
 
 namespace eng {
 
@@ -178,6 +178,7 @@ bool WebRenderer::decodeImage(std::string_view bytes, PictureSink& sink) {
 std::unique_ptr<PictureDecoding> WebRenderer::startDecoding(std::string_view bytes,
                                                             PictureSink& sink) {
   if (auto bands = startPngBands(bytes, sink)) return bands;
+  if (auto bands = startJpegBands(bytes, sink)) return bands;
   return Renderer::startDecoding(bytes, sink);
 }
 
