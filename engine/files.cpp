@@ -131,6 +131,22 @@ std::optional<fs::path> resolvedInside(const std::string& dir, std::string_view 
   return file;
 }
 
+// A resource folder resolved as resolvedInside does, once for the program's run: the resource
+// folders are its own and stay as they are while it runs. One not there yet (still arriving in
+// the browser) is resolved again next time.
+std::optional<fs::path> resolvedFolder(const std::string& dir, std::string_view folder) {
+  static std::mutex mutex;
+  static std::map<std::string, fs::path> resolved;
+  std::string key = dir;
+  key.append(1, '\0').append(folder);
+  std::lock_guard lock(mutex);
+  if (const auto it = resolved.find(key); it != resolved.end()) return it->second;
+  auto path = resolvedInside(dir, folder);
+  std::error_code ec;
+  if (path && fs::is_directory(*path, ec)) resolved.emplace(std::move(key), *path);
+  return path;
+}
+
 }  // namespace
 
 // The documents folder on disk. Temporary files carry the process's id, so two programs on
@@ -527,18 +543,37 @@ std::optional<std::string> resourceFile(const std::string& dir, std::string_view
     why = "not a resource name";
     return std::nullopt;
   }
-  const auto file = resolvedInside(dir, name);
-  if (!file) {
+  const std::size_t slash = name.rfind('/');
+  const auto folder =
+      resolvedFolder(dir, slash == std::string_view::npos ? "." : name.substr(0, slash));
+  if (!folder) {
     why = "outside the resource folder";
     return std::nullopt;
   }
-  std::error_code ec;
-  const auto status = fs::status(*file, ec);
-  if (ec || !fs::is_regular_file(status)) {
-    why = fs::exists(status) ? "not a regular file" : "no such file";
+  // A file that is no link lies where its folder does; a link is followed all the way.
+  fs::path file = *folder / fs::path(name.substr(slash + 1));
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0) {
+    why = "no such file";
     return std::nullopt;
   }
-  return file->string();
+  if (S_ISLNK(info.st_mode)) {
+    const auto target = resolvedInside(dir, name);
+    if (!target) {
+      why = "outside the resource folder";
+      return std::nullopt;
+    }
+    file = *target;
+    if (::stat(file.c_str(), &info) != 0) {
+      why = "no such file";
+      return std::nullopt;
+    }
+  }
+  if (!S_ISREG(info.st_mode)) {
+    why = "not a regular file";
+    return std::nullopt;
+  }
+  return file.string();
 }
 
 void Files::reportFailure(const std::string& failure) {

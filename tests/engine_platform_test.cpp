@@ -276,6 +276,10 @@ TEST(ResourceNames, OnlyRegularFilesInsideTheResourceFolderAreOpened) {
   std::ofstream(dir / "outside.png") << "not ours";
   fs::create_symlink(dir / "outside.png", dir / "res/images/link.png");
   fs::create_symlink("/dev/zero", dir / "res/images/zero.png");
+  fs::create_directories(dir / "elsewhere");
+  std::ofstream(dir / "elsewhere/u1.png") << "not ours";
+  fs::create_directory_symlink(dir / "elsewhere", dir / "res/images/away");
+  fs::create_symlink(dir / "res/images/u1.png", dir / "res/images/again.png");
   const std::string res = (dir / "res").string();
   struct Case {
     std::string name;
@@ -291,6 +295,9 @@ TEST(ResourceNames, OnlyRegularFilesInsideTheResourceFolderAreOpened) {
       {"images/u 1.png", "not a resource name"},
       {"", "not a resource name"},
       {"images/link.png", "outside the resource folder"},
+      {"images/away/u1.png", "outside the resource folder"},
+      {"images/again.png", ""},
+      {"images/u1.png/u1.png", "no such file"},
       {"images/zero.png", "outside the resource folder"},
       {"images/folder.png", "not a regular file"},
       {"images/gone.png", "no such file"},
@@ -301,6 +308,21 @@ TEST(ResourceNames, OnlyRegularFilesInsideTheResourceFolderAreOpened) {
     EXPECT_EQ(path.has_value(), *c.why == '\0') << c.name;
     EXPECT_EQ(why, c.why) << c.name;
   }
+  // A folder asked for before it is there (in the browser, before its pack arrives) is found
+  // once it is; one that becomes a link by then leads nowhere outside.
+  for (const char* folder : {"later", "linkedLater"}) {
+    const std::string name = std::string(folder) + "/u1.png";
+    std::string why;
+    EXPECT_FALSE(eng::resourceFile(res, name, why)) << name;
+    EXPECT_EQ(why, "no such file");
+  }
+  fs::create_directories(dir / "res/later");
+  std::ofstream(dir / "res/later/u1.png") << "arrived";
+  fs::create_directory_symlink(dir / "elsewhere", dir / "res/linkedLater");
+  std::string why;
+  EXPECT_EQ(eng::resourceFile(res, "later/u1.png", why), (dir / "res/later/u1.png").string());
+  EXPECT_FALSE(eng::resourceFile(res, "linkedLater/u1.png", why));
+  EXPECT_EQ(why, "outside the resource folder");
   eng::Files files((dir / "docs").string(), res);
   testing::internal::CaptureStderr();
   EXPECT_EQ(files.readResource("images/u1.png"), "a picture");

@@ -8,9 +8,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
-#include "engine/web/png_bands.hpp"
+#include "engine/web/picture_bands.hpp"
 
 namespace eng {
 
@@ -192,6 +193,176 @@ class PngBands final : public PictureDecoding {
   int rows_ = 0;  // handed to the sink
 };
 
+// stb's baseline JPEG decoding, its loop over rows of MCUs and its loop over output rows taken
+// apart: each call decodes the MCU rows its output rows stand on, then resamples and colours
+// those rows as stb does, with stb's own kernels.
+class JpegBands final : public PictureDecoding {
+ public:
+  JpegBands(PictureSink& sink, std::unique_ptr<stbi__context> context,
+            std::unique_ptr<stbi__jpeg> jpeg)
+      : sink_(sink), context_(std::move(context)), jpeg_(std::move(jpeg)) {
+    stbi__jpeg& z = *jpeg_;
+    width_ = static_cast<int>(context_->img_x);
+    height_ = static_cast<int>(context_->img_y);
+    rgb_ = z.rgb == 3 || (z.app14_color_transform == 0 && !z.jfif);
+    for (int k = 0; k < kComponents; ++k) {
+      stbi__resample& r = resample_[k];
+      lines_[k].resize(static_cast<std::size_t>(width_) + 3);
+      r.hs = z.img_h_max / z.img_comp[k].h;
+      r.vs = z.img_v_max / z.img_comp[k].v;
+      r.ystep = r.vs >> 1;
+      r.w_lores = (width_ + r.hs - 1) / r.hs;
+      r.ypos = 0;
+      r.line0 = r.line1 = z.img_comp[k].data;
+      if (r.hs == 1 && r.vs == 1)
+        r.resample = resample_row_1;
+      else if (r.hs == 1 && r.vs == 2)
+        r.resample = stbi__resample_row_v_2;
+      else if (r.hs == 2 && r.vs == 1)
+        r.resample = stbi__resample_row_h_2;
+      else if (r.hs == 2 && r.vs == 2)
+        r.resample = z.resample_row_hv_2_kernel;
+      else
+        r.resample = stbi__resample_row_generic;
+    }
+    stbi__jpeg_reset(&z);
+  }
+  ~JpegBands() override { stbi__free_jpeg_components(jpeg_.get(), kComponents, 0); }
+  JpegBands(const JpegBands&) = delete;
+  JpegBands& operator=(const JpegBands&) = delete;
+
+  bool next(int rows) override {
+    if (failed_ || done()) return !failed_;
+    if (!begun_) {
+      begun_ = true;
+      failed_ = !sink_.begin(width_, height_);
+      if (failed_) return false;
+    }
+    const int until = rows >= height_ - rows_ ? height_ : rows_ + rows;
+    const auto pitch = static_cast<std::size_t>(width_) * 4;
+    band_.resize(pitch * static_cast<std::size_t>(until - rows_));
+    for (int y = rows_; y < until; ++y) {
+      const stbi_uc* from[kComponents];
+      for (int k = 0; k < kComponents; ++k) {
+        const auto& c = jpeg_->img_comp[k];
+        const auto row = static_cast<int>((resample_[k].line1 - c.data) / c.w2);
+        failed_ = !decodeTo(row / (c.v * 8) + 1);
+        if (failed_) return false;
+        from[k] = resampled(k);
+      }
+      stbi_uc* out = band_.data() + pitch * static_cast<std::size_t>(y - rows_);
+      if (rgb_) {
+        for (int x = 0; x < width_; ++x, out += 4) {
+          out[0] = from[0][x];
+          out[1] = from[1][x];
+          out[2] = from[2][x];
+          out[3] = 255;
+        }
+      } else {
+        jpeg_->YCbCr_to_RGB_kernel(out, from[0], from[1], from[2], width_, 4);
+      }
+    }
+    // The last band waits for the file to be read to its end, as stb's decoding does.
+    failed_ = until == height_ && !decodeTo(jpeg_->img_mcu_y);
+    if (failed_) return false;
+    sink_.rows(rows_, until - rows_, {band_.data(), static_cast<int>(pitch), 4});
+    rows_ = until;
+    return true;
+  }
+
+  bool done() const override { return rows_ == height_; }
+
+ private:
+  static constexpr int kComponents = 3;
+
+  // Decodes MCU rows up to mcuRows, and after the last one reads the rest of the file as stb
+  // does; false when the bytes are bad.
+  bool decodeTo(int mcuRows) {
+    while (mcuRows_ < mcuRows)
+      if (!decodeMcuRow() || (mcuRows_ == jpeg_->img_mcu_y && !readToTheEnd())) return false;
+    return true;
+  }
+
+  // One row of interleaved MCUs, as stb's baseline loop decodes it.
+  bool decodeMcuRow() {
+    stbi__jpeg& z = *jpeg_;
+    STBI_SIMD_ALIGN(short, data[64]);
+    const int j = mcuRows_++;
+    for (int i = 0; i < z.img_mcu_x; ++i) {
+      for (int k = 0; k < z.scan_n; ++k) {
+        const int n = z.order[k];
+        auto& c = z.img_comp[n];
+        for (int y = 0; y < c.v; ++y)
+          for (int x = 0; x < c.h; ++x) {
+            const int x2 = (i * c.h + x) * 8;
+            const int y2 = (j * c.v + y) * 8;
+            if (!stbi__jpeg_decode_block(&z, data, z.huff_dc + c.hd, z.huff_ac + c.ha,
+                                         z.fast_ac[c.ha], n, z.dequant[c.tq]))
+              return false;
+            z.idct_block_kernel(c.data + c.w2 * y2 + x2, c.w2, data);
+          }
+      }
+      if (--z.todo <= 0) {
+        if (z.code_bits < 24) stbi__grow_buffer_unsafe(&z);
+        // stb stops there, leaving the rest of the picture undecoded: left to it.
+        if (!STBI__RESTART(z.marker)) return false;
+        stbi__jpeg_reset(&z);
+      }
+    }
+    return true;
+  }
+
+  // What follows the scan up to the end marker, read as stb reads it; a second scan would
+  // overwrite rows already handed on, so such a file fails here and stb decodes it whole.
+  bool readToTheEnd() {
+    stbi__jpeg& z = *jpeg_;
+    if (z.marker == STBI__MARKER_none)
+      while (!stbi__at_eof(z.s))
+        if (stbi__get8(z.s) == 255) {
+          z.marker = stbi__get8(z.s);
+          break;
+        }
+    for (int m = stbi__get_marker(&z); !stbi__EOI(m); m = stbi__get_marker(&z)) {
+      if (stbi__SOS(m)) return false;
+      if (stbi__DNL(m)) {
+        const int length = stbi__get16be(z.s);
+        const stbi__uint32 lines = static_cast<stbi__uint32>(stbi__get16be(z.s));
+        if (length != 4 || lines != z.s->img_y) return false;
+      } else if (!stbi__process_marker(&z, m)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The component's row for the next output row, moving on as stb's loop does.
+  const stbi_uc* resampled(int k) {
+    stbi__resample& r = resample_[k];
+    const auto& c = jpeg_->img_comp[k];
+    const bool bottom = r.ystep >= (r.vs >> 1);
+    const stbi_uc* row = r.resample(lines_[k].data(), bottom ? r.line1 : r.line0,
+                                    bottom ? r.line0 : r.line1, r.w_lores, r.hs);
+    if (++r.ystep >= r.vs) {
+      r.ystep = 0;
+      r.line0 = r.line1;
+      if (++r.ypos < c.y) r.line1 += c.w2;
+    }
+    return row;
+  }
+
+  PictureSink& sink_;
+  std::unique_ptr<stbi__context> context_;  // reads the bytes, which outlive it
+  std::unique_ptr<stbi__jpeg> jpeg_;        // holds the decoded components whole
+  int width_ = 0, height_ = 0;
+  bool rgb_ = false;
+  stbi__resample resample_[kComponents]{};
+  std::vector<stbi_uc> lines_[kComponents];  // resampled rows
+  std::vector<stbi_uc> band_;                // the band's rows as RGBA
+  bool begun_ = false, failed_ = false;
+  int mcuRows_ = 0;  // decoded
+  int rows_ = 0;     // handed to the sink
+};
+
 }  // namespace
 
 std::unique_ptr<PictureDecoding> startPngBands(std::string_view bytes, PictureSink& sink) {
@@ -230,6 +401,35 @@ std::unique_ptr<PictureDecoding> startPngBands(std::string_view bytes, PictureSi
   if ((static_cast<std::size_t>(width) * channels + 1) * height > kMostBytes) return nullptr;
   return std::make_unique<PngBands>(sink, static_cast<int>(width), static_cast<int>(height),
                                     channels, std::move(idat));
+}
+
+std::unique_ptr<PictureDecoding> startJpegBands(std::string_view bytes, PictureSink& sink) {
+  if (bytes.size() < 4 ||
+      bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
+      static_cast<unsigned char>(bytes[0]) != 0xff || static_cast<unsigned char>(bytes[1]) != 0xd8)
+    return nullptr;
+  auto context = std::make_unique<stbi__context>();
+  stbi__start_mem(context.get(), reinterpret_cast<const stbi_uc*>(bytes.data()),
+                  static_cast<int>(bytes.size()));
+  auto jpeg = std::make_unique<stbi__jpeg>();
+  stbi__jpeg& z = *jpeg;
+  z.s = context.get();
+  stbi__setup_jpeg(&z);
+  z.restart_interval = 0;
+  // As stb's own decoding begins, up to the first scan's header.
+  bool taken =
+      stbi__decode_jpeg_header(&z, STBI__SCAN_load) && !z.progressive && context->img_n == 3;
+  int m = taken ? stbi__get_marker(&z) : 0;
+  while (taken && !stbi__SOS(m)) {
+    taken = !stbi__EOI(m) && !stbi__DNL(m) && stbi__process_marker(&z, m);
+    m = stbi__get_marker(&z);
+  }
+  taken = taken && stbi__process_scan_header(&z) && z.scan_n == 3;
+  if (!taken) {
+    stbi__free_jpeg_components(&z, 3, 0);
+    return nullptr;
+  }
+  return std::make_unique<JpegBands>(sink, std::move(context), std::move(jpeg));
 }
 
 }  // namespace eng

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "engine/log.hpp"
-#include "engine/web/png_bands.hpp"
+#include "engine/web/picture_bands.hpp"
 
 namespace eng {
 
@@ -144,8 +144,11 @@ void WebRenderer::restore() {
   if (context_ <= 0) return;
   emscripten_webgl_make_context_current(context_);
   setUp();
-  for (Texture& t : textures_)
-    if (t.width > 0) t.name = upload(t.width, t.height, t.rgba.data());
+  for (Texture& t : textures_) {
+    if (t.width == 0) continue;
+    t.rgba.resize(static_cast<std::size_t>(t.width) * t.height * 4);
+    t.name = upload(t.width, t.height, t.rgba.data());
+  }
 }
 
 GLuint WebRenderer::upload(int width, int height, const std::uint8_t* rgba) {
@@ -178,13 +181,14 @@ bool WebRenderer::decodeImage(std::string_view bytes, PictureSink& sink) {
 std::unique_ptr<PictureDecoding> WebRenderer::startDecoding(std::string_view bytes,
                                                             PictureSink& sink) {
   if (auto bands = startPngBands(bytes, sink)) return bands;
+  if (auto bands = startJpegBands(bytes, sink)) return bands;
   return Renderer::startDecoding(bytes, sink);
 }
 
 TextureId WebRenderer::createTexture(int width, int height) {
   // What is not yet written must be transparent: WebGL clears a texture given no pixels, and
-  // the copy kept for a lost context starts cleared too.
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4, 0);
+  // the copy kept for a lost context is cleared where it has not been written.
+  std::vector<std::uint8_t> rgba;
   const GLuint name = upload(width, height, nullptr);
   const auto free = std::find_if(textures_.begin(), textures_.end(),
                                  [](const Texture& t) { return t.width == 0; });
@@ -208,11 +212,24 @@ void WebRenderer::updateTexture(TextureId id, const IntRect& area, const std::ui
   if (id < 1 || id > static_cast<TextureId>(textures_.size()) || area.w <= 0 || area.h <= 0) return;
   Texture& t = textures_[id - 1];
   if (area.x < 0 || area.y < 0 || area.x + area.w > t.width || area.y + area.h > t.height) return;
-  // The page keeps its pixels, to be uploaded again should the browser lose the context.
+  // The page keeps its pixels, to be uploaded again should the browser lose the context. A
+  // picture with a texture of its own comes in whole rows from the top: its copy grows by them,
+  // never cleared first.
   const std::size_t row = static_cast<std::size_t>(area.w) * 4;
-  for (int y = 0; y < area.h; ++y)
-    std::copy_n(rgba + static_cast<std::ptrdiff_t>(y) * pitch, row,
-                t.rgba.begin() + (static_cast<std::ptrdiff_t>(area.y + y) * t.width + area.x) * 4);
+  const std::size_t whole = static_cast<std::size_t>(t.width) * t.height * 4;
+  const bool below =
+      area.x == 0 && area.w == t.width && static_cast<std::size_t>(area.y) * row == t.rgba.size();
+  if (below && t.rgba.empty()) t.rgba.reserve(whole);
+  if (!below) t.rgba.resize(whole);
+  for (int y = 0; y < area.h; ++y) {
+    const std::uint8_t* from = rgba + static_cast<std::ptrdiff_t>(y) * pitch;
+    if (below)
+      t.rgba.insert(t.rgba.end(), from, from + row);
+    else
+      std::copy_n(
+          from, row,
+          t.rgba.begin() + (static_cast<std::ptrdiff_t>(area.y + y) * t.width + area.x) * 4);
+  }
   glBindTexture(GL_TEXTURE_2D, t.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const std::uint8_t* rows = rgba;

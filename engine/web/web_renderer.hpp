@@ -29,7 +29,7 @@ class WebRenderer : public Renderer {
   void restore();
 
   bool decodeImage(std::string_view bytes, PictureSink& sink) override;
-  // PNGs a band at a time, the rest whole.
+  // PNGs and baseline JPEGs a band at a time, the rest whole.
   std::unique_ptr<PictureDecoding> startDecoding(std::string_view bytes,
                                                  PictureSink& sink) override;
   TextureId createTexture(int width, int height) override;

@@ -34,6 +34,7 @@ namespace {
 
 // The picture that costs a frame the most to decode.
 constexpr const char* kInterior = "images/bg.png";
+constexpr const char* kSky = "images/sky2.jpg";
 
 const eng::Color kBarColor{0.08f, 0.08f, 0.12f, 0.75f};
 const eng::Color kSeparatorColor{1, 1, 1, 0.35f};
@@ -60,7 +61,7 @@ void separator(const eng::Obj& group, float x, float y, float height) {
 }
 
 void scenery() {
-  auto sky = E().newImageRect(layers().landGroup, "images/sky2.jpg", screenW * 2, screenH);
+  auto sky = E().newImageRect(layers().landGroup, kSky, screenW * 2, screenH);
   sky->x = screenHalfW;
   sky->y = screenHalfH;
   auto land = E().newRect(layers().landGroup, screenHalfW, 505, screenW * 3, 270);
@@ -352,11 +353,14 @@ void init() {
 
   layers().bGroup->x = 500;
   registerWorldTick();
+  warmTravelScreen();
 }
 
 void warmPlayScene() {
-  // The interior alone would take most of a frame's time to decode; the rest takes little.
+  // The interior and the sky would each take most of a frame's time to decode; the rest takes
+  // little.
   E().prepareImage(kInterior);
+  E().prepareImage(kSky);
 }
 
 }  // namespace game

@@ -39,6 +39,7 @@ Trip& trip() {
 constexpr eng::Color kRed = rgb(255, 0, 0);
 // The destinations stand this far apart on the map, each with its name under it.
 constexpr float kCitySpacing = 130;
+constexpr const char* kMap = "images/tb.jpg";
 
 const LocationRecord& location(int row) {
   return tables().locData[row - 1];
@@ -135,16 +136,24 @@ void arrivedPopup(eng::Obj& group, eng::Obj& panel) {
     dancers->crew.push_back(figure);
   }
   dance(dancers);
+  // The next destination is picked on the travel screen; a visit in between may have let its
+  // pictures go.
+  warmTravelScreen();
 }
 
 }  // namespace
+
+void warmTravelScreen() {
+  E().prepareImage(kMap);
+  for (const LocationRecord& row : tables().locData) E().prepareImage("images/" + row.img + ".png");
+}
 
 void travelScreen() {
   pauseWorld();
   const eng::Obj& g = layers().travelGroup;
   auto window = E().newRect(g, 520, bandY, 840, 330);
   window->fillColor = {0, 0, 0, 1};
-  auto map = E().newImageRect(g, "images/tb.jpg", 840, 330);
+  auto map = E().newImageRect(g, kMap, 840, 330);
   map->x = 520;
   map->y = bandY;
   map->alpha = 0.4f;

@@ -7,6 +7,8 @@ namespace game {
 
 // Builds the travel screen's content into travelGroup (the station frame is already open).
 void travelScreen();
+// Asks for the travel screen's pictures ahead, while the player is elsewhere.
+void warmTravelScreen();
 
 // The estimate shown on the travel screen: whole days from the RV to a road position.
 long long etaDays(double rvXPos, double destinationXPos);

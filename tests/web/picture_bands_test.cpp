@@ -1,5 +1,5 @@
-// The browser's band decoder, compiled natively: against stb's whole decoding of every PNG the
-// game ships, and against damaged files.
+// The browser's band decoders, compiled natively: against stb's whole decoding of every picture
+// the game ships, and against damaged files.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/files.hpp"
-#include "engine/web/png_bands.hpp"
+#include "engine/web/picture_bands.hpp"
 
 namespace {
 
@@ -62,11 +62,17 @@ std::string resource(const std::string& name) {
   return bytes ? *bytes : std::string();
 }
 
-TEST(PngBands, EveryPictureInBandsTakingTurnsGivesThePixelsOfOneDecodedWhole) {
+// As the browser's renderer picks a decoder.
+std::unique_ptr<eng::PictureDecoding> startBands(std::string_view bytes, eng::PictureSink& sink) {
+  if (auto bands = eng::startPngBands(bytes, sink)) return bands;
+  return eng::startJpegBands(bytes, sink);
+}
+
+TEST(PictureBands, EveryPictureInBandsTakingTurnsGivesThePixelsOfOneDecodedWhole) {
   std::vector<std::string> names;
   for (const char* folder : {"images", "icons"})
     for (const auto& entry : fs::directory_iterator(std::string(RVH_RESOURCE_DIR) + "/" + folder))
-      if (entry.path().extension() == ".png")
+      if (entry.path().extension() == ".png" || entry.path().extension() == ".jpg")
         names.push_back(std::string(folder) + "/" + entry.path().filename().string());
   std::sort(names.begin(), names.end());
   int banded = 0;
@@ -75,8 +81,8 @@ TEST(PngBands, EveryPictureInBandsTakingTurnsGivesThePixelsOfOneDecodedWhole) {
     SCOPED_TRACE(names[i] + " and " + names[i + 1]);
     const std::string a = resource(names[i]), b = resource(names[i + 1]);
     BandChecker checkA(a), checkB(b);
-    auto decodingA = eng::startPngBands(a, checkA);
-    auto decodingB = eng::startPngBands(b, checkB);
+    auto decodingA = startBands(a, checkA);
+    auto decodingB = startBands(b, checkB);
     for (int calls = 0; (decodingA && !decodingA->done()) || (decodingB && !decodingB->done());) {
       ASSERT_LT(++calls, 100000);
       for (auto* decoding : {decodingA.get(), decodingB.get()})
@@ -88,11 +94,12 @@ TEST(PngBands, EveryPictureInBandsTakingTurnsGivesThePixelsOfOneDecodedWhole) {
     banded += (decodingA != nullptr) + (decodingB != nullptr);
   }
   // The large pictures are all ones it takes.
-  for (const char* large : {"images/bg.png", "images/rememberedBg.png"}) {
+  for (const char* large : {"images/bg.png", "images/rememberedBg.png", "images/sky2.jpg",
+                            "images/title.jpg", "images/tb.jpg", "images/attack.jpg"}) {
     SCOPED_TRACE(large);
     const std::string bytes = resource(large);
     BandChecker check(bytes);
-    const auto decoding = eng::startPngBands(bytes, check);
+    const auto decoding = startBands(bytes, check);
     ASSERT_TRUE(decoding);
     EXPECT_TRUE(decoding->next(1 << 30) && decoding->done());
     EXPECT_EQ(check.differing, 0);
@@ -100,7 +107,7 @@ TEST(PngBands, EveryPictureInBandsTakingTurnsGivesThePixelsOfOneDecodedWhole) {
   EXPECT_GT(banded, 0);
 }
 
-TEST(PngBands, DamagedOrForeignFilesAreRefusedOrLeftToStb) {
+TEST(PictureBands, DamagedOrForeignPngsAreRefusedOrLeftToStb) {
   const std::string png = resource("images/bg.png");
   const std::string jpeg = resource("images/sky2.jpg");
   ASSERT_FALSE(png.empty() || jpeg.empty());
@@ -155,6 +162,61 @@ TEST(PngBands, DamagedOrForeignFilesAreRefusedOrLeftToStb) {
     while (decoding->next(1) && !decoding->done()) ASSERT_LT(++calls, 100000);
     EXPECT_EQ(decoding->done(), c.decodes);
     EXPECT_EQ(decoding->next(1), c.decodes);
+    if (c.decodes) {
+      EXPECT_EQ(check.differing, 0);
+    }
+  }
+}
+
+TEST(PictureBands, DamagedOrForeignJpegsAreRefusedOrLeftToStb) {
+  const std::string jpeg = resource("images/sky2.jpg");
+  ASSERT_GT(jpeg.size(), 2000u);
+  // Where its one scan's compressed data begins: after the scan header that follows the marker.
+  const std::size_t scan = jpeg.find("\xff\xda");
+  ASSERT_NE(scan, std::string::npos);
+  const std::size_t data = scan + 2 +
+                           (static_cast<unsigned char>(jpeg[scan + 2]) << 8 |
+                            static_cast<unsigned char>(jpeg[scan + 3]));
+  const std::size_t frame = jpeg.find("\xff\xc0");
+  ASSERT_LT(frame, scan);
+  std::string progressive = jpeg;
+  progressive[frame + 1] = '\xc2';
+  // Ones from halfway, stuffed as the format stuffs them: no Huffman code is all ones.
+  std::string scrambled = jpeg.substr(0, (data + jpeg.size()) / 2);
+  while (scrambled.size() < jpeg.size() - 2) scrambled += std::string("\xff\x00", 2);
+  scrambled += "\xff\xd9";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool taken;  // whether the band decoder takes it on
+    bool decodes = false;
+  };
+  for (const Case& c : {
+           Case{"nothing", "", false},
+           Case{"a PNG", resource("images/bg.png"), false},
+           Case{"its start marker alone", jpeg.substr(0, 2), false},
+           Case{"cut before its scan", jpeg.substr(0, scan), false},
+           Case{"a progressive frame", progressive, false},
+           Case{"cut in half", jpeg.substr(0, (data + jpeg.size()) / 2), true},
+           Case{"its end marker cut off", jpeg.substr(0, jpeg.size() - 2), true},
+           Case{"its second half scrambled", scrambled, true},
+           Case{"whole", jpeg, true, true},
+       }) {
+    SCOPED_TRACE(c.what);
+    BandChecker check(c.bytes);
+    const auto decoding = eng::startJpegBands(c.bytes, check);
+    EXPECT_EQ(decoding != nullptr, c.taken);
+    if (!decoding) continue;
+    int calls = 0;
+    while (decoding->next(5) && !decoding->done()) ASSERT_LT(++calls, 100000);
+    // Whatever stb's whole decoding refuses never comes to its end in bands either.
+    EXPECT_EQ(decoding->done(), c.decodes);
+    const auto* bytes = reinterpret_cast<const stbi_uc*>(c.bytes.data());
+    int w = 0, h = 0;
+    stbi_uc* whole =
+        stbi_load_from_memory(bytes, static_cast<int>(c.bytes.size()), &w, &h, nullptr, 4);
+    EXPECT_EQ(whole != nullptr, c.decodes);
+    stbi_image_free(whole);
     if (c.decodes) {
       EXPECT_EQ(check.differing, 0);
     }
