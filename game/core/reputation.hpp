@@ -2,7 +2,6 @@
 // beyond their money.
 #pragma once
 
-
 namespace game {
 
 // After a sale, with the money it raised: playerLevel rises to the band that money lies in,
