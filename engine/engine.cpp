@@ -106,7 +106,7 @@ ImageInfo& Engine::loadedImage(const std::string& file) {
 
 bool Engine::readBytes(const std::string& file, ImageInfo& info) {
   std::string why;
-  const auto path = resourceFile(files.resourceDir(), file, why);
+  const auto path = files.resourceFile(file, why);
   if (!path) {
     report("image " + file + " refused: " + why + "; it is not drawn");
     return false;

@@ -131,23 +131,23 @@ std::optional<fs::path> resolvedInside(const std::string& dir, std::string_view 
   return file;
 }
 
-// A resource folder resolved as resolvedInside does, once for the program's run: the resource
-// folders are its own and stay as they are while it runs. One not there yet (still arriving in
-// the browser) is resolved again next time.
-std::optional<fs::path> resolvedFolder(const std::string& dir, std::string_view folder) {
-  static std::mutex mutex;
-  static std::map<std::string, fs::path> resolved;
+}  // namespace
+
+// A resource folder resolved as resolvedInside does, once: the resource folders are the
+// program's own and stay as they are while it runs. One not there yet (still arriving in the
+// browser) is resolved again next time.
+std::optional<std::string> ResourceFolders::resolved(const std::string& dir,
+                                                     std::string_view folder) {
   std::string key = dir;
   key.append(1, '\0').append(folder);
-  std::lock_guard lock(mutex);
-  if (const auto it = resolved.find(key); it != resolved.end()) return it->second;
+  std::lock_guard lock(mutex_);
+  if (const auto it = folders_.find(key); it != folders_.end()) return it->second;
   auto path = resolvedInside(dir, folder);
+  if (!path) return std::nullopt;
   std::error_code ec;
-  if (path && fs::is_directory(*path, ec)) resolved.emplace(std::move(key), *path);
-  return path;
+  if (fs::is_directory(*path, ec)) folders_.emplace(std::move(key), path->string());
+  return path->string();
 }
-
-}  // namespace
 
 // The documents folder on disk. Temporary files carry the process's id, so two programs on
 // one folder never write, rename or remove each other's.
@@ -516,7 +516,7 @@ void Files::removeLeftovers(const std::string& name) {
 
 std::optional<std::string> Files::readResource(const std::string& name) const {
   std::string why;
-  const auto path = resourceFile(resourceDir_, name, why);
+  const auto path = resourceFile(name, why);
   if (!path) {
     report("resource " + name + " refused: " + why);
     return std::nullopt;
@@ -525,7 +525,7 @@ std::optional<std::string> Files::readResource(const std::string& name) const {
 }
 
 std::optional<std::string> resourceFile(const std::string& dir, std::string_view name,
-                                        std::string& why) {
+                                        std::string& why, ResourceFolders* folders) {
   const auto segmentChar = [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '-' || c == '.';
@@ -544,14 +544,19 @@ std::optional<std::string> resourceFile(const std::string& dir, std::string_view
     return std::nullopt;
   }
   const std::size_t slash = name.rfind('/');
-  const auto folder =
-      resolvedFolder(dir, slash == std::string_view::npos ? "." : name.substr(0, slash));
+  const std::string_view folderName =
+      slash == std::string_view::npos ? std::string_view(".") : name.substr(0, slash);
+  std::optional<std::string> folder;
+  if (folders)
+    folder = folders->resolved(dir, folderName);
+  else if (const auto path = resolvedInside(dir, folderName))
+    folder = path->string();
   if (!folder) {
     why = "outside the resource folder";
     return std::nullopt;
   }
   // A file that is no link lies where its folder does; a link is followed all the way.
-  fs::path file = *folder / fs::path(name.substr(slash + 1));
+  fs::path file = fs::path(*folder) / fs::path(name.substr(slash + 1));
   struct stat info {};
   if (::lstat(file.c_str(), &info) != 0) {
     why = "no such file";

@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +76,25 @@ class DocumentStore {
 // How a read of a document (or of any small file) went when it gave no bytes.
 enum class FileRead { Read, Missing, Unreadable, TooLarge };
 
+// The resource folders a program's reads have resolved, kept for its run.
+class ResourceFolders {
+ public:
+  // Where folder leads from dir with its links followed, nullopt when that is outside dir.
+  std::optional<std::string> resolved(const std::string& dir, std::string_view folder);
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::string> folders_;  // by dir, a NUL, the folder's name
+};
+
+// Where a resource lives: its name is relative, made of segments of letters, digits, '_', '-'
+// and '.' (no "." or ".." segment), and it is a regular file inside dir once links are
+// resolved. Anything else (a traversal, a device, a folder, a cut-off name) is nullopt, with
+// the reason in why. Every read of a resource goes through it. With folders, the folder part
+// of the name is resolved once for them; the file itself is looked at every time.
+std::optional<std::string> resourceFile(const std::string& dir, std::string_view name,
+                                        std::string& why, ResourceFolders* folders = nullptr);
+
 class Files {
  public:
   // Far above any document the game writes; a larger one is not read at all.
@@ -89,6 +110,10 @@ class Files {
 
   const std::string& documentsDir() const { return documentsDir_; }
   const std::string& resourceDir() const { return resourceDir_; }
+  // resourceFile in this program's resource folder, its folders resolved once.
+  std::optional<std::string> resourceFile(std::string_view name, std::string& why) const {
+    return eng::resourceFile(resourceDir_, name, why, &resourceFolders_);
+  }
   std::string resourcePath(const std::string& name) const { return resourceDir_ + "/" + name; }
   std::string documentPath(const std::string& name) const { return documentsDir_ + "/" + name; }
 
@@ -170,6 +195,7 @@ class Files {
   struct Writer;
   std::string documentsDir_;
   std::string resourceDir_;
+  mutable ResourceFolders resourceFolders_;
   std::unique_ptr<Disk> disk_;                            // when no store is given
   DocumentStore* store_;                                  // the given store, or disk_
   std::unordered_map<std::string, std::string> written_;  // the last bytes asked for, by name
@@ -195,12 +221,5 @@ std::optional<std::string> readWholeFile(const std::string& path);
 // A path or a word from outside as a message shows it: whole, unless it is far longer than any
 // line, when its two ends stand for it.
 std::string shortened(const std::string& text);
-
-// Where a resource lives: its name is relative, made of segments of letters, digits, '_', '-'
-// and '.' (no "." or ".." segment), and it is a regular file inside dir once links are
-// resolved. Anything else (a traversal, a device, a folder, a cut-off name) is nullopt, with
-// the reason in why. Every read of a resource goes through it.
-std::optional<std::string> resourceFile(const std::string& dir, std::string_view name,
-                                        std::string& why);
 
 }  // namespace eng

@@ -302,26 +302,32 @@ TEST(ResourceNames, OnlyRegularFilesInsideTheResourceFolderAreOpened) {
       {"images/folder.png", "not a regular file"},
       {"images/gone.png", "no such file"},
   };
-  for (const Case& c : cases) {
-    std::string why;
-    const auto path = eng::resourceFile(res, c.name, why);
-    EXPECT_EQ(path.has_value(), *c.why == '\0') << c.name;
-    EXPECT_EQ(why, c.why) << c.name;
+  // The same whether the folders are resolved every time or once for the run (asked twice).
+  eng::ResourceFolders resolved;
+  for (eng::ResourceFolders* folders :
+       {static_cast<eng::ResourceFolders*>(nullptr), &resolved, &resolved}) {
+    for (const Case& c : cases) {
+      std::string why;
+      const auto path = eng::resourceFile(res, c.name, why, folders);
+      EXPECT_EQ(path.has_value(), *c.why == '\0') << c.name;
+      EXPECT_EQ(why, c.why) << c.name;
+    }
   }
   // A folder asked for before it is there (in the browser, before its pack arrives) is found
   // once it is; one that becomes a link by then leads nowhere outside.
   for (const char* folder : {"later", "linkedLater"}) {
     const std::string name = std::string(folder) + "/u1.png";
     std::string why;
-    EXPECT_FALSE(eng::resourceFile(res, name, why)) << name;
+    EXPECT_FALSE(eng::resourceFile(res, name, why, &resolved)) << name;
     EXPECT_EQ(why, "no such file");
   }
   fs::create_directories(dir / "res/later");
   std::ofstream(dir / "res/later/u1.png") << "arrived";
   fs::create_directory_symlink(dir / "elsewhere", dir / "res/linkedLater");
   std::string why;
-  EXPECT_EQ(eng::resourceFile(res, "later/u1.png", why), (dir / "res/later/u1.png").string());
-  EXPECT_FALSE(eng::resourceFile(res, "linkedLater/u1.png", why));
+  EXPECT_EQ(eng::resourceFile(res, "later/u1.png", why, &resolved),
+            (dir / "res/later/u1.png").string());
+  EXPECT_FALSE(eng::resourceFile(res, "linkedLater/u1.png", why, &resolved));
   EXPECT_EQ(why, "outside the resource folder");
   eng::Files files((dir / "docs").string(), res);
   testing::internal::CaptureStderr();
