@@ -2,6 +2,9 @@
 #include "engine/tween.hpp"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/frame_clock.hpp"
 
 namespace eng {
 
@@ -40,6 +43,10 @@ TweenId Tweens::to(Obj target, const TweenTo& to, double timeMs, double delayMs,
   t.onComplete = std::move(onComplete);
   tweens_.push_back(std::move(t));
   return tweens_.back().id;
+}
+
+std::uint64_t Tweens::framesToEnd(double timeMs) {
+  return static_cast<std::uint64_t>(std::ceil((timeMs - kEpsilonMs) / kFrameMs));
 }
 
 void Tweens::cancel(TweenId id) {

@@ -28,6 +28,9 @@ class Tweens {
   TweenId to(Obj target, const TweenTo& to, double timeMs, double delayMs = 0,
              std::function<void()> onComplete = {});
   void cancel(TweenId id);
+  // How many frames on from now a tween of timeMs (its delay included) started now ends: what
+  // a rule that falls due with a tween counts, rather than hang on its completion.
+  static std::uint64_t framesToEnd(double timeMs);
   // Tweens started during update() first move in the next frame.
   void update();
   std::size_t count() const { return tweens_.size(); }

@@ -21,6 +21,20 @@ TEST_F(EngineTest, DelayedTweenLandsOnItsFrame) {
   EXPECT_FLOAT_EQ(box->x, 120);
 }
 
+TEST_F(EngineTest, ATweensLengthInFramesIsTheFrameItsCompletionFiresIn) {
+  // Whole frames, a rounding error either side of one, and a fraction of one.
+  for (const double ms : {400.0, 50.0, 1000.0 / 60, 100.0 + 1e-9, 100.0 - 1e-9, 10.0}) {
+    SCOPED_TRACE(ms);
+    bool done = false;
+    engine().tweens.to(engine().newRect(nullptr, 0, 0, 10, 10), {.x = 1}, ms, 0,
+                       [&] { done = true; });
+    runFrames(static_cast<int>(eng::Tweens::framesToEnd(ms)) - 1);
+    EXPECT_FALSE(done);
+    runFrames(1);
+    EXPECT_TRUE(done);
+  }
+}
+
 TEST_F(EngineTest, TweenStartsFromTheValueItFindsWhenItsDelayEnds) {
   auto box = engine().newRect(nullptr, 0, 0, 10, 10);
   engine().tweens.to(box, {.y = 100}, 100, 50);

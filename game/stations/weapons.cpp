@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame_clock.hpp"
 #include "game/core/goods.hpp"
 #include "game/core/helpers.hpp"
 #include "game/core/parts.hpp"
@@ -57,11 +56,9 @@ float randomOffset(int lo, int hi) {
   return static_cast<float>(E().random.random(lo, hi));
 }
 
-// Counted as the engine ends a tween of ms started now: in the first frame that reaches it.
+// In the frame that a tween of ms started now ends in.
 void schedule(Due what, double ms) {
-  constexpr double kSlackMs = 1e-6;
-  const auto frames = static_cast<std::uint64_t>(std::ceil((ms - kSlackMs) / eng::kFrameMs));
-  guns().coming.push_back({E().frameCount() + frames, what});
+  guns().coming.push_back({E().frameCount() + eng::Tweens::framesToEnd(ms), what});
 }
 
 void weaponsRestart() {
