@@ -107,6 +107,36 @@ TEST(PictureBands, EveryPictureInBandsTakingTurnsGivesThePixelsOfOneDecodedWhole
   EXPECT_GT(banded, 0);
 }
 
+// A damaged or foreign picture, and what the band decoder must make of it.
+struct Damaged {
+  const char* what;
+  std::string bytes;
+  bool taken;  // whether the band decoder takes it on
+  bool decodes = false;
+};
+using StartBands = std::unique_ptr<eng::PictureDecoding> (*)(std::string_view, eng::PictureSink&);
+
+// Decodes c, rows a call: it is taken on or refused as c says; one taken on fails at some call
+// and is never done, unless it decodes, to stb's pixels; a call after its end says the same.
+// Whether it was taken on.
+bool decodeDamaged(const Damaged& c, StartBands start, int rows) {
+  BandChecker check(c.bytes);
+  const auto decoding = start(c.bytes, check);
+  EXPECT_EQ(decoding != nullptr, c.taken);
+  if (!decoding) return false;
+  for (int calls = 0; decoding->next(rows) && !decoding->done();)
+    if (++calls == 100000) {
+      ADD_FAILURE() << "never ends";
+      return true;
+    }
+  EXPECT_EQ(decoding->done(), c.decodes);
+  EXPECT_EQ(decoding->next(rows), c.decodes);
+  if (c.decodes) {
+    EXPECT_EQ(check.differing, 0);
+  }
+  return true;
+}
+
 TEST(PictureBands, DamagedOrForeignPngsAreRefusedOrLeftToStb) {
   const std::string png = resource("images/bg.png");
   const std::string jpeg = resource("images/sky2.jpg");
@@ -132,39 +162,22 @@ TEST(PictureBands, DamagedOrForeignPngsAreRefusedOrLeftToStb) {
     if (png.compare(at + 4, 4, "IDAT") == 0) pixels += png.substr(at + 8, length);
     at += length + 12;
   }
-  struct Case {
-    const char* what;
-    std::string bytes;
-    bool taken;  // whether the band decoder takes it on
-    bool decodes = false;
-  };
-  for (const Case& c : {
-           Case{"nothing", "", false},
-           Case{"the same pixels in one chunk", withPixels(pixels), true, true},
-           Case{"a JPEG", jpeg, false},
-           Case{"a PNG signature alone", png.substr(0, 8), false},
-           Case{"a PNG cut after its header", png.substr(0, 33), false},
-           Case{"a PNG cut in half", png.substr(0, png.size() / 2), false},
-           Case{"pixels that are not compressed data", withPixels(std::string(2000, 'x')), true},
-           Case{"pixels cut in half", withPixels(pixels.substr(0, pixels.size() / 2)), true},
-           Case{"pixels scrambled halfway",
-                withPixels(pixels.substr(0, pixels.size() / 2) +
-                           std::string(pixels.size() / 2, '\x5a')),
-                true},
+  for (const Damaged& c : {
+           Damaged{"nothing", "", false},
+           Damaged{"the same pixels in one chunk", withPixels(pixels), true, true},
+           Damaged{"a JPEG", jpeg, false},
+           Damaged{"a PNG signature alone", png.substr(0, 8), false},
+           Damaged{"a PNG cut after its header", png.substr(0, 33), false},
+           Damaged{"a PNG cut in half", png.substr(0, png.size() / 2), false},
+           Damaged{"pixels that are not compressed data", withPixels(std::string(2000, 'x')), true},
+           Damaged{"pixels cut in half", withPixels(pixels.substr(0, pixels.size() / 2)), true},
+           Damaged{"pixels scrambled halfway",
+                   withPixels(pixels.substr(0, pixels.size() / 2) +
+                              std::string(pixels.size() / 2, '\x5a')),
+                   true},
        }) {
     SCOPED_TRACE(c.what);
-    BandChecker check(c.bytes);
-    const auto decoding = eng::startPngBands(c.bytes, check);
-    EXPECT_EQ(decoding != nullptr, c.taken);
-    if (!decoding) continue;
-    // A row at a time, a bad one fails at some call and is never done.
-    int calls = 0;
-    while (decoding->next(1) && !decoding->done()) ASSERT_LT(++calls, 100000);
-    EXPECT_EQ(decoding->done(), c.decodes);
-    EXPECT_EQ(decoding->next(1), c.decodes);
-    if (c.decodes) {
-      EXPECT_EQ(check.differing, 0);
-    }
+    decodeDamaged(c, eng::startPngBands, 1);  // a row at a time
   }
 }
 
@@ -185,41 +198,26 @@ TEST(PictureBands, DamagedOrForeignJpegsAreRefusedOrLeftToStb) {
   std::string scrambled = jpeg.substr(0, (data + jpeg.size()) / 2);
   while (scrambled.size() < jpeg.size() - 2) scrambled += std::string("\xff\x00", 2);
   scrambled += "\xff\xd9";
-  struct Case {
-    const char* what;
-    std::string bytes;
-    bool taken;  // whether the band decoder takes it on
-    bool decodes = false;
-  };
-  for (const Case& c : {
-           Case{"nothing", "", false},
-           Case{"a PNG", resource("images/bg.png"), false},
-           Case{"its start marker alone", jpeg.substr(0, 2), false},
-           Case{"cut before its scan", jpeg.substr(0, scan), false},
-           Case{"a progressive frame", progressive, false},
-           Case{"cut in half", jpeg.substr(0, (data + jpeg.size()) / 2), true},
-           Case{"its end marker cut off", jpeg.substr(0, jpeg.size() - 2), true},
-           Case{"its second half scrambled", scrambled, true},
-           Case{"whole", jpeg, true, true},
+  for (const Damaged& c : {
+           Damaged{"nothing", "", false},
+           Damaged{"a PNG", resource("images/bg.png"), false},
+           Damaged{"its start marker alone", jpeg.substr(0, 2), false},
+           Damaged{"cut before its scan", jpeg.substr(0, scan), false},
+           Damaged{"a progressive frame", progressive, false},
+           Damaged{"cut in half", jpeg.substr(0, (data + jpeg.size()) / 2), true},
+           Damaged{"its end marker cut off", jpeg.substr(0, jpeg.size() - 2), true},
+           Damaged{"its second half scrambled", scrambled, true},
+           Damaged{"whole", jpeg, true, true},
        }) {
     SCOPED_TRACE(c.what);
-    BandChecker check(c.bytes);
-    const auto decoding = eng::startJpegBands(c.bytes, check);
-    EXPECT_EQ(decoding != nullptr, c.taken);
-    if (!decoding) continue;
-    int calls = 0;
-    while (decoding->next(5) && !decoding->done()) ASSERT_LT(++calls, 100000);
+    if (!decodeDamaged(c, eng::startJpegBands, 5)) continue;
     // Whatever stb's whole decoding refuses never comes to its end in bands either.
-    EXPECT_EQ(decoding->done(), c.decodes);
     const auto* bytes = reinterpret_cast<const stbi_uc*>(c.bytes.data());
     int w = 0, h = 0;
     stbi_uc* whole =
         stbi_load_from_memory(bytes, static_cast<int>(c.bytes.size()), &w, &h, nullptr, 4);
     EXPECT_EQ(whole != nullptr, c.decodes);
     stbi_image_free(whole);
-    if (c.decodes) {
-      EXPECT_EQ(check.differing, 0);
-    }
   }
 }
 
