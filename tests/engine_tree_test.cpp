@@ -336,6 +336,14 @@ std::unique_ptr<eng::Engine> drawingEngine(eng::Renderer& renderer, eng::Mixer& 
   return engine;
 }
 
+// The 400 x 200 picture the covers are tried over, its centre at (x, 300).
+eng::Obj backdropAt(eng::Engine& engine, float x) {
+  auto picture = engine.newImageRect(nullptr, "images/rememberedBg.png", 400, 200);
+  picture->x = x;
+  picture->y = 300;
+  return picture;
+}
+
 TEST(DrawTest, APictureIsNotFilledWhereAnOpaqueRectangleInFrontHidesIt) {
   struct Case {
     const char* what;
@@ -363,10 +371,7 @@ TEST(DrawTest, APictureIsNotFilledWhereAnOpaqueRectangleInFrontHidesIt) {
     PictureRecorder renderer;
     eng::NullMixer mixer;
     const auto engine = drawingEngine(renderer, mixer);
-    auto picture = engine->newImageRect(nullptr, "images/rememberedBg.png", 400, 200);
-    picture->x = c.pictureX;
-    picture->y = 300;
-    picture->xScale = c.xScale;
+    backdropAt(*engine, c.pictureX)->xScale = c.xScale;
     engine->draw();
     // Where each output x and y sample the picture, before anything covers it.
     const std::vector<eng::Vertex> whole = renderer.textured;
@@ -409,9 +414,7 @@ TEST(DrawTest, AnOpaqueRoundedRectangleHidesWhatLiesUnderItsFillButTheCorners) {
     PictureRecorder renderer;
     eng::NullMixer mixer;
     const auto engine = drawingEngine(renderer, mixer);
-    auto picture = engine->newImageRect(nullptr, "images/rememberedBg.png", 400, 200);
-    picture->x = c.pictureX;
-    picture->y = 300;
+    backdropAt(*engine, c.pictureX);
     auto cover = engine->newRoundedRect(nullptr, 300, 300, 100, 100, c.radius);
     cover->fillColor = {0.2f, 0.2f, 0.2f, c.alpha};
     cover->strokeWidth = 4;
