@@ -20,8 +20,8 @@ namespace game {
 namespace {
 
 struct MobCarFire {
-  bool underAttack = false, battleMusic = false;
-  eng::Obj shot;  // the shot flash while it shows on the weapons screen
+  bool underAttack = false;  // the battle music plays exactly as long
+  eng::Obj shot;             // the shot flash while it shows on the weapons screen
 };
 MobCarFire& fire() {
   return thisGame<MobCarFire>();
@@ -82,7 +82,6 @@ void startAttack(FightBack fightBack) {
   fire().underAttack = true;
   audio.setVolume(channelNumber(Channel::Battle), soundOn() ? 1 : 0);
   audio.play("audio/battleMusic.mp3", {.channel = channelNumber(Channel::Battle), .loops = -1});
-  fire().battleMusic = true;
   audio.setVolume(channelNumber(Channel::Music), 0);
   hud().btmTimeText->setText("Stopped");
   openPopup(PopupKind::Defend,
@@ -152,7 +151,7 @@ bool underAttack() {
   return fire().underAttack;
 }
 bool battleMusicOn() {
-  return fire().battleMusic;
+  return fire().underAttack;
 }
 
 void endAttack() {
@@ -161,7 +160,6 @@ void endAttack() {
     savedGame().statLastAttack = 0;
   }
   fire().underAttack = false;
-  fire().battleMusic = false;
 }
 
 bool enemyFire() {
