@@ -27,7 +27,10 @@ Engine::Engine(const EngineConfig& config)
       delivery_(platformDelivery_),
       renderer_(config.renderer),
       atlas_(*config.renderer),
-      scene_(*config.renderer, atlas_, fonts, [this](ImageInfo& info) { return placeImage(info); }),
+      scene_(*config.renderer, atlas_, fonts,
+             [this](ImageInfo& info, const WorkBudget& budget) {
+               return placeForDraw(info, budget);
+             }),
       mixer_(config.mixer),
       platform_(config.platform),
       stage_(std::make_shared<Node>(&fonts, Kind::Group)) {
@@ -84,7 +87,7 @@ ImageInfo& Engine::loadedImage(const std::string& file) {
     // between frames, where the atlas can make room for it within its bound.
     const bool unknown = !info.asked && !info.ok;
     info.asked = true;
-    if (unknown || (info.ok && !atlas_.holds(info.region))) decodeNow(file, info);
+    if (unknown || (info.ok && !atlas_.holds(info.region))) takeIn(file, info);
     return info;
   }
   const bool first = it == images_.end();
@@ -126,20 +129,28 @@ std::vector<int> Engine::picturesOnStage() const {
   return shown;
 }
 
-void Engine::decodeNow(const std::string& file, ImageInfo& info) {
+void Engine::takeIn(const std::string& file, ImageInfo& info) {
   // A screen just left drew its pictures last frame: those no object shows any more may go.
-  if (const auto size = imageSize(info.encoded))
+  const auto size = imageSize(info.encoded);
+  if (size)
     atlas_.makeRoom(
         size->width, size->height,
         atlas_.fits(size->width, size->height) ? std::vector<int>{} : picturesOnStage());
-  info.ok = placeImage(info);
+  if (decodeInDraws_ && size) {
+    if (!info.ok) {
+      info.width = size->width;
+      info.height = size->height;
+    }
+    return;
+  }
+  info.ok = !decodeInDraws_ && placeImage(info);
   if (info.ok) return;
   report("undecodable image " + file + "; it is not drawn");
   info.encoded.clear();
 }
 
 void Engine::readImage(const std::string& file, ImageInfo& info) {
-  if (readBytes(file, info)) decodeNow(file, info);
+  if (readBytes(file, info)) takeIn(file, info);
 }
 
 void Engine::prepareImage(const std::string& file) {
@@ -161,16 +172,20 @@ void Engine::prepareImage(const std::string& file) {
 
 // A millisecond or two of decoding a frame on a desktop.
 constexpr long long kAheadTexels = 1 << 17;
+// Rows of the widest picture decoded between two looks at a frame's budget: a fraction of a
+// millisecond on a phone.
+constexpr int kDrawBandTexels = 1 << 15;
 
-void Engine::decodeAhead() {
-  for (long long budget = kAheadTexels; budget > 0;) {
+void Engine::decodeAhead(const WorkBudget& budget) {
+  for (long long texels = kAheadTexels; budget.bounded() ? budget.left() : texels > 0;) {
     if (!aheadNow_.decoding && !startAhead()) {
       if (ahead_.empty()) return;
       continue;
     }
     const AtlasRegion& region = aheadNow_.placer->region;
-    const int rows = static_cast<int>(std::max<long long>(1, budget / aheadNow_.width));
-    budget -= static_cast<long long>(rows) * aheadNow_.width;
+    const long long band = budget.bounded() ? kDrawBandTexels : texels;
+    const int rows = static_cast<int>(std::max<long long>(1, band / aheadNow_.width));
+    texels -= static_cast<long long>(rows) * aheadNow_.width;
     const bool going = aheadNow_.decoding->next(rows);
     // The atlas may have let its room go meanwhile; it is decoded when shown.
     if (going && !aheadNow_.decoding->done() && atlas_.holds(region)) continue;
@@ -200,7 +215,7 @@ void Engine::pictureArrived(const std::string& file, ImageInfo& info) {
   info.arriving = false;
   std::erase_if(awaitedPictures_, [&file](const auto& awaited) { return awaited.first == file; });
   readImage(file, info);
-  if (!info.ok) return;
+  if (info.encoded.empty()) return;
   const std::function<void(Node&)> fit = [&](Node& n) {
     if (n.image_ == &info && n.width == 0 && n.height == 0) {
       n.width = static_cast<float>(info.width);
@@ -259,6 +274,34 @@ bool Engine::placeImage(ImageInfo& info) {
   if (!renderer_->decodeImage(info.encoded, placer) || !placer.region.texture) return false;
   adopt(info, placer);
   return true;
+}
+
+SceneRenderer::Placing Engine::placeForDraw(ImageInfo& info, const WorkBudget& budget) {
+  using Placing = SceneRenderer::Placing;
+  if (!budget.bounded()) return placeImage(info) ? Placing::In : Placing::Failed;
+  // The one on its way in ahead, or the one an unfinished frame began, goes on.
+  Ahead& slot = aheadNow_.info == &info ? aheadNow_ : drawNow_;
+  if (slot.info != &info) {
+    if (!budget.left()) return Placing::Later;
+    const auto size = imageSize(info.encoded);
+    if (!size) return Placing::Failed;
+    slot = {};
+    slot.info = &info;
+    slot.width = std::max(1, size->width);
+    slot.placer = std::make_unique<AtlasPlacer>(atlas_, !info.ok);
+    slot.decoding = renderer_->startDecoding(info.encoded, *slot.placer);
+  }
+  while (budget.left()) {
+    const bool going = slot.decoding->next(std::max(1, kDrawBandTexels / slot.width));
+    const bool held = atlas_.holds(slot.placer->region);
+    if (going && held && !slot.decoding->done()) continue;
+    // Bad bytes fail; room the atlas let go meanwhile is begun again next frame.
+    const Placing placing = !going ? Placing::Failed : held ? Placing::In : Placing::Later;
+    if (placing == Placing::In) adopt(info, *slot.placer);
+    slot = {};
+    return placing;
+  }
+  return Placing::Later;
 }
 
 void Engine::adopt(ImageInfo& info, const AtlasPlacer& placer) {
@@ -418,7 +461,7 @@ void Engine::frame() {
   timers.update();
   audio.update(nowMs_);
   tweens.update();
-  if (aheadNow_.decoding || !ahead_.empty()) decodeAhead();
+  if (!decodeInDraws_ && (aheadNow_.decoding || !ahead_.empty())) decodeAhead({});
 }
 
 // --- output ----------------------------------------------------------------------------
@@ -427,17 +470,23 @@ void Engine::setOutputSize(int pixelWidth, int pixelHeight) {
   viewport_ = Viewport::fit(pixelWidth, pixelHeight);
 }
 
-void Engine::drawScene() {
+bool Engine::drawScene(const WorkBudget& budget) {
   int w = viewport_.pixelWidth, h = viewport_.pixelHeight;
   renderer_->outputSize(w, h);
   if (w != viewport_.pixelWidth || h != viewport_.pixelHeight) setOutputSize(w, h);
   const Affine view{viewport_.scale, 0, 0, viewport_.scale, viewport_.offsetX, viewport_.offsetY};
-  scene_.draw(*stage_, view, w, h);
+  return scene_.draw(*stage_, view, w, h, budget);
 }
 
-void Engine::draw() {
-  drawScene();
+bool Engine::draw(const WorkBudget& budget) {
+  if (!drawScene(budget)) {
+    renderer_->dropFrame();
+    return false;
+  }
   renderer_->endFrame();
+  // What a whole frame leaves of its budget goes into the pictures wanted next.
+  if (budget.bounded() && (aheadNow_.decoding || !ahead_.empty())) decodeAhead(budget);
+  return true;
 }
 
 bool Engine::screenshot(const std::string& path) {

@@ -139,13 +139,19 @@ class Engine {
   // --- output -------------------------------------------------------------------------
   void setOutputSize(int pixelWidth, int pixelHeight);
   const Viewport& viewport() const { return viewport_; }
-  // Draws the stage and presents it; nothing outside the content area is clipped.
-  void draw();
+  // Draws the stage and presents it; nothing outside the content area is clipped. With a bounded
+  // budget, pictures and glyphs go into the atlas only while it lasts: a draw that needs more is
+  // dropped unpresented (false), and the next goes on where it stopped.
+  bool draw(const WorkBudget& budget = {});
+  // Pictures go into the atlas when a draw first shows them, within its budget, rather than when
+  // the game first shows them; for a loop whose draws have bounded budgets.
+  void decodeInDraws(bool inDraws) { decodeInDraws_ = inDraws; }
   // Draws the stage and writes it to a PNG file; false when the backend has no pixels.
   bool screenshot(const std::string& path);
   Renderer& renderer() const { return *renderer_; }
 
-  // An image file, decoded once into the atlas; ok is false when missing or undecodable.
+  // An image file, decoded once into the atlas (once drawn, where the draws decode); ok is false
+  // when missing or undecodable.
   const ImageInfo& image(const std::string& file);
   // A picture the game is about to show: decoded into the atlas ahead of its need, a few rows a
   // frame, so that the frame that first shows it decodes nothing. What is drawn stays the same:
@@ -175,11 +181,13 @@ class Engine {
   void readImage(const std::string& file, ImageInfo& info);
   // The file's bytes into the image; false, having said why, when there are none.
   bool readBytes(const std::string& file, ImageInfo& info);
-  // Decodes read bytes into the atlas now, or says why it cannot.
-  void decodeNow(const std::string& file, ImageInfo& info);
+  // Between frames, as the game shows a picture: room for it in the atlas, and the picture
+  // decoded into it, or where the draws decode, its size from its header; says why it cannot.
+  void takeIn(const std::string& file, ImageInfo& info);
   std::vector<int> picturesOnStage() const;
-  // Pictures asked to be ready: a budget of texels a frame goes into decoding them.
-  void decodeAhead();
+  // Pictures asked to be ready: a budget of texels a frame goes into decoding them, or with a
+  // bounded budget, what is left of it.
+  void decodeAhead(const WorkBudget& budget);
   bool startAhead();
   // Takes what a decoding learnt and where it placed the picture.
   void adopt(ImageInfo& info, const AtlasPlacer& placer);
@@ -190,8 +198,11 @@ class Engine {
   // Decodes the image's bytes into the atlas; the first time, also learns its size and whether
   // it is opaque. False when they do not decode.
   bool placeImage(ImageInfo& info);
+  // A picture a draw shows into the atlas: at once, or within a bounded budget a band at a time,
+  // going on in the next frame's draw where the budget ran out.
+  SceneRenderer::Placing placeForDraw(ImageInfo& info, const WorkBudget& budget);
   void dispatchTouch(const QueuedInput& in);
-  void drawScene();
+  bool drawScene(const WorkBudget& budget = {});
 
   Delivery* platformDelivery_;
   Delivery* delivery_;
@@ -223,6 +234,8 @@ class Engine {
     std::unique_ptr<AtlasPlacer> placer;
     std::unique_ptr<PictureDecoding> decoding;
   } aheadNow_;
+  Ahead drawNow_;  // the one an unfinished draw was decoding
+  bool decodeInDraws_ = false;
 };
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 // Fixed 60 Hz steps out of real time, for backends whose display refresh is anything.
 #pragma once
 
+#include <functional>
+
 namespace eng {
 
 constexpr int kFramesPerSecond = 60;
@@ -37,6 +39,22 @@ class FramePacer {
   double originMs_;
   long long passes_ = 0;
   double dueMs_;
+};
+
+// How long a frame may still spend on work that can wait for the next one: pictures and glyphs
+// going into the atlas. Without a clock there is no bound.
+class WorkBudget {
+ public:
+  WorkBudget() = default;
+  // Until the clock reads untilMs; the clock must outlive the budget.
+  WorkBudget(const std::function<double()>& clock, double untilMs)
+      : clock_(&clock), untilMs_(untilMs) {}
+  bool bounded() const { return clock_ != nullptr; }
+  bool left() const { return !clock_ || (*clock_)() < untilMs_; }
+
+ private:
+  const std::function<double()>* clock_ = nullptr;
+  double untilMs_ = 0;
 };
 
 }  // namespace eng

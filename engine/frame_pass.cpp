@@ -19,14 +19,16 @@ FramePass::FramePass(AppSession& session, FramePassOptions options)
     : engine_(session.engine()),
       runner_(session.script()),
       script_(runner_),
-      options_(std::move(options)) {}
+      options_(std::move(options)) {
+  engine_.decodeInDraws(bounded());
+}
 
 int FramePass::exitCode() const {
   return runner_ ? runner_->exitCode() : 0;
 }
 
 bool FramePass::run(double nowMs) {
-  const bool timed = options_.drawn || (script_ && options_.scriptSliceMs > 0);
+  const bool timed = options_.drawn || bounded() || (script_ && options_.scriptSliceMs > 0);
   const double startMs = timed ? options_.clock() : 0;
   sinceMs_ = startMs;
   if (options_.poll && !options_.poll()) return false;
@@ -35,19 +37,30 @@ bool FramePass::run(double nowMs) {
   if (script_) {
     const bool unseen = static_cast<bool>(options_.unseen);
     if (unseen) options_.unseen(true);
+    bool stepped = false, resumed = false;
     do {
+      if (unfinished_) {
+        draw();
+        resumed = true;
+        continue;
+      }
       ended = !script_->beforeFrame();
       if (ended) break;
       step(unseen ? Drawing::EachFrame : options_.drawing);
+      stepped = true;
     } while (options_.scriptSliceMs > 0 && options_.clock() - startMs < options_.scriptSliceMs);
     if (ended && !options_.scriptEnded) return false;
     if (unseen) {
       options_.unseen(false);
-      engine_.draw();
+      if (!unfinished_) engine_.draw();
     }
-    if (options_.drawing == Drawing::EachPass && !unseen) draw();
+    if (options_.drawing == Drawing::EachPass && !unseen && (stepped || !resumed)) draw();
+  } else if (unfinished_) {
+    draw();
+    restartClock();
   } else {
-    for (int steps = clock_.stepsFor(nowMs); steps > 0; --steps) step(options_.drawing);
+    for (int steps = clock_.stepsFor(nowMs); steps > 0 && !unfinished_; --steps)
+      step(options_.drawing);
     if (options_.drawing == Drawing::EachPass) draw();
   }
   if (ended) {
@@ -63,9 +76,10 @@ void FramePass::step(Drawing drawing) {
 }
 
 void FramePass::draw() {
-  engine_.draw();
+  unfinished_ = !engine_.draw(bounded() ? WorkBudget(options_.clock, sinceMs_ + options_.drawWorkMs)
+                                         : WorkBudget{});
   if (!options_.drawn) return;
-  options_.drawn(options_.clock() - sinceMs_);
+  options_.drawn(options_.clock() - sinceMs_, !unfinished_);
   sinceMs_ = options_.clock();
 }
 

@@ -32,8 +32,9 @@ struct FramePassOptions {
   // closed the program.
   std::function<bool()> poll{};
   // After each frame drawn, with its cost on the clock: from the pass's start, or the frame
-  // before's report, to its draw's end.
-  std::function<void(double ms)> drawn{};
+  // before's report, to its draw's end; whole is false for a draw left unfinished, which shows
+  // nothing.
+  std::function<void(double ms, bool whole)> drawn{};
   // Set, the script's end leaves the game to the player, who plays on, and hears the script's
   // exit status; unset, the script's end ends the run.
   std::function<void(int exitCode)> scriptEnded{};
@@ -42,6 +43,11 @@ struct FramePassOptions {
   // again to be shown, uncounted: a player's frame costs are measured without a slice of
   // frames filling pixels no one sees.
   std::function<void(bool unseen)> unseen{};
+  // Set, a frame's draw puts the pictures and glyphs it shows into the atlas for at most this
+  // long from the frame's start. A draw that needs longer is dropped, the frame before staying on
+  // screen, and the next pass only goes on with it: the game's frames and a script wait (so the
+  // game plays the same) until a draw is whole, and real time does not catch up meanwhile.
+  double drawWorkMs = 0;
 };
 
 // The order of one pass, written down here alone:
@@ -50,7 +56,8 @@ struct FramePassOptions {
 //      frame: one, or as many as the slice holds; without a script, as many fixed frames as real
 //      time asks for;
 //   3. the draw, after every frame (EachFrame) or once after them (EachPass), then its cost; a
-//      script's frames with `unseen` set are each drawn unseen and costed, then shown once;
+//      script's frames with `unseen` set are each drawn unseen and costed, then shown once; a
+//      draw left unfinished (drawWorkMs) is all the next passes do until one is whole;
 //   4. a script that ended and leaves the game to the player says so (scriptEnded).
 // A frame (Engine::frame) is the queued input, a picture that has come, the enter-frame
 // listeners, timers due, sound completions, tweens, and decoding ahead.
@@ -70,6 +77,7 @@ class FramePass {
  private:
   void step(Drawing drawing);
   void draw();
+  bool bounded() const { return options_.drawWorkMs > 0; }
 
   Engine& engine_;
   ScriptRunner* const runner_;
@@ -77,6 +85,7 @@ class FramePass {
   FramePassOptions options_;
   FrameClock clock_;
   double sinceMs_ = 0;  // where the cost of the next frame drawn starts
+  bool unfinished_ = false;  // the last draw ran out of its budget
 };
 
 }  // namespace eng

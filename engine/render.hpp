@@ -86,6 +86,8 @@ class Renderer {
   // Writes what has been drawn since beginFrame to a PNG file; false when it cannot.
   virtual bool saveScreenshot(const std::string& path) = 0;
   virtual void endFrame() = 0;  // presents
+  // Forgets the frame begun, unpresented: the display keeps the frame before.
+  virtual void dropFrame() {}
 };
 
 }  // namespace eng

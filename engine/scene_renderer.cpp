@@ -112,15 +112,22 @@ void SceneRenderer::forEachPiece(const DrawItem& item, Draw draw) const {
   }
 }
 
-void SceneRenderer::emitImage(const DrawItem& item) {
+bool SceneRenderer::emitImage(const DrawItem& item, const WorkBudget& budget) {
   const Node& n = *item.node;
-  if (!n.image_ || !n.image_->ok || n.width == 0 || n.height == 0) return;
+  // Not decoded yet is drawable, from its bytes; failed to decode or still on its way is not.
+  if (!n.image_ || (!n.image_->ok && n.image_->encoded.empty()) || n.width == 0 || n.height == 0)
+    return true;
   ImageInfo& info = *n.image_;
   // The atlas may have let the picture go since it was last drawn: it goes back in from its bytes.
-  if (!atlas_.holds(info.region) && !placeImage_(info)) {
-    info.ok = false;
-    report("an image no longer decodes; it is not drawn");
-    return;
+  if (!atlas_.holds(info.region)) {
+    const Placing placing = placeImage_(info, budget);
+    if (placing == Placing::Later) return false;
+    if (placing == Placing::Failed) {
+      info.ok = false;
+      info.encoded.clear();
+      report("an image does not decode; it is not drawn");
+      return true;
+    }
   }
   atlas_.drawn(info.region);
   Color c = n.fillColor;
@@ -132,6 +139,7 @@ void SceneRenderer::emitImage(const DrawItem& item) {
     emitQuad(r.texture, Quad::of(item.m, left, top, width, height), c, u(left), v(top),
              u(left + width), v(top + height));
   });
+  return true;
 }
 
 void SceneRenderer::emitShape(const DrawItem& item) {
@@ -185,15 +193,16 @@ void SceneRenderer::emitShape(const DrawItem& item) {
   }
 }
 
-void SceneRenderer::emitText(const Node& n, const Affine& m, float alpha) {
-  if (n.lines_.empty()) return;
+bool SceneRenderer::emitText(const Node& n, const Affine& m, float alpha,
+                             const WorkBudget& budget) {
+  if (n.lines_.empty()) return true;
   Color c = n.fillColor;
   c.a *= alpha;
-  if (c.a <= 0) return;
+  if (c.a <= 0) return true;
   // Rasterize at the size the text covers on the output, so it stays sharp when scaled.
   const float outputScale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
   const int pixelSize = static_cast<int>(std::lround(n.layoutSize_ * outputScale));
-  if (pixelSize <= 0) return;
+  if (pixelSize <= 0) return true;
   const float toContent = n.layoutSize_ / static_cast<float>(pixelSize);
   const float ascent = fonts_.ascent(n.font_, n.layoutSize_);
   const auto glyphs = [&](const Color& color, float outline) {
@@ -204,21 +213,24 @@ void SceneRenderer::emitText(const Node& n, const Affine& m, float alpha) {
       if (n.align_ == Align::Right) pen += n.width - line.width;
       const float baseline = lineTop + ascent;
       for (const PlacedGlyph& placed : line.glyphs) {
-        const Fonts::Glyph& g = fonts_.glyph(atlas_, n.font_, pixelSize, placed, outline);
-        if (g.empty) continue;
-        const Quad q = Quad::of(m, pen + placed.x + g.x0 * toContent, baseline + g.y0 * toContent,
-                                (g.x1 - g.x0) * toContent, (g.y1 - g.y0) * toContent);
-        const AtlasRegion& r = g.region;
+        const Fonts::Glyph* g = fonts_.glyph(atlas_, n.font_, pixelSize, placed, outline, budget);
+        if (!g) return false;
+        if (g->empty) continue;
+        const Quad q = Quad::of(m, pen + placed.x + g->x0 * toContent, baseline + g->y0 * toContent,
+                                (g->x1 - g->x0) * toContent, (g->y1 - g->y0) * toContent);
+        const AtlasRegion& r = g->region;
         emitQuad(r.texture, q, color, r.u0, r.v0, r.u1, r.v1);
       }
       lineTop += n.lineHeight_;
     }
+    return true;
   };
   // The outline is the glyphs at eight offsets around them, each glyph's eight in one picture.
   Color outline = n.strokeColor;
   outline.a *= alpha;
-  if (n.strokeWidth > 0 && outline.a > 0) glyphs(outline, n.strokeWidth / toContent);
-  glyphs(c, 0);
+  if (n.strokeWidth > 0 && outline.a > 0 && !glyphs(outline, n.strokeWidth / toContent))
+    return false;
+  return glyphs(c, 0);
 }
 
 namespace {
@@ -423,9 +435,12 @@ void SceneRenderer::addOpaqueParts(const DrawItem& item, const ImageInfo& info) 
   }
 }
 
-void SceneRenderer::draw(const Node& stage, const Affine& view, int pixelWidth, int pixelHeight) {
+bool SceneRenderer::draw(const Node& stage, const Affine& view, int pixelWidth, int pixelHeight,
+                         const WorkBudget& budget) {
   renderer_.beginFrame();
-  atlas_.beginFrame();
+  // An unfinished frame goes on: what it drew so far counts, and nothing it holds goes.
+  if (!unfinished_) atlas_.beginFrame();
+  unfinished_ = false;
   outputArea_ = {0, 0, pixelWidth, pixelHeight};
   items_.clear();
   clips_.clear();
@@ -440,15 +455,19 @@ void SceneRenderer::draw(const Node& stage, const Affine& view, int pixelWidth, 
       renderer_.setClip(clip >= 0 ? &clips_[static_cast<std::size_t>(clip)] : nullptr);
     }
     const Node& n = *item.node;
-    if (n.kind() == Kind::Image)
-      emitImage(item);
-    else if (n.kind() == Kind::Text)
-      emitText(n, item.m, item.alpha);
-    else
-      emitShape(item);
+    const bool in = n.kind() == Kind::Image  ? emitImage(item, budget)
+                    : n.kind() == Kind::Text ? emitText(n, item.m, item.alpha, budget)
+                                             : (emitShape(item), true);
+    if (!in) {
+      unfinished_ = true;
+      vertices_.clear();
+      indices_.clear();
+      break;
+    }
   }
-  flush();
+  if (!unfinished_) flush();
   if (clip >= 0) renderer_.setClip(nullptr);
+  return !unfinished_;
 }
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 
 #include "engine/atlas.hpp"
 #include "engine/display.hpp"
+#include "engine/frame_clock.hpp"
 #include "engine/render.hpp"
 #include "engine/text.hpp"
 
@@ -14,14 +15,19 @@ namespace eng {
 
 class SceneRenderer {
  public:
-  // Puts a picture the atlas has let go back in; false when it no longer decodes.
-  using PlaceImage = std::function<bool(ImageInfo&)>;
+  // Puts a picture the atlas does not hold (let go, or never decoded) into it, as far as the
+  // budget goes.
+  enum class Placing { In, Later, Failed };
+  using PlaceImage = std::function<Placing(ImageInfo&, const WorkBudget&)>;
 
   SceneRenderer(Renderer& renderer, Atlas& atlas, Fonts& fonts, PlaceImage placeImage);
 
   // Begins a frame of the renderer and draws the tree into it under view, on an output of that
-  // many pixels; the frame is left for the caller to present or photograph.
-  void draw(const Node& stage, const Affine& view, int pixelWidth, int pixelHeight);
+  // many pixels; the frame is left for the caller to present or photograph. False when a picture
+  // or glyph did not go into the atlas within the budget: the frame is unfinished, for the
+  // caller to drop, and the next draw goes on with what is left as the same frame of the atlas.
+  bool draw(const Node& stage, const Affine& view, int pixelWidth, int pixelHeight,
+            const WorkBudget& budget = {});
 
  private:
   // One object to draw, as the tree walk finds it, back to front.
@@ -54,8 +60,9 @@ class SceneRenderer {
   template <typename Draw>
   void forEachPiece(const DrawItem& item, Draw draw) const;
   void emitShape(const DrawItem& item);
-  void emitText(const Node& node, const Affine& m, float alpha);
-  void emitImage(const DrawItem& item);
+  // False when the budget ran out before it was in the atlas.
+  bool emitText(const Node& node, const Affine& m, float alpha, const WorkBudget& budget);
+  bool emitImage(const DrawItem& item, const WorkBudget& budget);
 
   Renderer& renderer_;
   Atlas& atlas_;
@@ -77,6 +84,7 @@ class SceneRenderer {
   std::vector<Cover> covers_;
   std::vector<Box> pieces_;
   IntRect outputArea_{0, 0, 960, 640};
+  bool unfinished_ = false;  // the last draw ran out of budget
 };
 
 }  // namespace eng

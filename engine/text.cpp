@@ -376,13 +376,14 @@ void outlineCoverage(const std::vector<std::uint8_t>& coverage, int w, int h, fl
 
 }  // namespace
 
-const Fonts::Glyph& Fonts::glyph(Atlas& atlas, const std::string& font, int pixelSize,
-                                 const PlacedGlyph& placed, float outline) {
+const Fonts::Glyph* Fonts::glyph(Atlas& atlas, const std::string& font, int pixelSize,
+                                 const PlacedGlyph& placed, float outline,
+                                 const WorkBudget& budget) {
   static const Glyph kNone;
   const std::uint32_t cp = placed.codepoint;
   Face* f = face(font);
   if (f && placed.fallback) f = face(f->fallback);
-  if (!f || pixelSize <= 0) return kNone;
+  if (!f || pixelSize <= 0) return &kNone;
   // An atlas emptied since has let every glyph go; they go back in as they are drawn.
   if (atlas_ != &atlas || filling_ != atlas.filling()) {
     atlas_ = &atlas;
@@ -397,8 +398,9 @@ const Fonts::Glyph& Fonts::glyph(Atlas& atlas, const std::string& font, int pixe
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) {
     atlas.drawn(it->second.region);
-    return it->second;
+    return &it->second;
   }
+  if (!budget.left()) return nullptr;
 
   Glyph g;
   const float scale = f->scale(static_cast<float>(pixelSize));
@@ -437,7 +439,7 @@ const Fonts::Glyph& Fonts::glyph(Atlas& atlas, const std::string& font, int pixe
     g.y1 = static_cast<float>(y1);
     g.empty = g.region.texture == 0;
   }
-  return glyphs_.emplace(key, g).first->second;
+  return &glyphs_.emplace(key, g).first->second;
 }
 
 }  // namespace eng

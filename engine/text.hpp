@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/atlas.hpp"
+#include "engine/frame_clock.hpp"
 
 namespace eng {
 
@@ -69,8 +70,9 @@ class Fonts {
   // and counts it as drawn in this frame. With an outline reach
   // (in pixels) it is the glyph's outline instead: the glyph drawn at eight offsets that far
   // around it, in one picture, so an outlined text costs two quads a glyph rather than nine.
-  const Glyph& glyph(Atlas& atlas, const std::string& font, int pixelSize,
-                     const PlacedGlyph& placed, float outline = 0);
+  // Null when it is not in the atlas and the budget is spent.
+  const Glyph* glyph(Atlas& atlas, const std::string& font, int pixelSize,
+                     const PlacedGlyph& placed, float outline = 0, const WorkBudget& budget = {});
   // Places the glyphs of one line and returns its width; glyphs may be null.
   float layoutLine(const std::string& font, float size, std::string_view text,
                    std::vector<PlacedGlyph>* glyphs);

@@ -229,7 +229,7 @@ TEST_F(EngineTest, AStandInDrawsACodePointTheFontLacksOnItsOwnPixelGrid) {
   // At 16 pixels a cell is 2 of them: the picture is the cells, each pixel wholly ink or clear.
   TexelRecorder pages;
   eng::Atlas atlas(pages);
-  const auto g = engine().fonts.glyph(atlas, game::mainFont, 16, glyphs[1]);
+  const auto g = *engine().fonts.glyph(atlas, game::mainFont, 16, glyphs[1]);
   ASSERT_FALSE(g.empty);
   EXPECT_EQ(g.x0, 2);
   EXPECT_EQ(g.y0, -8);
@@ -293,8 +293,8 @@ TEST_F(EngineTest, AnOutlinedTextDrawsTwoQuadsAGlyph) {
   eng::NullRenderer pages;
   eng::Atlas atlas(pages);
   const eng::PlacedGlyph a{'A', 0};
-  const auto fill = engine().fonts.glyph(atlas, game::mainFont, 30, a);
-  const auto ring = engine().fonts.glyph(atlas, game::mainFont, 30, a, 3);
+  const auto fill = *engine().fonts.glyph(atlas, game::mainFont, 30, a);
+  const auto ring = *engine().fonts.glyph(atlas, game::mainFont, 30, a, 3);
   EXPECT_EQ(fill.x0 - ring.x0, 4);
   EXPECT_EQ(ring.y1 - fill.y1, 4);
   EXPECT_NE(fill.region.u0, ring.region.u0);

@@ -110,7 +110,7 @@ TEST(FramePass, AScriptRunsAFrameAPassOrASliceFullAndEachIsDrawnAsAsked) {
     std::vector<double> costs;
     LoggedRun run("frames 6\n", {.drawing = c.drawing,
                                  .scriptSliceMs = c.sliceMs,
-                                 .drawn = [&costs](double ms) { costs.push_back(ms); }});
+                                 .drawn = [&costs](double ms, bool) { costs.push_back(ms); }});
     EXPECT_EQ(run.passes(), c.passes);
     EXPECT_EQ(run.log.events, c.events);
     EXPECT_EQ(run.pass->exitCode(), 0);
@@ -148,7 +148,7 @@ TEST(FramePass, AScriptsFramesDrawnUnseenAreEachCostedAndTheLastIsShownUncounted
   LoggedRun* running = nullptr;
   LoggedRun run("frames 6\n",
                 {.scriptSliceMs = 3,
-                 .drawn = [&costs](double ms) { costs.push_back(ms); },
+                 .drawn = [&costs](double ms, bool) { costs.push_back(ms); },
                  .scriptEnded =
                      [&](int exitCode) {
                        heard = exitCode;

@@ -26,6 +26,10 @@ constexpr const char* kCanvas = "#canvas";
 constexpr int kMouseTouch = 0;  // the mouse is one finger; real fingers count from 1
 // A script runs flat out, but hands the page back often enough that it stays responsive.
 constexpr double kScriptSliceMs = 12;
+// What a frame may spend on pictures and glyphs coming into the atlas before it leaves the rest
+// to the next: with the draw itself, well inside a frame on a slow phone. The display keeps the
+// frame before meanwhile, and the game waits for it.
+constexpr double kDrawWorkMs = 8;
 
 // The engine's name of a key (a DOM key value), "" for keys the game never reads.
 std::string keyName(const std::string& key) {
@@ -57,9 +61,10 @@ class BrowserApp {
                        .scriptSliceMs = kScriptSliceMs,
                        .clock = emscripten_get_now,
                        .poll = [this] { return fitCanvas(); },
-                       .drawn = [this](double ms) { drawn(ms); },
+                       .drawn = [this](double ms, bool whole) { drawn(ms, whole); },
                        .scriptEnded = rvh_page_script_ended,
                        .unseen = [this](bool unseen) { renderer_.setUnseen(unseen); },
+                       .drawWorkMs = kDrawWorkMs,
                    });
   }
 
@@ -106,8 +111,8 @@ class BrowserApp {
     return true;
   }
 
-  void drawn(double costMs) {
-    if (!drawn_) {
+  void drawn(double costMs, bool whole) {
+    if (!drawn_ && whole) {
       drawn_ = true;
       rvh_page_first_frame();
     }

@@ -48,15 +48,15 @@ class PngBands final : public PictureDecoding {
         channels_(channels),
         stride_(static_cast<std::size_t>(width) * channels + 1),
         idat_(std::move(idat)),
-        raw_(stride_ * static_cast<std::size_t>(height)) {
+        raw_(new unsigned char[stride_ * static_cast<std::size_t>(height)]) {
     // stb reads zeros past the end; what it reads of the guard beyond its look-ahead of four
     // bytes tells a stream cut short.
     compressedEnd_ = idat_.size();
     idat_.resize(idat_.size() + kGuard);
     zlib_.zbuffer = idat_.data();
     zlib_.zbuffer_end = idat_.data() + idat_.size();
-    zlib_.zout_start = zlib_.zout = reinterpret_cast<char*>(raw_.data());
-    zlib_.zout_end = zlib_.zout_start + raw_.size();
+    zlib_.zout_start = zlib_.zout = reinterpret_cast<char*>(raw_.get());
+    zlib_.zout_end = zlib_.zout_start + stride_ * static_cast<std::size_t>(height);
     zlib_.z_expandable = 0;
   }
 
@@ -68,14 +68,14 @@ class PngBands final : public PictureDecoding {
       if (failed_) return false;
     }
     const int until = rows >= height_ - rows_ ? height_ : rows_ + rows;
-    failed_ = !inflateTo(raw_.data() + stride_ * static_cast<std::size_t>(until)) ||
+    failed_ = !inflateTo(raw_.get() + stride_ * static_cast<std::size_t>(until)) ||
               zlib_.zbuffer > idat_.data() + compressedEnd_ + 4;
     if (failed_) return false;
     const std::size_t width = stride_ - 1;
     band_.resize(width * static_cast<std::size_t>(until - rows_));
     for (int y = rows_; y < until && !failed_; ++y) {
       unsigned char* out = band_.data() + width * static_cast<std::size_t>(y - rows_);
-      failed_ = !unfilter(raw_.data() + stride_ * static_cast<std::size_t>(y), out,
+      failed_ = !unfilter(raw_.get() + stride_ * static_cast<std::size_t>(y), out,
                           y == rows_ ? above_.data() : out - width);
     }
     if (failed_) return false;
@@ -185,7 +185,8 @@ class PngBands final : public PictureDecoding {
   static constexpr std::size_t kGuard = 8;
   std::vector<unsigned char> idat_;
   std::size_t compressedEnd_ = 0;
-  std::vector<unsigned char> raw_;   // the inflated rows, still filtered
+  // The inflated rows, still filtered; left unset, as they are written before they are read.
+  std::unique_ptr<unsigned char[]> raw_;
   std::vector<unsigned char> band_;  // the rows of the band, unfiltered
   std::vector<unsigned char> above_ = std::vector<unsigned char>(stride_ - 1);  // zeros first
   stbi__zbuf zlib_{};

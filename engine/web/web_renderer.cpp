@@ -146,6 +146,7 @@ void WebRenderer::restore() {
   setUp();
   for (Texture& t : textures_) {
     if (t.width == 0) continue;
+    // Rows never written are see-through.
     t.rgba.resize(static_cast<std::size_t>(t.width) * t.height * 4);
     t.name = upload(t.width, t.height, t.rgba.data());
   }
@@ -214,13 +215,19 @@ void WebRenderer::updateTexture(TextureId id, const IntRect& area, const std::ui
   if (area.x < 0 || area.y < 0 || area.x + area.w > t.width || area.y + area.h > t.height) return;
   // The page keeps its pixels, to be uploaded again should the browser lose the context. A
   // picture with a texture of its own comes in whole rows from the top: its copy grows by them,
-  // never cleared first.
+  // never cleared first. An atlas page's copy reaches down only as far as rows were written to
+  // it, as the packer fills it from the top: emptying a page costs no clearing of all of it.
   const std::size_t row = static_cast<std::size_t>(area.w) * 4;
   const std::size_t whole = static_cast<std::size_t>(t.width) * t.height * 4;
+  const std::size_t reach = static_cast<std::size_t>(area.y + area.h) * t.width * 4;
   const bool below =
       area.x == 0 && area.w == t.width && static_cast<std::size_t>(area.y) * row == t.rgba.size();
   if (below && t.rgba.empty()) t.rgba.reserve(whole);
-  if (!below) t.rgba.resize(whole);
+  if (!below && t.rgba.size() < reach) {
+    if (reach > t.rgba.capacity())
+      t.rgba.reserve(std::min(whole, std::max(reach, 2 * t.rgba.capacity())));
+    t.rgba.resize(reach);
+  }
   for (int y = 0; y < area.h; ++y) {
     const std::uint8_t* from = rgba + static_cast<std::ptrdiff_t>(y) * pitch;
     if (below)
@@ -258,8 +265,6 @@ void WebRenderer::beginFrame() {
   } else {
     glDisable(GL_SCISSOR_TEST);
   }
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
   glUniform2f(scaleUniform_, 2.0f / static_cast<float>(width_ > 0 ? width_ : 1),
               -2.0f / static_cast<float>(height_ > 0 ? height_ : 1));
 }
@@ -283,6 +288,8 @@ void WebRenderer::drawTriangles(TextureId id, const Vertex* vertices, int vertex
 }
 
 void WebRenderer::endFrame() {
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
   if (!batches_.empty()) {
     stream(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(Vertex), vertexBytes_);
     stream(GL_ELEMENT_ARRAY_BUFFER, indices_.data(), indices_.size() * sizeof(GLuint), indexBytes_);
@@ -298,6 +305,12 @@ void WebRenderer::endFrame() {
                      reinterpret_cast<const void*>(b.firstIndex * sizeof(GLuint)));
     }
   }
+  vertices_.clear();
+  indices_.clear();
+  batches_.clear();
+}
+
+void WebRenderer::dropFrame() {
   vertices_.clear();
   indices_.clear();
   batches_.clear();

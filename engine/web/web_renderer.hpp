@@ -44,8 +44,10 @@ class WebRenderer : public Renderer {
                      int indexCount) override;
   // The page shows the canvas itself; a file in the browser's memory would reach no one.
   bool saveScreenshot(const std::string&) override { return false; }
-  // Uploads the frame's vertices and indices once, then draws each batch's range.
+  // Clears, uploads the frame's vertices and indices once, then draws each batch's range: till
+  // then the frame has touched no pixel, so a dropped one leaves the page showing the one before.
   void endFrame() override;
+  void dropFrame() override;
 
  private:
   // A texture with its pixels, so it can be made again; a width of 0 marks a free id.
