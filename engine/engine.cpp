@@ -27,10 +27,9 @@ Engine::Engine(const EngineConfig& config)
       delivery_(platformDelivery_),
       renderer_(config.renderer),
       atlas_(*config.renderer),
-      scene_(*config.renderer, atlas_, fonts,
-             [this](ImageInfo& info, const WorkBudget& budget) {
-               return placeForDraw(info, budget);
-             }),
+      scene_(
+          *config.renderer, atlas_, fonts,
+          [this](ImageInfo& info, const WorkBudget& budget) { return placeForDraw(info, budget); }),
       mixer_(config.mixer),
       platform_(config.platform),
       stage_(std::make_shared<Node>(&fonts, Kind::Group)) {
@@ -282,7 +281,6 @@ SceneRenderer::Placing Engine::placeForDraw(ImageInfo& info, const WorkBudget& b
   // The one on its way in ahead, or the one an unfinished frame began, goes on.
   Ahead& slot = aheadNow_.info == &info ? aheadNow_ : drawNow_;
   if (slot.info != &info) {
-    if (!budget.left()) return Placing::Later;
     const auto size = imageSize(info.encoded);
     if (!size) return Placing::Failed;
     slot = {};

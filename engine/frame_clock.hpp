@@ -50,11 +50,18 @@ class WorkBudget {
   WorkBudget(const std::function<double()>& clock, double untilMs)
       : clock_(&clock), untilMs_(untilMs) {}
   bool bounded() const { return clock_ != nullptr; }
-  bool left() const { return !clock_ || (*clock_)() < untilMs_; }
+  // Whether one more piece of such work may go on now. The first piece asked for always may, so
+  // that a draw left unfinished gets on however little of its frame was left.
+  bool left() const {
+    const bool first = !asked_;
+    asked_ = true;
+    return first || !clock_ || (*clock_)() < untilMs_;
+  }
 
  private:
   const std::function<double()>* clock_ = nullptr;
   double untilMs_ = 0;
+  mutable bool asked_ = false;
 };
 
 }  // namespace eng

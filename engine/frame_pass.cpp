@@ -77,7 +77,7 @@ void FramePass::step(Drawing drawing) {
 
 void FramePass::draw() {
   unfinished_ = !engine_.draw(bounded() ? WorkBudget(options_.clock, sinceMs_ + options_.drawWorkMs)
-                                         : WorkBudget{});
+                                        : WorkBudget{});
   if (!options_.drawn) return;
   options_.drawn(options_.clock() - sinceMs_, !unfinished_);
   sinceMs_ = options_.clock();

@@ -4,8 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -674,6 +676,46 @@ TEST(DecodeAheadTest, NothingDrawnLatelyMakesRoomForAPictureAhead) {
   engine->newImage(nullptr, "images/tb.jpg");
   engine->draw();
   EXPECT_EQ(renderer.decoded("images/tb.jpg"), 1);
+}
+
+// Where the draws decode, with a budget that lets only a draw's first piece of work through: the
+// picture goes in a band a draw and its outlined text a glyph a draw, each unfinished draw is
+// dropped, and the whole one draws what a draw that decodes everything at once draws.
+TEST(DecodeInDrawsTest, APictureAndATextGoInAPieceADrawAndDrawAsIfAtOnce) {
+  const auto scene = [](eng::Engine& engine) {
+    engine.fonts.add("Main", engine.files.resourcePath("fonts/Silkscreen-Bold.ttf"));
+    engine.newImage(nullptr, "images/bg.png", 100, 100);
+    auto text = engine.newText(nullptr, {.text = "Sell", .font = "Main", .fontSize = 30});
+    text->strokeWidth = 2;
+  };
+  const auto textured = [](const AtlasRecorder& r) {
+    std::vector<std::array<float, 4>> all;
+    for (const eng::Vertex& v : r.textured) all.push_back({v.x, v.y, v.u, v.v});
+    return all;
+  };
+  AtlasRecorder atOnce;
+  eng::NullMixer mixer;
+  const auto reference = drawingEngine(atOnce, mixer);
+  scene(*reference);
+  ASSERT_TRUE(reference->draw());
+
+  AtlasRecorder renderer;
+  const auto engine = drawingEngine(renderer, mixer);
+  engine->decodeInDraws(true);
+  scene(*engine);
+  EXPECT_EQ(renderer.decoded("images/bg.png"), 0) << "shown, not yet decoded";
+  EXPECT_EQ(engine->image("images/bg.png").width, 2333) << "its size from its header";
+  double now = 0;
+  const std::function<double()> clock = [&now] { return now += 1; };
+  int dropped = 0;
+  while (!engine->draw(eng::WorkBudget(clock, now)) && dropped < 200) ++dropped;
+  // 425 rows of 2333 texels in bands, then "Sell" twice: its outline, then its fill.
+  EXPECT_GE(dropped, 4 + 8);
+  EXPECT_LT(dropped, 200);
+  EXPECT_LE(renderer.mostRows, 64);
+  EXPECT_EQ(renderer.decoded("images/bg.png"), 1) << "one decoding, taken up again each draw";
+  EXPECT_EQ(renderer.area, atOnce.area);
+  EXPECT_EQ(textured(renderer), textured(atOnce));
 }
 
 TEST(DrawTest, ARendererWithSmallTexturesGetsSmallPages) {

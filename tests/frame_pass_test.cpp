@@ -20,16 +20,18 @@ namespace {
 namespace fs = std::filesystem;
 
 // What a run did, in order: "p" the backend's events, "k" a key handled, "f" a frame's tick,
-// "d" a frame presented.
+// "d" a frame presented, "x" one dropped unfinished.
 struct Log {
   std::string events;
-  double nowMs = 0;  // the run's clock, which each frame moves on by a millisecond
+  double nowMs = 0;    // the run's clock, which each frame moves on by a millisecond
+  double perRead = 0;  // and each reading of it by this much
 };
 
 class PresentingRenderer : public eng::NullRenderer {
  public:
   explicit PresentingRenderer(Log& log) : log_(log) {}
   void endFrame() override { log_.events += "d"; }
+  void dropFrame() override { log_.events += "x"; }
 
  private:
   Log& log_;
@@ -61,7 +63,7 @@ class LoggedRun {
     };
     testing::internal::CaptureStderr();  // a failing script says why
     session_ = std::make_unique<eng::AppSession>(app, game, renderer_, mixer_, "headless");
-    options.clock = [this] { return log.nowMs; };
+    options.clock = [this] { return log.nowMs += log.perRead; };
     pass = std::make_unique<eng::FramePass>(*session_, std::move(options));
   }
   ~LoggedRun() {
@@ -190,6 +192,34 @@ TEST(FramePass, WithoutAScriptTheBackendsEventsComeFirstAndRealTimeAsksForTheFra
   EXPECT_FALSE(run.pass->run(60050));
   EXPECT_EQ(run.log.events, "p");
   EXPECT_EQ(run.pass->exitCode(), 0);
+}
+
+// With the draws' work bounded, a frame that shows three pictures at once gets one in a draw
+// (the time is up at every look but a draw's first): two draws are dropped, the frame before
+// staying on screen, and no frame of the game or the script runs until the third is whole.
+TEST(FramePass, ADrawOutOfTimeIsDroppedAndTheGameWaitsForAWholeOne) {
+  const auto showPicturesOnFrameTwo = [](LoggedRun& run) {
+    run.log.perRead = 1;
+    run.engine().enterFrame.add([&run, frames = 0]() mutable {
+      if (++frames != 2) return;
+      for (const char* file : {"images/bg.png", "images/sky2.jpg", "images/title.jpg"})
+        run.engine().newImage(nullptr, file);
+    });
+  };
+  {
+    std::vector<bool> whole;
+    LoggedRun run("frames 4\n",
+                  {.drawn = [&whole](double, bool w) { whole.push_back(w); }, .drawWorkMs = 0.5});
+    showPicturesOnFrameTwo(run);
+    EXPECT_EQ(run.passes(), 6);
+    EXPECT_EQ(run.log.events, "fdfxxdfdfd");
+    EXPECT_EQ(whole, (std::vector<bool>{true, false, false, true, true, true}));
+  }
+  // Real time does not catch up the frames the wait took.
+  LoggedRun run("", {.drawWorkMs = 0.5});
+  showPicturesOnFrameTwo(run);
+  for (double now : {0, 17, 34, 51, 68, 85}) ASSERT_TRUE(run.pass->run(now));
+  EXPECT_EQ(run.log.events, "fdfxxdfdfd");
 }
 
 }  // namespace
