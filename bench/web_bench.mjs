@@ -3,10 +3,13 @@
 // costs the page (the game's frames and the draw, by performance.now) while driving and during
 // a mob-car attack on the weapons screen, against the 16.67 ms budget, with the buffer uploads
 // and draw calls those frames make; then the whole-game replay in the page with the CPU at full
-// speed and slowed four times, its slowest frames with what was on screen. A scripted page runs
-// its game frames in slices of 12 ms a display frame and draws each (unseen but the last), and it
-// reports each game frame's own step and draw: what that frame would cost a player.
-// Usage: node bench/web_bench.mjs [BUILD_DIR]   (default build-web)
+// speed and slowed four times, its slowest frames with what was on screen, and the frames that
+// kept the one before on screen while pictures went in. A scripted page runs its game frames in
+// slices of 12 ms a display frame and draws each (unseen but the last), and it reports each game
+// frame's own step and draw: what that frame would cost a player.
+// Usage: node bench/web_bench.mjs [BUILD_DIR]   (default build-web); the README's figures come from
+// chromium held to two cores (taskset -c N,M): the page's own, and one for the software GL and the
+// browser's other processes, as a phone's GPU works beside its CPU.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -160,7 +163,11 @@ async function replayInPage(rate) {
   await cdp.send('Emulation.setCPUThrottlingRate', { rate });
   await page.goto(site + 'index.html?script=/bench/whole_game.script&seed=1');
   await page.waitForFunction(() => window.rvhScriptExit !== undefined, null, { timeout: 3_600_000, polling: 1000 });
-  const result = await page.evaluate(() => ({ exit: window.rvhScriptExit, ...window.rvhWholeGame }));
+  const result = await page.evaluate(() => ({
+    exit: window.rvhScriptExit,
+    held: window.rvhHeldFrames || { frames: 0, longest: 0 },
+    ...window.rvhWholeGame,
+  }));
   await context.close();
   return result;
 }
@@ -171,6 +178,8 @@ for (const rate of [1, 4]) {
   const missed = worst.ms > BUDGET_MS ? '  MISSED' : '';
   row(`whole game in the page, CPU ${rate}x: worst frame`, ms(worst.ms), `<= ${ms(BUDGET_MS)}${missed}`);
   row('  frames over budget', `${g.over} of ${g.frames}`, '0');
+  // A frame whose pictures are still going in leaves the one before on screen, the game waiting.
+  row('  frames that kept the one before / longest wait', `${g.held.frames} / ${g.held.longest}`, '(none set)');
   console.log(`  script exit ${g.exit}; the slowest, by game frame, with what was on screen:`);
   for (const f of g.slowest) console.log(`    ${ms(f.ms).padStart(10)}  frame ${String(f.frame).padStart(6)}  "${f.screen}"`);
   const by = Object.entries(g.overBy).sort((a, b) => b[1] - a[1]);

@@ -410,9 +410,17 @@ var LibraryRvh = {
     if (typeof window === 'object') window.rvhScriptExit = code;
   },
 
-  // The last few seconds of frame costs, for the page's own measurements.
+  // The last few seconds of frame costs, for the page's own measurements, and the frames that
+  // left the one before on screen while pictures went in: how many, and the longest run of them.
   rvh_page_frame_cost__deps: ['$RVH'],
-  rvh_page_frame_cost: function (ms) {
+  rvh_page_frame_cost: function (ms, whole) {
+    var held = window.rvhHeldFrames || (window.rvhHeldFrames = { frames: 0, run: 0, longest: 0 });
+    if (whole) {
+      held.run = 0;
+    } else {
+      ++held.frames;
+      held.longest = Math.max(held.longest, ++held.run);
+    }
     var costs = RVH.frameCosts;
     costs.push(ms);
     if (costs.length > 1200) costs.splice(0, costs.length - 600);

@@ -116,7 +116,10 @@ class BrowserApp {
       drawn_ = true;
       rvh_page_first_frame();
     }
-    rvh_page_frame_cost(costMs);
+    rvh_page_frame_cost(costMs, whole ? 1 : 0);
+    // Outside the frame's cost: a display does a frame's GL work before the next frame, but
+    // hundreds of unseen frames in a row would pile theirs onto whichever frame it makes wait.
+    renderer_.finishUnseen();
   }
 
   // CSS pixels on the canvas to content units.

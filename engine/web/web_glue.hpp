@@ -37,7 +37,7 @@ int rvh_page_portrait();
 void rvh_page_canvas_origin(double* left, double* top);
 void rvh_page_first_frame();
 void rvh_page_script_ended(int exitCode);
-void rvh_page_frame_cost(double ms);
+void rvh_page_frame_cost(double ms, int whole);
 
 // What the page still brings after the first frame, by the full path a file is opened by
 // (/resources/images/bg.png): 1 while that file is still to come; how many are; how many of

@@ -24,6 +24,10 @@ class WebRenderer : public Renderer {
   // Frames drawn while unseen cost the page what any frame does, but reach no pixel: a scripted
   // run draws every game frame, while the display shows one of them.
   void setUnseen(bool unseen) { unseen_ = unseen; }
+  // Waits until the browser has done what the GL calls of an unseen frame asked.
+  void finishUnseen() {
+    if (unseen_) glFinish();
+  }
   // Builds every GL object and texture again after the browser gave back a lost context (a
   // phone may take it while the page is in the background).
   void restore();
