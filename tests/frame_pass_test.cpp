@@ -215,6 +215,17 @@ TEST(FramePass, ADrawOutOfTimeIsDroppedAndTheGameWaitsForAWholeOne) {
     EXPECT_EQ(run.log.events, "fdfxxdfdfd");
     EXPECT_EQ(whole, (std::vector<bool>{true, false, false, true, true, true}));
   }
+  {
+    // Unseen, the pass's last frame is shown only once it is whole.
+    LoggedRun* running = nullptr;
+    LoggedRun run("frames 4\n",
+                  {.unseen = [&](bool unseen) { running->log.events += unseen ? "(" : ")"; },
+                   .drawWorkMs = 0.5});
+    running = &run;
+    showPicturesOnFrameTwo(run);
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(run.pass->run(0));
+    EXPECT_EQ(run.log.events, "(fd)d(fx)(x)(d)d(fd)d(fd)d");
+  }
   // Real time does not catch up the frames the wait took.
   LoggedRun run("", {.drawWorkMs = 0.5});
   showPicturesOnFrameTwo(run);
