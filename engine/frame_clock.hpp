@@ -46,22 +46,23 @@ class FramePacer {
 class WorkBudget {
  public:
   WorkBudget() = default;
-  // Until the clock reads untilMs; the clock must outlive the budget.
-  WorkBudget(const std::function<double()>& clock, double untilMs)
-      : clock_(&clock), untilMs_(untilMs) {}
+  // Until the clock reads untilMs; the clock must outlive the budget. Sure: the first piece asked
+  // for goes on whatever the clock says, so that a draw taken up again gets on however little
+  // time its frame had.
+  WorkBudget(const std::function<double()>& clock, double untilMs, bool sure)
+      : clock_(&clock), untilMs_(untilMs), sure_(sure) {}
   bool bounded() const { return clock_ != nullptr; }
-  // Whether one more piece of such work may go on now. The first piece asked for always may, so
-  // that a draw left unfinished gets on however little of its frame was left.
+  // Whether one more piece of such work may go on now.
   bool left() const {
-    const bool first = !asked_;
-    asked_ = true;
+    const bool first = sure_;
+    sure_ = false;
     return first || !clock_ || (*clock_)() < untilMs_;
   }
 
  private:
   const std::function<double()>* clock_ = nullptr;
   double untilMs_ = 0;
-  mutable bool asked_ = false;
+  mutable bool sure_ = false;
 };
 
 }  // namespace eng

@@ -76,8 +76,10 @@ void FramePass::step(Drawing drawing) {
 }
 
 void FramePass::draw() {
-  unfinished_ = !engine_.draw(bounded() ? WorkBudget(options_.clock, sinceMs_ + options_.drawWorkMs)
-                                        : WorkBudget{});
+  // A frame whose step took its time leaves its pictures to the next; one taken up again gets on.
+  unfinished_ = !engine_.draw(
+      bounded() ? WorkBudget(options_.clock, sinceMs_ + options_.drawWorkMs, unfinished_)
+                : WorkBudget{});
   if (!options_.drawn) return;
   options_.drawn(options_.clock() - sinceMs_, !unfinished_);
   sinceMs_ = options_.clock();

@@ -45,8 +45,9 @@ struct FramePassOptions {
   std::function<void(bool unseen)> unseen{};
   // Set, a frame's draw puts the pictures and glyphs it shows into the atlas for at most this
   // long from the frame's start. A draw that needs longer is dropped, the frame before staying on
-  // screen, and the next pass only goes on with it: the game's frames and a script wait (so the
-  // game plays the same) until a draw is whole, and real time does not catch up meanwhile.
+  // screen, and the next pass only goes on with it, getting at least one picture's band or glyph
+  // in each time: the game's frames and a script wait (so the game plays the same) until a draw
+  // is whole, and real time does not catch up meanwhile.
   double drawWorkMs = 0;
 };
 

@@ -678,7 +678,7 @@ TEST(DecodeAheadTest, NothingDrawnLatelyMakesRoomForAPictureAhead) {
   EXPECT_EQ(renderer.decoded("images/tb.jpg"), 1);
 }
 
-// Where the draws decode, with a budget that lets only a draw's first piece of work through: the
+// Where the draws decode, with budgets that let only a draw's first piece of work through: the
 // picture goes in a band a draw and its outlined text a glyph a draw, each unfinished draw is
 // dropped, and the whole one draws what a draw that decodes everything at once draws.
 TEST(DecodeInDrawsTest, APictureAndATextGoInAPieceADrawAndDrawAsIfAtOnce) {
@@ -708,7 +708,7 @@ TEST(DecodeInDrawsTest, APictureAndATextGoInAPieceADrawAndDrawAsIfAtOnce) {
   double now = 0;
   const std::function<double()> clock = [&now] { return now += 1; };
   int dropped = 0;
-  while (!engine->draw(eng::WorkBudget(clock, now)) && dropped < 200) ++dropped;
+  while (!engine->draw(eng::WorkBudget(clock, now, true)) && dropped < 200) ++dropped;
   // 425 rows of 2333 texels in bands, then "Sell" twice: its outline, then its fill.
   EXPECT_GE(dropped, 4 + 8);
   EXPECT_LT(dropped, 200);

@@ -194,9 +194,10 @@ TEST(FramePass, WithoutAScriptTheBackendsEventsComeFirstAndRealTimeAsksForTheFra
   EXPECT_EQ(run.pass->exitCode(), 0);
 }
 
-// With the draws' work bounded, a frame that shows three pictures at once gets one in a draw
-// (the time is up at every look but a draw's first): two draws are dropped, the frame before
-// staying on screen, and no frame of the game or the script runs until the third is whole.
+// With the draws' work bounded, a frame that shows three pictures at once, its time up at every
+// look at the clock, leaves them all to the draws after it, which get one in each: three draws
+// are dropped, the frame before staying on screen, and no frame of the game or the script runs
+// until the fourth is whole.
 TEST(FramePass, ADrawOutOfTimeIsDroppedAndTheGameWaitsForAWholeOne) {
   const auto showPicturesOnFrameTwo = [](LoggedRun& run) {
     run.log.perRead = 1;
@@ -211,9 +212,9 @@ TEST(FramePass, ADrawOutOfTimeIsDroppedAndTheGameWaitsForAWholeOne) {
     LoggedRun run("frames 4\n",
                   {.drawn = [&whole](double, bool w) { whole.push_back(w); }, .drawWorkMs = 0.5});
     showPicturesOnFrameTwo(run);
-    EXPECT_EQ(run.passes(), 6);
-    EXPECT_EQ(run.log.events, "fdfxxdfdfd");
-    EXPECT_EQ(whole, (std::vector<bool>{true, false, false, true, true, true}));
+    EXPECT_EQ(run.passes(), 7);
+    EXPECT_EQ(run.log.events, "fdfxxxdfdfd");
+    EXPECT_EQ(whole, (std::vector<bool>{true, false, false, false, true, true, true}));
   }
   {
     // Unseen, the pass's last frame is shown only once it is whole.
@@ -223,14 +224,14 @@ TEST(FramePass, ADrawOutOfTimeIsDroppedAndTheGameWaitsForAWholeOne) {
                    .drawWorkMs = 0.5});
     running = &run;
     showPicturesOnFrameTwo(run);
-    for (int i = 0; i < 6; ++i) ASSERT_TRUE(run.pass->run(0));
-    EXPECT_EQ(run.log.events, "(fd)d(fx)(x)(d)d(fd)d(fd)d");
+    for (int i = 0; i < 7; ++i) ASSERT_TRUE(run.pass->run(0));
+    EXPECT_EQ(run.log.events, "(fd)d(fx)(x)(x)(d)d(fd)d(fd)d");
   }
   // Real time does not catch up the frames the wait took.
   LoggedRun run("", {.drawWorkMs = 0.5});
   showPicturesOnFrameTwo(run);
-  for (double now : {0, 17, 34, 51, 68, 85}) ASSERT_TRUE(run.pass->run(now));
-  EXPECT_EQ(run.log.events, "fdfxxdfdfd");
+  for (double now : {0, 17, 34, 51, 68, 85, 102}) ASSERT_TRUE(run.pass->run(now));
+  EXPECT_EQ(run.log.events, "fdfxxxdfdfd");
 }
 
 }  // namespace
