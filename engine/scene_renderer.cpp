@@ -455,9 +455,13 @@ bool SceneRenderer::draw(const Node& stage, const Affine& view, int pixelWidth, 
       renderer_.setClip(clip >= 0 ? &clips_[static_cast<std::size_t>(clip)] : nullptr);
     }
     const Node& n = *item.node;
-    const bool in = n.kind() == Kind::Image  ? emitImage(item, budget)
-                    : n.kind() == Kind::Text ? emitText(n, item.m, item.alpha, budget)
-                                             : (emitShape(item), true);
+    bool in = true;
+    if (n.kind() == Kind::Image)
+      in = emitImage(item, budget);
+    else if (n.kind() == Kind::Text)
+      in = emitText(n, item.m, item.alpha, budget);
+    else
+      emitShape(item);
     if (!in) {
       unfinished_ = true;
       vertices_.clear();
