@@ -305,9 +305,7 @@ void WebRenderer::endFrame() {
                      reinterpret_cast<const void*>(b.firstIndex * sizeof(GLuint)));
     }
   }
-  vertices_.clear();
-  indices_.clear();
-  batches_.clear();
+  dropFrame();
 }
 
 void WebRenderer::dropFrame() {

@@ -51,6 +51,7 @@ class WebRenderer : public Renderer {
   // Clears, uploads the frame's vertices and indices once, then draws each batch's range: till
   // then the frame has touched no pixel, so a dropped one leaves the page showing the one before.
   void endFrame() override;
+  // Forgets what was gathered, drawn or not.
   void dropFrame() override;
 
  private:
