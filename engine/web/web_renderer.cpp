@@ -222,12 +222,9 @@ void WebRenderer::updateTexture(TextureId id, const IntRect& area, const std::ui
   const std::size_t reach = static_cast<std::size_t>(area.y + area.h) * t.width * 4;
   const bool below =
       area.x == 0 && area.w == t.width && static_cast<std::size_t>(area.y) * row == t.rgba.size();
-  if (below && t.rgba.empty()) t.rgba.reserve(whole);
-  if (!below && t.rgba.size() < reach) {
-    if (reach > t.rgba.capacity())
-      t.rgba.reserve(std::min(whole, std::max(reach, 2 * t.rgba.capacity())));
-    t.rgba.resize(reach);
-  }
+  // Room for all of it at once, so that it never moves as it grows.
+  if (t.rgba.empty()) t.rgba.reserve(whole);
+  if (!below && t.rgba.size() < reach) t.rgba.resize(reach);
   for (int y = 0; y < area.h; ++y) {
     const std::uint8_t* from = rgba + static_cast<std::ptrdiff_t>(y) * pitch;
     if (below)
