@@ -181,16 +181,29 @@ void Engine::decodeAhead(const WorkBudget& budget) {
       if (ahead_.empty()) return;
       continue;
     }
-    const AtlasRegion& region = aheadNow_.placer->region;
     const long long band = budget.bounded() ? kDrawBandTexels : texels;
     const int rows = static_cast<int>(std::max<long long>(1, band / aheadNow_.width));
     texels -= static_cast<long long>(rows) * aheadNow_.width;
-    const bool going = aheadNow_.decoding->next(rows);
-    // The atlas may have let its room go meanwhile; it is decoded when shown.
-    if (going && !aheadNow_.decoding->done() && atlas_.holds(region)) continue;
-    if (going && atlas_.holds(region)) adopt(*aheadNow_.info, *aheadNow_.placer);
-    aheadNow_ = {};
+    // One whose room the atlas let go meanwhile is decoded when shown.
+    decodeRows(aheadNow_, rows);
   }
+}
+
+void Engine::beginDecoding(Ahead& slot, ImageInfo& info, int width, bool ahead) {
+  slot.info = &info;
+  slot.width = std::max(1, width);
+  slot.placer = std::make_unique<AtlasPlacer>(atlas_, !info.ok, ahead);
+  slot.decoding = renderer_->startDecoding(info.encoded, *slot.placer);
+}
+
+Engine::Decoded Engine::decodeRows(Ahead& slot, int rows) {
+  const bool going = slot.decoding->next(rows);
+  const bool held = atlas_.holds(slot.placer->region);
+  if (going && held && !slot.decoding->done()) return Decoded::Going;
+  const Decoded decoded = !going ? Decoded::Failed : held ? Decoded::In : Decoded::RoomLost;
+  if (decoded == Decoded::In) adopt(*slot.info, *slot.placer);
+  slot = {};
+  return decoded;
 }
 
 // The next picture asked to be ready that is not, with room for it.
@@ -201,10 +214,7 @@ bool Engine::startAhead() {
     if (info.encoded.empty() || (info.ok && atlas_.holds(info.region))) continue;
     const auto size = imageSize(info.encoded);
     if (!size || !atlas_.roomAhead(size->width, size->height)) continue;
-    aheadNow_.info = &info;
-    aheadNow_.width = std::max(1, size->width);
-    aheadNow_.placer = std::make_unique<AtlasPlacer>(atlas_, !info.ok, true);
-    aheadNow_.decoding = renderer_->startDecoding(info.encoded, *aheadNow_.placer);
+    beginDecoding(aheadNow_, info, size->width, true);
     return true;
   }
   return false;
@@ -283,21 +293,19 @@ SceneRenderer::Placing Engine::placeForDraw(ImageInfo& info, const WorkBudget& b
   if (slot.info != &info) {
     const auto size = imageSize(info.encoded);
     if (!size) return Placing::Failed;
-    slot = {};
-    slot.info = &info;
-    slot.width = std::max(1, size->width);
-    slot.placer = std::make_unique<AtlasPlacer>(atlas_, !info.ok);
-    slot.decoding = renderer_->startDecoding(info.encoded, *slot.placer);
+    beginDecoding(slot, info, size->width, false);
   }
   while (budget.left()) {
-    const bool going = slot.decoding->next(std::max(1, kDrawBandTexels / slot.width));
-    const bool held = atlas_.holds(slot.placer->region);
-    if (going && held && !slot.decoding->done()) continue;
-    // Bad bytes fail; room the atlas let go meanwhile is begun again next frame.
-    const Placing placing = !going ? Placing::Failed : held ? Placing::In : Placing::Later;
-    if (placing == Placing::In) adopt(info, *slot.placer);
-    slot = {};
-    return placing;
+    switch (decodeRows(slot, std::max(1, kDrawBandTexels / slot.width))) {
+      case Decoded::Going:
+        continue;
+      case Decoded::In:
+        return Placing::In;
+      case Decoded::Failed:
+        return Placing::Failed;
+      case Decoded::RoomLost:  // begun again next frame
+        return Placing::Later;
+    }
   }
   return Placing::Later;
 }

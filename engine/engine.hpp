@@ -143,6 +143,8 @@ class Engine {
   // budget, pictures and glyphs go into the atlas only while it lasts: a draw that needs more is
   // dropped unpresented (false), and the next goes on where it stopped.
   bool draw(const WorkBudget& budget = {});
+  // The last draw was dropped unfinished; the next goes on with it.
+  bool drawUnfinished() const { return scene_.unfinished(); }
   // Pictures go into the atlas when a draw first shows them, within its budget, rather than when
   // the game first shows them; for a loop whose draws have bounded budgets.
   void decodeInDraws(bool inDraws) { decodeInDraws_ = inDraws; }
@@ -189,6 +191,13 @@ class Engine {
   // bounded budget, what is left of it.
   void decodeAhead(const WorkBudget& budget);
   bool startAhead();
+  struct Ahead;
+  // A picture's decoding into the atlas, begun into a slot, then rows more of it at a time: Going
+  // while rows are to come; else the slot is emptied, with the picture In the atlas, Failed on
+  // bad bytes, or its room let go meanwhile (RoomLost).
+  enum class Decoded { Going, In, Failed, RoomLost };
+  void beginDecoding(Ahead& slot, ImageInfo& info, int width, bool ahead);
+  Decoded decodeRows(Ahead& slot, int rows);
   // Takes what a decoding learnt and where it placed the picture.
   void adopt(ImageInfo& info, const AtlasPlacer& placer);
   // A picture asked for while on its way has come: it is read, and the objects that show it at

@@ -39,7 +39,7 @@ bool FramePass::run(double nowMs) {
     if (unseen) options_.unseen(true);
     bool stepped = false, resumed = false;
     do {
-      if (unfinished_) {
+      if (engine_.drawUnfinished()) {
         draw();
         resumed = true;
         continue;
@@ -52,14 +52,14 @@ bool FramePass::run(double nowMs) {
     if (ended && !options_.scriptEnded) return false;
     if (unseen) {
       options_.unseen(false);
-      if (!unfinished_) engine_.draw();
+      if (!engine_.drawUnfinished()) engine_.draw();
     }
     if (options_.drawing == Drawing::EachPass && !unseen && (stepped || !resumed)) draw();
-  } else if (unfinished_) {
+  } else if (engine_.drawUnfinished()) {
     draw();
     restartClock();
   } else {
-    for (int steps = clock_.stepsFor(nowMs); steps > 0 && !unfinished_; --steps)
+    for (int steps = clock_.stepsFor(nowMs); steps > 0 && !engine_.drawUnfinished(); --steps)
       step(options_.drawing);
     if (options_.drawing == Drawing::EachPass) draw();
   }
@@ -77,11 +77,11 @@ void FramePass::step(Drawing drawing) {
 
 void FramePass::draw() {
   // A frame whose step took its time leaves its pictures to the next; one taken up again gets on.
-  unfinished_ = !engine_.draw(
-      bounded() ? WorkBudget(options_.clock, sinceMs_ + options_.drawWorkMs, unfinished_)
-                : WorkBudget{});
+  engine_.draw(bounded() ? WorkBudget(options_.clock, sinceMs_ + options_.drawWorkMs,
+                                      engine_.drawUnfinished())
+                         : WorkBudget{});
   if (!options_.drawn) return;
-  options_.drawn(options_.clock() - sinceMs_, !unfinished_);
+  options_.drawn(options_.clock() - sinceMs_, !engine_.drawUnfinished());
   sinceMs_ = options_.clock();
 }
 

@@ -85,8 +85,7 @@ class FramePass {
   ScriptRunner* script_;  // the runner while its script goes on
   FramePassOptions options_;
   FrameClock clock_;
-  double sinceMs_ = 0;       // where the cost of the next frame drawn starts
-  bool unfinished_ = false;  // the last draw ran out of its budget
+  double sinceMs_ = 0;  // where the cost of the next frame drawn starts
 };
 
 }  // namespace eng

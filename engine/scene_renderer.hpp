@@ -28,6 +28,7 @@ class SceneRenderer {
   // caller to drop, and the next draw goes on with what is left as the same frame of the atlas.
   bool draw(const Node& stage, const Affine& view, int pixelWidth, int pixelHeight,
             const WorkBudget& budget = {});
+  bool unfinished() const { return unfinished_; }
 
  private:
   // One object to draw, as the tree walk finds it, back to front.
